@@ -1,0 +1,42 @@
+#pragma once
+// The Monte Carlo engine: path generator, path evaluator, statistics.
+// Plain functions of their arguments; only the generator's position
+// survives a call.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/Random.h"
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+// Builds `rounds` balance paths of list.size() + 1 points, each starting at
+// `initialBalance`. Rows 0 .. rounds-2 are random: each step draws any trade
+// (with replacement) or each row is a random permutation of the list found by
+// rejection sampling (without replacement). The last row is the original
+// series in file order. Reseeds `rng` after allocating the result.
+// An empty list or rounds <= 0 gives an empty set and draws nothing.
+TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
+                             double initialBalance, bool withReplacement, TRandom& rng);
+
+// One summary per row of `paths` (empty when there are no rows or no points).
+TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths);
+
+// K rows copied from `paths`: the row holding the lowest point, the row
+// holding the highest, K-3 distinct random rows in draw order, and the last
+// row (the original series). Reseeds `rng` before drawing.
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng);
+
+// Reduces every path to one record; all zeros when there are no paths.
+TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);
+
+// Sorts values[0 .. high] ascending, stably, in place; nothing when high < 1.
+void InsertionSort(std::span<double> values, std::int32_t high);
+
+// Linear interpolation between order statistics of ascending v[0 .. high]:
+//   pos = p / 100 * high, result = v[floor] + (pos - floor) * (v[ceil] - v[floor]),
+// and 0 when high is -1 (no values).
+double Percentile(std::span<const double> ascending, std::int32_t high, double p);
+
+}  // namespace orvel

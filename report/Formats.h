@@ -1,0 +1,23 @@
+#pragma once
+// Number formats of the summary table and of the report, and HTML escaping.
+
+#include <string>
+#include <string_view>
+
+#include "import/Regional.h"
+
+namespace orvel {
+
+// Two decimals, rounded, integer part grouped in threes: 12,345.68 / -1,234.50.
+std::string FormatAmount(double value, const TRegionalSettings& regional);
+// FormatAmount followed by " %": 1,234.50 %.
+std::string FormatPercent(double value, const TRegionalSettings& regional);
+
+// Replaces & < > " ' by their entities, "&" first.
+std::string HtmlEscape(std::string_view text);
+// "#,##0.00" under the regional separators.
+std::string FormatReportAmount(double value, const TRegionalSettings& regional);
+// "0.00" followed directly by "%": 1234.50%.
+std::string FormatReportPercent(double value, const TRegionalSettings& regional);
+
+}  // namespace orvel

@@ -1,0 +1,34 @@
+#pragma once
+// The summary table's rows and the HTML report's lines, as plain text.
+
+#include <string>
+#include <vector>
+
+#include "engine/SimTypes.h"
+#include "import/Regional.h"
+
+namespace orvel {
+
+// One row of the summary table below its title row ("Statistic", "Value").
+// Section rows carry "⦿ " + title in Label and an empty Value; value rows
+// carry three spaces + label and the formatted value.
+struct TSummaryRow {
+  bool Section = false;
+  std::string Label;
+  std::string Value;
+};
+
+// The 42 rows after the title row, in table order (grid rows 1 .. 42).
+std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
+                                          const TRegionalSettings& regional);
+
+// The report document as lines without line ends: 125 lines, or 124 when
+// the subtitle is empty. `pngBase64` goes into the image's data URI as is.
+std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::string& title,
+                                     const std::string& subtitle, const std::string& pngBase64,
+                                     const TRegionalSettings& regional);
+
+// Every line followed by CR LF.
+std::string JoinReportLines(const std::vector<std::string>& lines);
+
+}  // namespace orvel
