@@ -1,0 +1,40 @@
+#pragma once
+// The one way the main window asks questions, chooses files, shows messages
+// and hands documents to the desktop. The Qt implementation uses modal
+// boxes and dialogs; tests plug in a scripted one that answers and records.
+
+#include <QString>
+
+class QWidget;
+class QUrl;
+
+class TPrompts {
+ public:
+  virtual ~TPrompts() = default;
+
+  // A warning box with OK and Cancel; true when OK was pressed.
+  virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+  // An open-file dialog; the chosen full path, or empty when cancelled.
+  virtual QString OpenFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+  // A save-file dialog proposing `fileName`; it asks before replacing an
+  // existing file and adds `defaultSuffix` when the user typed none.
+  // The chosen full path, or empty when cancelled.
+  virtual QString SaveFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& defaultSuffix, const QString& fileName) = 0;
+  // A plain message box with an OK button.
+  virtual void Message(QWidget* parent, const QString& text) = 0;
+  // Opens a web address or a document with the desktop's default application.
+  // Whether that succeeds is not reported.
+  virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+// Modal Qt boxes and dialogs, and QDesktopServices.
+class TQtPrompts final : public TPrompts {
+ public:
+  bool Confirm(QWidget* parent, const QString& text) override;
+  QString OpenFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QString SaveFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& defaultSuffix, const QString& fileName) override;
+  void Message(QWidget* parent, const QString& text) override;
+  void OpenUrl(const QUrl& url) override;
+};
