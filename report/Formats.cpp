@@ -1,0 +1,86 @@
+#include "report/Formats.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace orvel {
+
+namespace {
+
+// Two decimals, rounded to nearest (std::to_chars rounds the exact binary
+// value, so 0.125 reads 0.12 and 0.375 reads 0.38), the integer part grouped
+// in threes when `grouped`. Never consults the C locale: the GUI's toolkit
+// sets it from the environment, and a comma from printf would corrupt every
+// figure.
+std::string FormatFixed2(double value, const TRegionalSettings& regional, bool grouped) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+  // The longest double in fixed notation has 309 integer digits.
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::fixed, 2);
+  std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+
+  bool negative = false;
+  if (!digits.empty() && digits.front() == '-') {
+    negative = true;
+    digits.remove_prefix(1);
+  }
+  // A tiny negative value rounds to zero; "-0.00" would read as a loss.
+  if (negative && digits.find_first_not_of("0.") == std::string_view::npos) negative = false;
+
+  const std::size_t point = digits.find('.');
+  const std::string_view integerPart = digits.substr(0, point);
+  const std::string_view fraction = digits.substr(point + 1);
+
+  std::string text;
+  text.reserve(digits.size() + digits.size() / 3 * regional.ThousandSeparator.size() + 4);
+  if (negative) text += '-';
+  for (std::size_t i = 0; i < integerPart.size(); ++i) {
+    const std::size_t remaining = integerPart.size() - i;
+    if (grouped && i > 0 && remaining % 3 == 0) text += regional.ThousandSeparator;
+    text += integerPart[i];
+  }
+  text += regional.DecimalSeparator;
+  text += fraction;
+  return text;
+}
+
+}  // namespace
+
+std::string FormatAmount(double value, const TRegionalSettings& regional) {
+  return FormatFixed2(value, regional, true);
+}
+
+std::string FormatPercent(double value, const TRegionalSettings& regional) {
+  return FormatAmount(value, regional) + " %";
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c; break;
+    }
+  }
+  return escaped;
+}
+
+// The report's "#,##0.00" is the summary table's amount format.
+std::string FormatReportAmount(double value, const TRegionalSettings& regional) {
+  return FormatAmount(value, regional);
+}
+
+std::string FormatReportPercent(double value, const TRegionalSettings& regional) {
+  return FormatFixed2(value, regional, false) + "%";
+}
+
+}  // namespace orvel
