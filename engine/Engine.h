@@ -23,20 +23,37 @@ TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
 // One summary per row of `paths` (empty when there are no rows or no points).
 TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths);
 
+// The results of one balance path b[0 .. m-1]; ComputeSummaries applies it to
+// every row and ComputeAggregate reduces its results, so both follow one set
+// of rules. A step's drawdown is the highest balance of points 0 .. j minus
+// b[j]; a step rises when b[j] > b[j-1] and falls when b[j] < b[j-1]. A path
+// without points gives an all-zero record that is not ruined.
+TMC_Summary SummarizePath(std::span<const double> path);
+
 // K rows copied from `paths`: the row holding the lowest point, the row
 // holding the highest, K-3 distinct random rows in draw order, and the last
 // row (the original series). Reseeds `rng` before drawing.
 TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng);
 
-// Reduces every path to one record; all zeros when there are no paths.
+// Reduces every path to one record; all zeros when there are no paths (or
+// the first path has no points).
 TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);
 
+// The same record from the summaries of a path set, without reading the
+// paths again: ComputeAggregate(paths) == AggregateSummaries(ComputeSummaries(paths)).
+// The run's initial balance is the StartBalance of the first summary.
+TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
+
 // Sorts values[0 .. high] ascending, stably, in place; nothing when high < 1.
+// A high beyond the span stops at its end. Despite the name, n log n: equal
+// values keep their order exactly as insertion sort would keep it.
 void InsertionSort(std::span<double> values, std::int32_t high);
 
 // Linear interpolation between order statistics of ascending v[0 .. high]:
 //   pos = p / 100 * high, result = v[floor] + (pos - floor) * (v[ceil] - v[floor]),
-// and 0 when high is -1 (no values).
+// and 0 when high is -1 (no values). For four values 10, 20, 30, 40 the 95th
+// percentile is 38.5 (pos 2.85). A high beyond the span stops at its end; a p
+// outside 0 .. 100 gives the smallest or the largest value.
 double Percentile(std::span<const double> ascending, std::int32_t high, double p);
 
 }  // namespace orvel

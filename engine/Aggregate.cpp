@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace orvel {
+
+namespace {
+
+// Sorts `values` ascending and returns their sum taken in that order, so the
+// means do not depend on the order of the paths.
+double SortAndSum(std::vector<double>& values) {
+  InsertionSort(values, static_cast<std::int32_t>(values.size()) - 1);
+  return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+// Median of ascending values: the middle one, or the mean of the two middle
+// ones for an even count.
+double Median(const std::vector<double>& ascending) {
+  const std::size_t count = ascending.size();
+  const std::size_t half = count / 2;
+  if (count % 2 == 1) return ascending[half];
+  return (ascending[half - 1] + ascending[half]) * 0.5;
+}
+
+// Population standard deviation sqrt(E[x^2] - mean^2). Rounding can make the
+// difference slightly negative when all values are (nearly) equal, as in a
+// run of permutations; it is then taken as 0.
+double PopulationStd(const std::vector<double>& ascending, double mean) {
+  double sumOfSquares = 0;
+  for (const double v : ascending) sumOfSquares += v * v;
+  const double variance = sumOfSquares / static_cast<double>(ascending.size()) - mean * mean;
+  return variance > 0 ? std::sqrt(variance) : 0.0;
+}
+
+}  // namespace
+
+void InsertionSort(std::span<double> values, std::int32_t high) {
+  if (high < 1) return;
+  // A stable merge sort leaves equal values in the same relative order as
+  // insertion sort does, so the result is the very same array, without the
+  // quadratic cost that a run of 100,000 paths would pay.
+  const std::size_t count = std::min(static_cast<std::size_t>(high) + 1, values.size());
+  std::stable_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+double Percentile(std::span<const double> ascending, std::int32_t high, double p) {
+  const auto last = std::min<std::int64_t>(high, static_cast<std::int64_t>(ascending.size()) - 1);
+  if (last < 0) return 0;
+  // Position counted from 0 to `last`; a p outside 0..100 stays on the ends.
+  double pos = p / 100 * static_cast<double>(last);
+  if (!(pos > 0)) pos = 0;
+  if (pos > static_cast<double>(last)) pos = static_cast<double>(last);
+  const double lowerPos = std::floor(pos);
+  const auto lower = static_cast<std::size_t>(lowerPos);
+  const auto upper = static_cast<std::size_t>(std::ceil(pos));
+  if (lower == upper) return ascending[lower];
+  return ascending[lower] + (pos - lowerPos) * (ascending[upper] - ascending[lower]);
+}
+
+TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
+  TMC_Aggregate a;
+  if (summaries.empty()) return a;
+
+  const std::size_t pathCount = summaries.size();
+  const auto count = static_cast<double>(pathCount);
+  const double initial = summaries.front().StartBalance;
+  a.InitialBalance = initial;
+
+  // Change of a balance in percent of the run's initial balance. Without an
+  // initial balance there is nothing to relate to, so the change is 0.
+  const auto changePct = [initial](double balance) {
+    return initial != 0 ? (balance - initial) * 100 / initial : 0.0;
+  };
+
+  std::vector<double> end(pathCount), endPct(pathCount), hi(pathCount), lo(pathCount),
+      hiPct(pathCount), loPct(pathCount), maxDD(pathCount), minDD(pathCount), avgDD(pathCount),
+      maxDDPct(pathCount);
+  std::int64_t winRunSum = 0, lossRunSum = 0, ruinCount = 0, winSims = 0;
+
+  for (std::size_t i = 0; i < pathCount; ++i) {
+    const TMC_Summary& s = summaries[i];
+    end[i] = s.EndBalance;
+    endPct[i] = changePct(s.EndBalance);
+    hi[i] = s.MaxBalance;
+    lo[i] = s.MinBalance;
+    hiPct[i] = changePct(s.MaxBalance);
+    loPct[i] = changePct(s.MinBalance);
+    maxDD[i] = s.MaxDD;
+    minDD[i] = s.MinDD;
+    avgDD[i] = s.AvgDD;
+    maxDDPct[i] = s.MaxDDPct;  // relative to the path's own highest balance
+
+    a.MaxConsecWin = std::max(a.MaxConsecWin, s.MaxConsecWin);
+    a.MaxConsecLoss = std::max(a.MaxConsecLoss, s.MaxConsecLoss);
+    winRunSum += s.MaxConsecWin;
+    lossRunSum += s.MaxConsecLoss;
+
+    const bool ruined = !s.NoRuin;
+    if (ruined) ++ruinCount;
+    // A winning simulation ends above the initial balance and was never
+    // ruined; ending exactly at it, or ruin anywhere, makes it a loss.
+    if (s.EndBalance > initial && !ruined) ++winSims;
+  }
+
+  a.MeanEndBalance = SortAndSum(end) / count;
+  a.MinEndBalance = end.front();
+  a.MaxEndBalance = end.back();
+  a.MedianEndBalance = Median(end);
+  a.StdEndBalance = PopulationStd(end, a.MeanEndBalance);
+
+  a.MeanEndBalancePct = SortAndSum(endPct) / count;
+  a.MinEndBalancePct = endPct.front();
+  a.MaxEndBalancePct = endPct.back();
+  a.MedianEndBalancePct = Median(endPct);
+  a.StdEndBalancePct = PopulationStd(endPct, a.MeanEndBalancePct);
+
+  a.AvgMaxBalance = SortAndSum(hi) / count;
+  a.MaxBalance = hi.back();
+  a.AvgMinBalance = SortAndSum(lo) / count;
+  a.MinBalance = lo.front();
+  a.AvgMaxBalancePct = SortAndSum(hiPct) / count;
+  a.MaxBalancePct = hiPct.back();
+  a.AvgMinBalancePct = SortAndSum(loPct) / count;
+  a.MinBalancePct = loPct.front();
+
+  // MinDD is the mildest of the per-path maximum drawdowns.
+  a.AvgMaxDD = SortAndSum(maxDD) / count;
+  a.MaxDD = maxDD.back();
+  a.MinDD = maxDD.front();
+  a.AvgMinDD = SortAndSum(minDD) / count;
+  a.AvgDD = SortAndSum(avgDD) / count;
+  a.AvgDDPct = SortAndSum(maxDDPct) / count;
+  a.MaxDDPct = maxDDPct.back();
+  a.MinDDPct = maxDDPct.front();
+  const auto high = static_cast<std::int32_t>(pathCount) - 1;
+  a.DD95 = Percentile(maxDD, high, 95);
+  a.DD99 = Percentile(maxDD, high, 99);
+
+  // Means of the per-path longest runs.
+  a.AvgConsecWin = static_cast<double>(winRunSum) / count;
+  a.AvgConsecLoss = static_cast<double>(lossRunSum) / count;
+
+  a.ProbRuin = static_cast<double>(ruinCount) * 100 / count;
+  a.Robustness = 100 - a.ProbRuin;
+  a.SimCount = static_cast<std::int32_t>(pathCount);
+  a.WinSims = static_cast<std::int32_t>(winSims);
+  a.LossSims = a.SimCount - a.WinSims;
+  a.ProbProfit = static_cast<double>(a.WinSims) * 100 / count;
+  a.ProbLoss = static_cast<double>(a.LossSims) * 100 / count;
+  return a;
+}
+
+TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths) {
+  return AggregateSummaries(ComputeSummaries(paths));
+}
+
+}  // namespace orvel
