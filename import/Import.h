@@ -31,12 +31,20 @@ bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, do
 // Removes the characters of code 0..32 from both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// False only when there is nothing at the path. An entry that is there but
+// cannot be examined (or is a folder) counts as existing, so that reading it
+// reports the reason instead of passing for a missing file.
 bool FileExists(const std::string& path);
 
 // The whole file as UTF-8 text. A UTF-8, UTF-16 LE or UTF-16 BE byte-order
 // mark selects the decoding and is dropped; without one the bytes are kept as
 // they are. Throws TFileError when the file cannot be opened or read.
 std::string ReadTextFile(const std::string& path);
+
+// The text of a file's raw bytes, by the same rules as ReadTextFile. A
+// UTF-16 text is turned into UTF-8: surrogate pairs are joined, and a lone
+// surrogate or an odd last byte becomes U+FFFD.
+std::string DecodeText(std::string bytes);
 
 // Splits text into lines ending at CR, LF or CR LF. A line break at the very
 // end does not start a further line; every other one does.
@@ -47,6 +55,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // a single value, or a piece that is not a number gives an empty list, as
 // does a missing file.
 TDoubleDynArray ReadPlainList(const std::string& path, const TRegionalSettings& regional);
+// The same rules applied to a file's decoded text.
+TDoubleDynArray ParsePlainList(std::string_view text, const TRegionalSettings& regional);
 
 // The "Profit" column of the first table row (within 1001 rows) that has a
 // cell reading Profit, from an HTML report. Writes "No profit data rows found"
@@ -55,6 +65,9 @@ TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSetting
                                  std::ostream& diagnostics);
 // The same, writing its diagnostic line to the standard output.
 TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSettings& regional);
+// The same rules applied to a report's decoded text.
+TDoubleDynArray ParseTesterReport(std::string_view text, const TRegionalSettings& regional,
+                                  std::ostream& diagnostics);
 
 enum TSourceKind { skUnknown = 0, skHtmlTester = 1, skHtmlGeneral = 2, skCsv = 3, skTxt = 4 };
 

@@ -1,0 +1,105 @@
+// Classification of a chosen file into a source kind, and the kinds' names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/Import.h"
+#include "import_test_support.h"
+
+namespace orvel {
+namespace {
+
+using testing_support::FixturePath;
+using testing_support::TTempDir;
+
+TEST(ClassifySource, FollowsTheExtensionOfTheFileNamePart) {
+  struct {
+    const char* Name;
+    TSourceKind Expected;
+  } const cases[] = {
+      {"trades.csv", skCsv},
+      {"trades.CSV", skCsv},
+      {"trades.txt", skTxt},
+      {"trades.TxT", skTxt},
+      {"C:\\data\\trades.csv", skCsv},
+      {"D:trades.txt", skTxt},
+      {"/home/me/trades.csv", skCsv},
+      {"..csv", skCsv},
+      {"trades.csv.bak", skUnknown},
+      {"trades", skUnknown},
+      {".csv", skUnknown},
+      {"/home/me/.csv", skUnknown},
+      {"C:\\data\\.txt", skUnknown},
+      {"trades.", skUnknown},
+      {"trades.cs", skUnknown},
+      {"trades.csvx", skUnknown},
+      {"trades.tsv", skUnknown},
+      {"C:\\data.csv\\trades", skUnknown},
+      {"/data.v2/trades", skUnknown},
+      {"trades.\xC3\x87SV", skUnknown},  // only ASCII letters are lower-cased
+      {"", skUnknown},
+      // A missing HTML file is no Strategy Tester report.
+      {"/nowhere/report.htm", skHtmlGeneral},
+      {"/nowhere/report.HTML", skHtmlGeneral},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifySource(c.Name), c.Expected) << "\"" << c.Name << "\"";
+}
+
+TEST(ClassifySource, TellsTesterReportsByTheirMarkerLine) {
+  TTempDir dir;
+  struct {
+    const char* Why;
+    std::string Path;
+    TSourceKind Expected;
+  } const cases[] = {
+      {"tester report", FixturePath("tester_report.htm"), skHtmlTester},
+      {"tester report, UTF-16 LE", FixturePath("tester_report_utf16le.htm"), skHtmlTester},
+      {"tester report, UTF-16 BE", FixturePath("tester_report_utf16be.htm"), skHtmlTester},
+      {"account history", FixturePath("account_history.htm"), skHtmlGeneral},
+      {"marker on a line with more", dir.Write("a.html", "<div><b>Strategy Tester Report</b></div>\n"),
+       skHtmlTester},
+      {"marker on the last line without break", dir.Write("b.HTM", "x\r\n<b>Strategy Tester Report</b>"),
+       skHtmlTester},
+      {"upper-case B tags", dir.Write("c.htm", "<B>Strategy Tester Report</B>\n"), skHtmlGeneral},
+      {"other letter case", dir.Write("d.htm", "<b>Strategy tester report</b>\n"), skHtmlGeneral},
+      {"split over two lines", dir.Write("e.htm", "<b>Strategy Tester\nReport</b>\n"), skHtmlGeneral},
+      {"split by CR alone", dir.Write("f.htm", "<b>Strategy Tester\rReport</b>\n"), skHtmlGeneral},
+      {"empty file", dir.Write("g.htm", ""), skHtmlGeneral},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifySource(c.Path), c.Expected) << c.Why;
+    EXPECT_EQ(IsTesterReport(c.Path), c.Expected == skHtmlTester) << c.Why;
+  }
+  EXPECT_TRUE(IsTesterReport(dir.Write("report.csv", "<b>Strategy Tester Report</b>")))
+      << "the marker test looks at the content, whatever the name";
+}
+
+TEST(ExtractFileName, TakesThePartAfterTheLastSeparator) {
+  struct {
+    const char* Path;
+    const char* Expected;
+  } const cases[] = {
+      {"C:\\Reports\\March\\report.htm", "report.htm"},
+      {"/home/me/trades.csv", "trades.csv"},
+      {"C:report.htm", "report.htm"},
+      {"C:\\mixed/dirs\\last.txt", "last.txt"},
+      {"plain.txt", "plain.txt"},
+      {"/home/me/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtractFileName(c.Path), c.Expected) << "\"" << c.Path << "\"";
+}
+
+TEST(SourceKindName, NamesEveryKindAndMarksOtherValues) {
+  EXPECT_EQ(SourceKindName(skUnknown), "Unknown");
+  EXPECT_EQ(SourceKindName(skHtmlTester), "HTML Strategy Tester Report");
+  EXPECT_EQ(SourceKindName(skHtmlGeneral), "HTML General");
+  EXPECT_EQ(SourceKindName(skCsv), "CSV");
+  EXPECT_EQ(SourceKindName(skTxt), "TXT");
+  EXPECT_EQ(SourceKindName(5), "???");
+  EXPECT_EQ(SourceKindName(-1), "???");
+}
+
+}  // namespace
+}  // namespace orvel
