@@ -208,6 +208,15 @@ constexpr std::string_view kStyleLines[] = {
 
 }  // namespace
 
+std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindName) {
+  std::string subtitle = "Source: [";
+  subtitle += fileNamePart;
+  subtitle += "] (";
+  subtitle += kindName;
+  subtitle += ")";
+  return subtitle;
+}
+
 std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
                                           const TRegionalSettings& regional) {
   std::vector<TSummaryRow> rows;

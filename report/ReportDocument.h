@@ -2,12 +2,20 @@
 // The summary table's rows and the HTML report's lines, as plain text.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/SimTypes.h"
 #include "import/Regional.h"
 
 namespace orvel {
+
+// The report's title and main heading.
+inline constexpr std::string_view ReportTitle = "Orvel MonteCarlo Simulation Report";
+
+// "Source: [<file name>] (<kind>)": the report's subtitle, from the file-name
+// part of the source's path and the display name of its kind.
+std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindName);
 
 // One row of the summary table below its title row ("Statistic", "Value").
 // Section rows carry "⦿ " + title in Label and an empty Value; value rows

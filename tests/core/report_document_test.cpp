@@ -14,7 +14,7 @@ namespace {
 
 const TRegionalSettings kDotComma{".", ","};
 const TRegionalSettings kCommaDot{",", "."};
-const std::string kTitle = "Orvel MonteCarlo Simulation Report";
+const std::string kTitle(ReportTitle);
 
 // Every field holds a value no other field holds, so a row that shows the
 // wrong field gives itself away.
@@ -338,9 +338,15 @@ TEST(ReportLines, WithoutSubtitleLeavesOutOnlyThatLine) {
   EXPECT_EQ(lines[64], "<div class=\"row\">");
 }
 
+TEST(ReportSubtitle, NamesTheFileAndItsKind) {
+  EXPECT_EQ(ReportSubtitle("trades.csv", "CSV"), "Source: [trades.csv] (CSV)");
+  EXPECT_EQ(ReportSubtitle("r.htm", "HTML Strategy Tester Report"),
+            "Source: [r.htm] (HTML Strategy Tester Report)");
+}
+
 TEST(ReportLines, EscapesTitleAndSubtitleButNotTheImageData) {
-  const std::vector<std::string> lines =
-      ReportLines(TMC_Aggregate{}, "R&D <\"Q1\">", "Source: [a&b's.csv] (CSV)", "a+b/c=&", kDotComma);
+  const std::vector<std::string> lines = ReportLines(
+      TMC_Aggregate{}, "R&D <\"Q1\">", ReportSubtitle("a&b's.csv", "CSV"), "a+b/c=&", kDotComma);
   ASSERT_EQ(lines.size(), 125u);
   EXPECT_EQ(lines[1], "<title>R&amp;D &lt;&quot;Q1&quot;&gt;</title>");
   EXPECT_EQ(lines[63], "<h1>R&amp;D &lt;&quot;Q1&quot;&gt;</h1>");

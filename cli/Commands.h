@@ -1,0 +1,53 @@
+#pragma once
+// The two commands of orvel-mc-cli, as functions of their options. They
+// write machine output to `out` and explain failures by throwing TCliExit.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "import/Regional.h"
+
+namespace orvel::cli {
+
+// Exit statuses; scripts rely on them.
+enum TExitStatus : int {
+  ExitOk = 0,
+  ExitFileError = 1,    // a file that cannot be read or written
+  ExitUsage = 2,        // bad usage, unsupported file type, a run too big for this machine
+  ExitTooFewValues = 3  // fewer trade results than a simulation needs
+};
+
+// Ends the program with `Status` after printing what() to standard error.
+class TCliExit : public std::runtime_error {
+ public:
+  TCliExit(int status, const std::string& message) : std::runtime_error(message), Status(status) {}
+  int Status;
+};
+
+// Lists the values read from `file`: "kind: ...", "values: N", then one value
+// a line in the shortest text that reads back to the same double. Returns
+// ExitTooFewValues (after listing) when the list is too short to simulate.
+int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out);
+
+struct TSimulateOptions {
+  std::string File;
+  std::int64_t Rounds = 500;
+  std::string Balance = "10000";  // read under the regional separators
+  bool WithReplacement = false;
+  std::optional<std::uint64_t> Seed;
+  bool Json = false;
+  std::string PathsCsv;  // empty: no paths file
+  std::string Report;    // empty: no report
+};
+
+inline constexpr std::int64_t MaxRounds = 100000;
+
+// Runs one simulation and prints its summary table (or, with Json, one
+// object with every aggregate figure and the seed used).
+int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
+                std::ostream& out);
+
+}  // namespace orvel::cli

@@ -1,0 +1,511 @@
+// orvel-mc-cli as scripts see it: exit statuses, standard output, files.
+// Every test runs the built program in a child process.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = line.find(separator, start);
+    parts.push_back(line.substr(start, at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+double ParseDouble(const std::string& text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size())
+      << "not a number in C form: \"" << text << "\"";
+  return value;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+const std::string kSample = std::string(ORVEL_SOURCE_DIR) + "/samples/trend-follower.csv";
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "orvel-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  std::string WriteFile(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+    return Path(name).string();
+  }
+
+  // A plain list of `count` values, one a line, "." as decimal point.
+  std::string WriteList(const std::string& name, int count) const {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i % 3 == 0 ? "125.5\n" : "-40.25\n");
+    return WriteFile(name, text);
+  }
+
+  // 20 whole amounts, one a line: readable under any separators. (A list
+  // with a decimal comma has no readable shape: a comma on several lines, or
+  // beside semicolons, rejects the file.)
+  std::string WriteWholeList(const std::string& name) const {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += (i % 2 ? "-4\n" : "15\n");
+    return WriteFile(name, text);
+  }
+
+  // Runs the program with `args` under the regional settings of `locale`
+  // (the C locale's are "." and ","). `shellPrefix`, when given, runs it
+  // through /bin/sh with that text before the exec, e.g. a ulimit.
+  TRun Run(const std::vector<std::string>& args, const std::string& locale = "C",
+           const std::string& stdoutPath = "", const std::string& shellPrefix = "") const {
+    const std::string out = stdoutPath.empty() ? Path("stdout.txt").string() : stdoutPath;
+    const std::string err = Path("stderr.txt").string();
+
+    std::vector<std::string> argv;
+    if (!shellPrefix.empty()) {
+      argv = {"/bin/sh", "-c", shellPrefix + " && exec \"$0\" \"$@\""};
+    }
+    argv.push_back(ORVEL_CLI);
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    env.push_back("LC_ALL=" + locale);
+
+    std::vector<char*> argvPtr, envPtr;
+    for (std::string& a : argv) argvPtr.push_back(a.data());
+    argvPtr.push_back(nullptr);
+    for (std::string& e : env) envPtr.push_back(e.data());
+    envPtr.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, argvPtr[0], &actions, nullptr, argvPtr.data(), envPtr.data());
+    posix_spawn_file_actions_destroy(&actions);
+    TRun run;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argvPtr[0];
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (stdoutPath.empty()) run.Out = ReadAll(out);
+    run.Err = ReadAll(err);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+// ------------------------------------------------------------- exit statuses
+
+struct TUsageCase {
+  const char* Name;
+  std::vector<std::string> Args;  // "@" stands for a good trade list
+};
+
+class CliUsage : public Cli, public testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(CliUsage, RefusesWithStatus2AndAMessage) {
+  const std::string list = WriteList("trades.csv", 30);
+  std::vector<std::string> args = GetParam().Args;
+  for (std::string& a : args) {
+    if (a == "@") a = list;
+  }
+  const TRun run = Run(args);
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_FALSE(run.Err.empty());
+  EXPECT_EQ(run.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsage,
+    testing::Values(
+        TUsageCase{"NoCommand", {}},
+        TUsageCase{"UnknownCommand", {"frobnicate", "@"}},
+        TUsageCase{"ImportWithoutFile", {"import"}},
+        TUsageCase{"SimulateWithoutFile", {"simulate"}},
+        TUsageCase{"UnknownOption", {"simulate", "@", "--fast"}},
+        TUsageCase{"ZeroRounds", {"simulate", "@", "--rounds", "0"}},
+        TUsageCase{"NegativeRounds", {"simulate", "@", "--rounds", "-5"}},
+        TUsageCase{"TooManyRounds", {"simulate", "@", "--rounds", "100001"}},
+        TUsageCase{"RoundsNotANumber", {"simulate", "@", "--rounds", "many"}},
+        TUsageCase{"RoundsBeyondAnyInteger", {"simulate", "@", "--rounds", "99999999999999999999"}},
+        TUsageCase{"ZeroBalance", {"simulate", "@", "--balance", "0"}},
+        TUsageCase{"NegativeBalance", {"simulate", "@", "--balance", "-100"}},
+        TUsageCase{"BalanceNotANumber", {"simulate", "@", "--balance", "lots"}},
+        TUsageCase{"BalanceTooLargeForADouble", {"simulate", "@", "--balance", "1e400"}},
+        TUsageCase{"BalanceInfinite", {"simulate", "@", "--balance", "inf"}},
+        TUsageCase{"BalanceNaN", {"simulate", "@", "--balance", "nan"}},
+        TUsageCase{"BalanceWithGrouping", {"simulate", "@", "--balance", "10,000"}},
+        TUsageCase{"NegativeSeed", {"simulate", "@", "--seed", "-1"}},
+        TUsageCase{"SeedNotANumber", {"simulate", "@", "--seed", "abc"}},
+        TUsageCase{"SeedTooLarge", {"simulate", "@", "--seed", "18446744073709551616"}},
+        TUsageCase{"BothSamplingModes", {"simulate", "@", "--replacement", "--no-replacement"}},
+        TUsageCase{"DigitAsSeparator", {"--decimal-separator", "5", "import", "@"}},
+        TUsageCase{"EmptySeparator", {"--thousands-separator", "", "import", "@"}}),
+    [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Cli, UnsupportedFileTypeIsStatus2WithTheProgramsMessage) {
+  const std::string file = WriteFile("trades.xlsx", "1\n2\n");
+  for (const char* command : {"import", "simulate"}) {
+    const TRun run = Run({command, file});
+    EXPECT_EQ(run.Status, 2) << command;
+    EXPECT_EQ(FirstLine(run.Err), "Unknown file type or not supported!") << command;
+    EXPECT_EQ(run.Out, "") << command;
+  }
+}
+
+TEST_F(Cli, FilesThatCannotBeReadAreStatus1) {
+  fs::create_directory(Path("folder.csv"));
+  const std::vector<std::string> unreadable = {Path("missing.csv").string(),
+                                               Path("folder.csv").string()};
+  for (const std::string& file : unreadable) {
+    for (const char* command : {"import", "simulate"}) {
+      const TRun run = Run({command, file});
+      EXPECT_EQ(run.Status, 1) << command << " " << file << ": " << run.Err;
+      EXPECT_NE(run.Err.find(file), std::string::npos) << "the message names the file: " << run.Err;
+      EXPECT_EQ(run.Out, "");
+    }
+  }
+}
+
+TEST_F(Cli, PathsFileThatCannotBeWrittenIsStatus1AndPrintsNothing) {
+  const std::string list = WriteList("trades.csv", 25);
+  const std::string target = Path("no-such-folder/paths.csv").string();
+  const TRun run = Run({"simulate", list, "--rounds", "10", "--paths-csv", target});
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find(target), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(Cli, StandardOutputThatCannotBeWrittenIsStatus1) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const TRun run = Run({"import", kSample}, "C", "/dev/full");
+  EXPECT_EQ(run.Status, 1) << run.Err;
+}
+
+TEST_F(Cli, FewerThan20ValuesIsStatus3) {
+  const std::string shortList = WriteList("short.csv", 19);
+  const TRun simulate = Run({"simulate", shortList});
+  EXPECT_EQ(simulate.Status, 3);
+  EXPECT_EQ(FirstLine(simulate.Err),
+            "Not enough data: Please use at least 20 profit/loss values for reliable simulation.");
+  EXPECT_EQ(simulate.Out, "");
+
+  // The list is still shown, so a user sees what was read.
+  const TRun import = Run({"import", shortList});
+  EXPECT_EQ(import.Status, 3);
+  EXPECT_EQ(Lines(import.Out).size(), 2u + 19u);
+
+  const std::string enough = WriteList("enough.csv", 20);
+  EXPECT_EQ(Run({"simulate", enough, "--rounds", "5"}).Status, 0);
+  EXPECT_EQ(Run({"import", enough}).Status, 0);
+}
+
+TEST_F(Cli, RefusesARunWhosePathsWouldNotFitInMemory) {
+  // Enough trades that 100,000 paths need twice the machine's memory. The
+  // child runs under an address-space limit as well, so a missing check
+  // would fail quickly instead of taking the machine's memory.
+  const double memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  const int trades = static_cast<int>(2 * memory / (8.0 * 100000)) + 1;
+  const std::string list = WriteList("long.csv", trades);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;  // AddressSanitizer reserves more address space than any such limit
+#else
+  const std::string limit = "ulimit -v 4194304";
+#endif
+  const TRun run = Run({"simulate", list, "--rounds", "100000"}, "C", "", limit);
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_NE(run.Err.find("would need about"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("GB"), std::string::npos) << run.Err;
+}
+
+// ---------------------------------------------------------------------- import
+
+TEST_F(Cli, ImportListsEachValueAsTheShortestTextThatReadsBack) {
+  std::string text;
+  const std::vector<std::string> values = {"0.10",   "-12.50", "1234.5678", "1e3",
+                                           "0.30000000000000004", "-0.01", "+7", "250"};
+  for (int i = 0; i < 3; ++i) {
+    for (const std::string& v : values) text += v + "\n";
+  }
+  const std::string file = WriteFile("trades.txt", text);
+  const TRun run = Run({"import", file});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 2u + 24u);
+  EXPECT_EQ(lines[0], "kind: TXT");
+  EXPECT_EQ(lines[1], "values: 24");
+  const std::vector<std::string> shortest = {"0.1",   "-12.5", "1234.5678", "1000",
+                                             "0.30000000000000004", "-0.01", "7", "250"};
+  for (std::size_t i = 0; i < 24; ++i) {
+    EXPECT_EQ(lines[2 + i], shortest[i % shortest.size()]) << "value " << i;
+  }
+}
+
+TEST_F(Cli, ImportReadsATesterReportAndNamesItsKind) {
+  std::string html =
+      "<html><body>\n<b>Strategy Tester Report</b>\n<table>\n"
+      "<tr><td>#</td><td>Time</td><td>Profit</td></tr>\n";
+  for (int i = 1; i <= 21; ++i) {
+    html += "<tr><td>" + std::to_string(i) + "</td><td>2024.01.02</td><td>" +
+            (i % 2 ? "1,250.00" : "-25.40") + "</td></tr>\n";
+  }
+  html += "</table></body></html>\n";
+  const TRun run = Run({"import", WriteFile("report.htm", html)});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 2u + 21u);
+  EXPECT_EQ(lines[0], "kind: HTML Strategy Tester Report");
+  EXPECT_EQ(lines[2], "1250");
+  EXPECT_EQ(lines[3], "-25.4");
+}
+
+TEST_F(Cli, ReportWithoutValuesExplainsOnStandardError) {
+  const std::string html =
+      "<table><tr><td>Ticket</td><td>Profit</td></tr><tr><td>1</td><td></td></tr></table>\n";
+  const TRun run = Run({"import", WriteFile("history.html", html)});
+  EXPECT_EQ(run.Status, 3);
+  EXPECT_EQ(run.Out, "kind: HTML General\nvalues: 0\n");
+  EXPECT_NE(run.Err.find("No profit data rows found"), std::string::npos) << run.Err;
+}
+
+TEST_F(Cli, SeparatorsComeFromTheSystemOrTheOptions) {
+  const std::string whole = WriteWholeList("whole.csv");
+  // "." groups thousands under these settings, so "125.5" does not read.
+  const std::vector<std::string> comma = {"--decimal-separator", ",", "--thousands-separator", "."};
+  const std::string sample = WriteList("sample.csv", 20);
+
+  std::vector<std::string> args = comma;
+  args.insert(args.end(), {"import", whole});
+  const TRun byOption = Run(args);
+  ASSERT_EQ(byOption.Status, 0) << byOption.Err;
+  EXPECT_EQ(Lines(byOption.Out)[2], "15");
+  args = comma;
+  args.insert(args.end(), {"import", sample});
+  EXPECT_EQ(Run(args).Status, 3);
+  // Options may follow the command too.
+  EXPECT_EQ(Run({"import", sample, "--decimal-separator", ",", "--thousands-separator", "."}).Status, 3);
+
+  // The system's regional settings, when they use a decimal comma.
+  EXPECT_EQ(Run({"import", whole}, "de_DE.UTF-8").Status, 0);
+  EXPECT_EQ(Run({"import", sample}, "de_DE.UTF-8").Status, 3);
+  // ... which options override.
+  EXPECT_EQ(Run({"--decimal-separator", ".", "--thousands-separator", ",", "import", sample},
+                "de_DE.UTF-8")
+                .Status,
+            0);
+}
+
+// -------------------------------------------------------------------- simulate
+
+TEST_F(Cli, SimulatePrintsTheSummaryTableWithItsLabelsAndFormats) {
+  const TRun run = Run({"simulate", kSample, "--rounds", "100", "--balance", "2500.5", "--seed", "3"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 43u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 1) << line;
+  }
+  EXPECT_EQ(lines[0], "Statistic\tValue");
+  EXPECT_EQ(lines[1], "\u29BF Balance\t");
+  EXPECT_EQ(lines[2], "   Initial Balance\t2,500.50");
+  EXPECT_EQ(lines[8], "\u29BF Balance % (From Initial)       \t");
+  EXPECT_EQ(lines[42], "   Simulation Count\t100");
+  EXPECT_EQ(lines[9].rfind("   Mean End Balance %\t", 0), 0u);
+  EXPECT_EQ(lines[9].substr(lines[9].size() - 2), " %");
+}
+
+TEST_F(Cli, SummaryTableFollowsTheRegionalSeparators) {
+  // The balance is read under the same settings as the file.
+  const std::string file = WriteWholeList("whole.csv");
+  const TRun run = Run({"--decimal-separator", ",", "--thousands-separator", "'", "simulate",
+                        file, "--rounds", "20", "--balance", "12345,5"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Lines(run.Out)[2], "   Initial Balance\t12'345,50");
+
+  const TRun bySystem = Run({"simulate", file, "--rounds", "20"}, "de_DE.UTF-8");
+  ASSERT_EQ(bySystem.Status, 0) << bySystem.Err;
+  EXPECT_EQ(Lines(bySystem.Out)[2], "   Initial Balance\t10.000,00");
+}
+
+const std::vector<std::string> kAggregateFields = {
+    "InitialBalance",   "MeanEndBalance",    "MaxEndBalance",     "MinEndBalance",
+    "MedianEndBalance", "StdEndBalance",     "MeanEndBalancePct", "MaxEndBalancePct",
+    "MinEndBalancePct", "MedianEndBalancePct", "StdEndBalancePct", "MaxBalance",
+    "MinBalance",       "AvgMaxBalance",     "AvgMinBalance",     "MaxBalancePct",
+    "MinBalancePct",    "AvgMaxBalancePct",  "AvgMinBalancePct",  "MaxDD",
+    "MinDD",            "AvgMaxDD",          "AvgMinDD",          "AvgDD",
+    "MaxDDPct",         "MinDDPct",          "AvgDDPct",          "DD95",
+    "DD99",             "MaxConsecWin",      "AvgConsecWin",      "MaxConsecLoss",
+    "AvgConsecLoss",    "ProbRuin",          "Robustness",        "SimCount",
+    "WinSims",          "LossSims",          "ProbProfit",        "ProbLoss"};
+
+TEST_F(Cli, JsonHoldsEveryAggregateFieldAndTheSeed) {
+  const TRun run = Run({"simulate", kSample, "--rounds", "200", "--balance", "5000",
+                        "--replacement", "--seed", "42", "--json"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto json = nlohmann::ordered_json::parse(run.Out);
+  ASSERT_TRUE(json.is_object());
+  std::vector<std::string> keys;
+  for (const auto& item : json.items()) keys.push_back(item.key());
+  std::vector<std::string> expected = kAggregateFields;
+  expected.push_back("Seed");
+  EXPECT_EQ(keys, expected);
+  for (const std::string& field : kAggregateFields) {
+    EXPECT_TRUE(json[field].is_number()) << field;
+  }
+  EXPECT_EQ(json["Seed"].get<std::uint64_t>(), 42u);
+  EXPECT_EQ(json["InitialBalance"].get<double>(), 5000.0);
+  EXPECT_EQ(json["SimCount"].get<int>(), 200);
+  EXPECT_EQ(json["WinSims"].get<int>() + json["LossSims"].get<int>(), 200);
+  EXPECT_TRUE(json["MaxConsecWin"].is_number_integer());
+}
+
+TEST_F(Cli, SameSeedGivesTheSameRunAndTheReportedSeedReproducesIt) {
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "300", "--replacement",
+                                         "--json"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.Out;
+  };
+  const std::string first = with({"--seed", "7"});
+  EXPECT_EQ(with({"--seed", "7"}), first);
+  EXPECT_NE(with({"--seed", "8"}), first);
+
+  // Without --seed the run still says which seed it used.
+  const std::string unseeded = with({});
+  const auto json = nlohmann::json::parse(unseeded);
+  const std::string seed = std::to_string(json["Seed"].get<std::uint64_t>());
+  EXPECT_EQ(with({"--seed", seed}), unseeded);
+}
+
+TEST_F(Cli, WithoutReplacementEveryPathEndsAtTheSameBalance) {
+  const TRun run = Run({"simulate", kSample, "--rounds", "50", "--seed", "1", "--json"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto json = nlohmann::json::parse(run.Out);
+  // Equal up to the rounding of sums taken in different orders; the
+  // deviation, from the sum of squares, is tiny but need not be 0.
+  EXPECT_NEAR(json["MinEndBalance"].get<double>(), json["MaxEndBalance"].get<double>(), 1e-6);
+  EXPECT_NEAR(json["StdEndBalance"].get<double>(), 0.0, 0.005);
+}
+
+TEST_F(Cli, PathsCsvHoldsEveryPathInFullPrecision) {
+  const std::string values = ReadAll(kSample);
+  const std::vector<std::string> trades = Lines(values);
+  // An existing file is replaced whole, none of its bytes kept.
+  const std::string out = WriteFile("paths.csv", std::string(1 << 20, 'x'));
+  const TRun run = Run({"simulate", kSample, "--rounds", "40", "--balance", "10000.1", "--seed",
+                        "5", "--paths-csv", out});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  const std::vector<std::string> rows = Lines(ReadAll(out));
+  ASSERT_EQ(rows.size(), 40u);
+  for (const std::string& row : rows) {
+    const std::vector<std::string> points = Split(row, ',');
+    ASSERT_EQ(points.size(), trades.size() + 1) << "one point per trade plus the start";
+    EXPECT_EQ(ParseDouble(points[0]), 10000.1);
+  }
+  // The last path is the original series: its points, read back, are the
+  // running balance to the last bit.
+  const std::vector<std::string> original = Split(rows.back(), ',');
+  double balance = 10000.1;
+  for (std::size_t i = 0; i < trades.size(); ++i) {
+    balance += ParseDouble(trades[i]);
+    ASSERT_EQ(ParseDouble(original[i + 1]), balance) << "point " << i + 1;
+  }
+}
+
+TEST_F(Cli, PathsCsvUsesAPointUnderADecimalCommaToo) {
+  const std::string out = Path("paths.csv").string();
+  const TRun run = Run({"simulate", WriteWholeList("whole.csv"), "--rounds", "3", "--balance",
+                        "1000,5", "--paths-csv", out},
+                       "de_DE.UTF-8");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> rows = Lines(ReadAll(out));
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::string> original = Split(rows.back(), ',');
+  ASSERT_EQ(original.size(), 21u);
+  EXPECT_EQ(original[0], "1000.5");
+  EXPECT_EQ(original[1], "1015.5");
+  EXPECT_EQ(original[2], "1011.5");
+}
+
+TEST_F(Cli, ReportIsWrittenWhenTheBuildCanDrawTheChart) {
+  const std::string out = Path("report.html").string();
+  const bool offered = Run({"simulate", "--help"}).Out.find("--report") != std::string::npos;
+  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--seed", "2", "--report", out});
+  if (!offered) {
+    EXPECT_EQ(run.Status, 2) << "a build without the chart renderer refuses --report";
+    EXPECT_NE(run.Err.find("report"), std::string::npos) << run.Err;
+    EXPECT_FALSE(fs::exists(out));
+    return;
+  }
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string html = ReadAll(out);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<div class=\"sub\">Source: [trend-follower.csv] (CSV)</div>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(html.substr(html.size() - 22), "</div></body></html>\r\n");
+}
+
+}  // namespace
