@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -6,6 +7,37 @@
 #include "engine/Engine.h"
 
 namespace orvel {
+
+namespace {
+
+struct RowExtremes {
+  double highest;
+  double lowest;
+};
+
+// Highest and lowest point of a row, in four independent lanes so the scan
+// is not held up by the latency of one chain of comparisons.
+RowExtremes ExtremesOf(std::span<const double> row) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double hi[4] = {-kInf, -kInf, -kInf, -kInf};
+  double lo[4] = {kInf, kInf, kInf, kInf};
+  std::size_t j = 0;
+  for (; j + 4 <= row.size(); j += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const double v = row[j + lane];
+      hi[lane] = v > hi[lane] ? v : hi[lane];
+      lo[lane] = v < lo[lane] ? v : lo[lane];
+    }
+  }
+  for (; j < row.size(); ++j) {
+    hi[0] = row[j] > hi[0] ? row[j] : hi[0];
+    lo[0] = row[j] < lo[0] ? row[j] : lo[0];
+  }
+  return {std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])),
+          std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]))};
+}
+
+}  // namespace
 
 TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng) {
   const std::size_t rowCount = paths.size();
@@ -18,20 +50,21 @@ TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, T
   // The rows holding the lowest and the highest balance of the run. Strict
   // comparisons keep the first row in scan order on ties, and point 0 counts:
   // when no path rises above the initial balance, row 0 holds the highest.
+  // Comparing each row's own extremes gives the same rows as comparing point
+  // by point, since the first row that reaches the run's extreme wins either way.
   double highest = -std::numeric_limits<double>::infinity();
   double lowest = std::numeric_limits<double>::infinity();
   std::size_t highestRow = 0;
   std::size_t lowestRow = 0;
   for (std::size_t i = 0; i < rowCount; ++i) {
-    for (const double v : paths[i]) {
-      if (v > highest) {
-        highest = v;
-        highestRow = i;
-      }
-      if (v < lowest) {
-        lowest = v;
-        lowestRow = i;
-      }
+    const RowExtremes row = ExtremesOf(paths[i]);
+    if (row.highest > highest) {
+      highest = row.highest;
+      highestRow = i;
+    }
+    if (row.lowest < lowest) {
+      lowest = row.lowest;
+      lowestRow = i;
     }
   }
   // A row holding both extremes is listed twice.

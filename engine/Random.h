@@ -27,7 +27,8 @@ class TRandom {
   void Seed(std::uint64_t seed);
   std::uint64_t LastSeed() const { return lastSeed_; }
 
-  // Uniform integer in [0, n); n must be at least 1. Unbiased.
+  // Uniform integer in [0, n); n must be at least 1. Unbiased. Inline: path
+  // generation draws once per point.
   std::uint32_t NextInt(std::uint32_t n);
   // Uniform real in [0, 1).
   double NextReal();
@@ -37,5 +38,21 @@ class TRandom {
   std::mt19937_64 engine_;
   std::uint64_t lastSeed_ = 0;
 };
+
+inline std::uint32_t TRandom::NextInt(std::uint32_t n) {
+  // Lemire's multiply-and-reject: one 64-bit draw almost always, no bias.
+  std::uint32_t x = static_cast<std::uint32_t>(engine_() >> 32);
+  std::uint64_t m = std::uint64_t{x} * n;
+  auto low = static_cast<std::uint32_t>(m);
+  if (low < n) {
+    const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
+    while (low < threshold) {
+      x = static_cast<std::uint32_t>(engine_() >> 32);
+      m = std::uint64_t{x} * n;
+      low = static_cast<std::uint32_t>(m);
+    }
+  }
+  return static_cast<std::uint32_t>(m >> 32);
+}
 
 }  // namespace orvel

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "engine/Engine.h"
 
@@ -17,13 +18,14 @@ TMC_Summary SummarizePath(std::span<const double> b) {
 
   // One pass over the steps. The running highest balance is both the peak
   // that drawdowns are measured from and, at the end, the path's MaxBalance.
+  // The direction of a step is as good as random, so the loop selects
+  // instead of branching; the sum of drawdowns is still taken step by step.
   double highest = b[0];
   double lowest = b[0];
   bool ruined = b[0] < 0;  // a balance of exactly 0 is not ruin
 
   double maxDD = 0;
-  double minDD = 0;  // smallest strictly positive drawdown, once one was seen
-  bool hasMinDD = false;
+  double minDD = std::numeric_limits<double>::infinity();  // none yet
   double ddSum = 0;
 
   // Rising and falling runs; an equal step neither breaks nor extends one.
@@ -31,39 +33,31 @@ TMC_Summary SummarizePath(std::span<const double> b) {
 
   for (std::size_t j = 1; j < m; ++j) {
     const double v = b[j];
-    if (v > highest) highest = v;
-    if (v < lowest) lowest = v;
-    if (v < 0) ruined = true;
+    highest = v > highest ? v : highest;
+    lowest = v < lowest ? v : lowest;
+    ruined |= v < 0;
 
     const double dd = highest - v;
-    if (dd > 0 && (!hasMinDD || dd < minDD)) {
-      minDD = dd;
-      hasMinDD = true;
-    }
-    if (dd > maxDD) maxDD = dd;
+    minDD = (dd > 0 && dd < minDD) ? dd : minDD;
+    maxDD = dd > maxDD ? dd : maxDD;
     ddSum += dd;
 
     const double previous = b[j - 1];
-    if (previous < v) {
-      ++win;
-      if (loss > 0) {
-        maxLoss = std::max(maxLoss, loss);
-        lossSteps += loss;
-        loss = 0;
-      }
-    } else if (previous > v) {
-      ++loss;
-      if (win > 0) {
-        maxWin = std::max(maxWin, win);
-        winSteps += win;
-        win = 0;
-      }
-    }
+    const std::int64_t rise = previous < v;
+    const std::int64_t fall = previous > v;
+    // A rising step closes the falling run, a falling step the rising one.
+    maxLoss = std::max(maxLoss, loss * rise);
+    lossSteps += loss * rise;
+    maxWin = std::max(maxWin, win * fall);
+    winSteps += win * fall;
+    loss = (loss + fall) * (1 - rise);
+    win = (win + rise) * (1 - fall);
   }
   maxWin = std::max(maxWin, win);
   maxLoss = std::max(maxLoss, loss);
   winSteps += win;
   lossSteps += loss;
+  if (minDD == std::numeric_limits<double>::infinity()) minDD = 0;  // no step below its peak
 
   s.MaxBalance = highest;
   s.MinBalance = lowest;

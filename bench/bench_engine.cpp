@@ -1,0 +1,221 @@
+// The engine behind START: path generation, per-path results, the five
+// displayed-line subsets and the aggregate, at 1,000 paths of 1,000 and of
+// 10,001 trades, with and without replacement; and the peak memory of one
+// whole run at the largest size.
+//
+// Targets at 1,000 paths of 10,001 trades: the whole pipeline with
+// replacement within 150 ms, without replacement within 1.5 s; peak memory at
+// most twice the path store (1,000 x 10,002 doubles, about 80 MB).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "engine/Engine.h"
+
+// Heap accounting for the memory benchmark: every allocation through
+// operator new is counted by the size the allocator actually reserved.
+namespace {
+std::atomic<std::size_t> gLiveBytes{0};
+std::atomic<std::size_t> gPeakBytes{0};
+
+void* CountedAlloc(std::size_t size) noexcept {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p != nullptr) {
+    const std::size_t live = gLiveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) +
+                             malloc_usable_size(p);
+    std::size_t peak = gPeakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+  }
+  return p;
+}
+
+// Not inlined: the compiler would otherwise see free() meet a pointer from
+// operator new at the call site and warn about a mismatch that is intended.
+[[gnu::noinline]] void CountedFree(void* p) noexcept {
+  if (p == nullptr) return;
+  gLiveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+
+namespace orvel {
+namespace {
+
+constexpr std::int32_t kRounds = 1000;
+constexpr double kInitialBalance = 10000;
+constexpr std::int32_t kDisplayedLines[] = {5, 10, 30, 50, 100};
+
+// A strategy with a small edge: trades of about +12 on average, spread 250,
+// in cents. Fixed seed, so every run measures the same list.
+TDoubleDynArray SyntheticTrades(std::size_t count) {
+  std::mt19937_64 gen(20240607);
+  std::normal_distribution<double> trade(12, 250);
+  TDoubleDynArray list(count);
+  for (double& v : list) v = std::round(trade(gen) * 100) / 100;
+  return list;
+}
+
+// Everything one START keeps: the path store and the results read from it.
+struct RunStores {
+  TDouble2DArray paths;
+  TMC_SummaryArray summaries;
+  TDouble2DArray displayed[5];
+  TMC_Aggregate aggregate;
+};
+
+RunStores RunStart(const TDoubleDynArray& list, bool withReplacement, TRandom& rng) {
+  RunStores run;
+  run.paths = GeneratePaths(list, kRounds, kInitialBalance, withReplacement, rng);
+  run.summaries = ComputeSummaries(run.paths);
+  for (int i = 0; i < 5; ++i) run.displayed[i] = SelectDisplayPaths(run.paths, kDisplayedLines[i], rng);
+  run.aggregate = ComputeAggregate(run.paths);
+  return run;
+}
+
+// Paths for the single-step benchmarks, kept while consecutive benchmarks
+// ask for the same size and mode.
+const TDouble2DArray& CachedPaths(std::size_t trades, bool withReplacement) {
+  static std::size_t cachedTrades = 0;
+  static bool cachedMode = false;
+  static TDouble2DArray cached;
+  if (cached.empty() || cachedTrades != trades || cachedMode != withReplacement) {
+    cached.clear();
+    cached.shrink_to_fit();
+    TRandom rng(TRandom::FixedSeed(7));
+    cached = GeneratePaths(SyntheticTrades(trades), kRounds, kInitialBalance, withReplacement, rng);
+    cachedTrades = trades;
+    cachedMode = withReplacement;
+  }
+  return cached;
+}
+
+void SetLabel(benchmark::State& state) {
+  state.SetLabel(state.range(1) != 0 ? "with replacement" : "without replacement");
+}
+
+void PathSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"trades", "replacement"});
+  for (const std::int64_t trades : {1000, 10001})
+    for (const std::int64_t replacement : {1, 0}) b->Args({trades, replacement});
+  b->Unit(benchmark::kMillisecond);
+}
+
+// One START at 1,000 x 10,001, run once in a process that has not yet held
+// any paths, so the peak resident size belongs to this run. PeakHeapMB is
+// the most memory the run held at once; PathStoreMB the path store alone.
+void BM_StartPeakMemory(benchmark::State& state) {
+  const bool withReplacement = state.range(1) != 0;
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TRandom rng(TRandom::FixedSeed(7));
+  const std::size_t before = gLiveBytes.load();
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    gPeakBytes.store(gLiveBytes.load());
+    RunStores run = RunStart(list, withReplacement, rng);
+    benchmark::DoNotOptimize(run.aggregate);
+    peak = gPeakBytes.load() - before;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double store = static_cast<double>(kRounds) * static_cast<double>(list.size() + 1) * sizeof(double);
+  state.counters["PathStoreMB"] = store / 1e6;
+  state.counters["PeakHeapMB"] = static_cast<double>(peak) / 1e6;
+  state.counters["PeakToStore"] = static_cast<double>(peak) / store;
+  state.counters["MaxRSS_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  SetLabel(state);
+}
+BENCHMARK(BM_StartPeakMemory)
+    ->ArgNames({"trades", "replacement"})
+    ->Args({10001, 1})
+    ->Args({10001, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartPipeline(benchmark::State& state) {
+  const bool withReplacement = state.range(1) != 0;
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    RunStores run = RunStart(list, withReplacement, rng);
+    benchmark::DoNotOptimize(run.aggregate);
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_StartPipeline)->Apply(PathSizes);
+
+void BM_GeneratePaths(benchmark::State& state) {
+  const bool withReplacement = state.range(1) != 0;
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    TDouble2DArray paths = GeneratePaths(list, kRounds, kInitialBalance, withReplacement, rng);
+    benchmark::DoNotOptimize(paths.data());
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_GeneratePaths)->Apply(PathSizes);
+
+void BM_ComputeSummaries(benchmark::State& state) {
+  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    TMC_SummaryArray summaries = ComputeSummaries(paths);
+    benchmark::DoNotOptimize(summaries.data());
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_ComputeSummaries)->Apply(PathSizes);
+
+// The five subsets of one run: K = 5, 10, 30, 50 and 100.
+void BM_SelectDisplayPaths(benchmark::State& state) {
+  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    for (const std::int32_t k : kDisplayedLines) {
+      TDouble2DArray subset = SelectDisplayPaths(paths, k, rng);
+      benchmark::DoNotOptimize(subset.data());
+    }
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_SelectDisplayPaths)->Apply(PathSizes);
+
+void BM_ComputeAggregate(benchmark::State& state) {
+  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    TMC_Aggregate aggregate = ComputeAggregate(paths);
+    benchmark::DoNotOptimize(aggregate);
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_ComputeAggregate)->Apply(PathSizes);
+
+}  // namespace
+}  // namespace orvel
+
+BENCHMARK_MAIN();
