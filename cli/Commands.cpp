@@ -95,18 +95,19 @@ void CheckPathsFitInMemory(std::int64_t rounds, std::size_t trades) {
     throw TCliExit(ExitUsage, "This run would need about " + Gigabytes(needed) +
                                   " of memory for its paths (" + std::to_string(rounds) +
                                   " paths of " + std::to_string(trades + 1) +
-                                  " points), more than this machine has (" +
-                                  Gigabytes(available) + "). Use fewer rounds.");
+                                  " points), more than this machine has (" + Gigabytes(available) +
+                                  "). Use fewer rounds.");
   }
 }
 
 double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
   double balance = 0;
   if (!TryParseNumber(text, regional, balance) || !std::isfinite(balance) || balance <= 0) {
-    throw TCliExit(ExitUsage, "The initial balance must be a positive number, such as 10000 "
-                              "(decimal separator \"" +
-                                  regional.DecimalSeparator + "\", no thousands separator); got \"" +
-                                  text + "\".");
+    throw TCliExit(ExitUsage,
+                   "The initial balance must be a positive number, such as 10000 "
+                   "(decimal separator \"" +
+                       regional.DecimalSeparator + "\", no thousands separator); got \"" + text +
+                       "\".");
   }
   return balance;
 }

@@ -15,8 +15,9 @@ namespace {
 
 }  // namespace
 
-void SaveFileAtomically(const std::string& path,
-                        const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
+void SaveFileAtomically(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
   // QSaveFile writes beside the target and renames on commit; if anything
   // fails before that, its destructor removes the temporary file and the old
   // file stays as it was.

@@ -10,7 +10,8 @@ namespace orvel::cli {
 // Writes the text that `produce` hands to its sink, in any number of pieces,
 // to a temporary file beside `path`, and puts it in place of `path` only when
 // everything was written. Throws TFileError naming the path and the reason.
-void SaveFileAtomically(const std::string& path,
-                        const std::function<void(const std::function<void(std::string_view)>&)>& produce);
+void SaveFileAtomically(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>&)>& produce);
 
 }  // namespace orvel::cli

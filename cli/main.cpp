@@ -7,9 +7,9 @@
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
 
+#include <CLI/CLI.hpp>
 #include <QLocale>
 #include <QString>
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -36,7 +36,8 @@ void CheckSeparator(const std::string& separator, const char* option) {
   if (separator.empty() || separator.find_first_of("0123456789+-") != std::string::npos) {
     throw TCliExit(ExitUsage, std::string(option) +
                                   " must be one or more characters that are neither digits nor "
-                                  "signs; got \"" + separator + "\".");
+                                  "signs; got \"" +
+                                  separator + "\".");
   }
 }
 
@@ -44,16 +45,18 @@ std::uint64_t ReadSeed(const std::string& text) {
   std::uint64_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    throw TCliExit(ExitUsage, "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
-                                  text + "\".");
+    throw TCliExit(
+        ExitUsage,
+        "The seed must be a whole number from 0 to 18446744073709551615; got \"" + text + "\".");
   }
   return value;
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"Orvel MonteCarlo Simulator, command line: stress-tests a trading strategy by Monte "
-               "Carlo simulation of its closed-trade results.",
-               "orvel-mc-cli"};
+  CLI::App app{
+      "Orvel MonteCarlo Simulator, command line: stress-tests a trading strategy by Monte "
+      "Carlo simulation of its closed-trade results.",
+      "orvel-mc-cli"};
   app.require_subcommand(1);
   app.fallthrough();
   app.footer(
@@ -78,7 +81,8 @@ int Run(int argc, char** argv) {
   sim->add_option("FILE", simulate.File, "A .csv or .txt list, or a MetaTrader 4 .htm/.html report")
       ->required();
   sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 100,000 (default 500)");
-  sim->add_option("--balance", simulate.Balance, "Initial balance, a positive number (default 10000)");
+  sim->add_option("--balance", simulate.Balance,
+                  "Initial balance, a positive number (default 10000)");
   CLI::Option* with =
       sim->add_flag("--replacement")->description("Draw every trade from the whole list");
   CLI::Option* without = sim->add_flag("--no-replacement")
@@ -86,7 +90,8 @@ int Run(int argc, char** argv) {
   with->excludes(without);
   std::string seedText;
   CLI::Option* seed = sim->add_option(
-      "--seed", seedText, "Seed of the random generator (0 to 18446744073709551615), for a repeatable run");
+      "--seed", seedText,
+      "Seed of the random generator (0 to 18446744073709551615), for a repeatable run");
   sim->add_flag("--json", simulate.Json, "Print every statistic and the seed as one JSON object");
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision");

@@ -14,7 +14,8 @@ namespace {
 
 enum class TValueFormat { None, Amount, Percent, Count };
 
-using TFieldRef = std::variant<std::monostate, double TMC_Aggregate::*, std::int32_t TMC_Aggregate::*>;
+using TFieldRef =
+    std::variant<std::monostate, double TMC_Aggregate::*, std::int32_t TMC_Aggregate::*>;
 
 // One labelled figure of the table or the report; a row without a field is
 // a section heading.
@@ -24,7 +25,9 @@ struct TRowSpec {
   TValueFormat Format = TValueFormat::None;
 };
 
-constexpr TRowSpec Section(std::string_view title) { return {title, std::monostate{}, TValueFormat::None}; }
+constexpr TRowSpec Section(std::string_view title) {
+  return {title, std::monostate{}, TValueFormat::None};
+}
 constexpr TRowSpec Amount(std::string_view label, double TMC_Aggregate::*field) {
   return {label, field, TValueFormat::Amount};
 }
@@ -145,7 +148,8 @@ std::string CountText(const TMC_Aggregate& aggregate, const TFieldRef& field) {
 constexpr std::string_view kStyleLines[] = {
     "<style>",
     "@page{size:A4 landscape;margin:10mm;}",
-    "html,body{height:100%;} body{font-family:Segoe UI,Roboto,Arial,sans-serif;color:#222;margin:0;}",
+    "html,body{height:100%;} body{font-family:Segoe "
+    "UI,Roboto,Arial,sans-serif;color:#222;margin:0;}",
     ".page{",
     "  max-width: 1680px;",
     "  width: calc(100vw - 40px);",
@@ -262,7 +266,8 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
   lines.emplace_back("<div class=\"left\">");
   lines.emplace_back("<div class=\"chart no-break\">");
   lines.emplace_back(
-      "<div style=\"font-size:13px;margin-bottom:4px;\">Monte Carlo Simulation (Sample Path)</div>");
+      "<div style=\"font-size:13px;margin-bottom:4px;\">Monte Carlo Simulation (Sample "
+      "Path)</div>");
   lines.push_back("<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64," + pngBase64 +
                   "\"/>");
   lines.emplace_back("</div>");

@@ -2,11 +2,10 @@
 // Every test runs the built program in a child process.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -176,8 +175,7 @@ TEST_P(CliUsage, RefusesWithStatus2AndAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsage,
     testing::Values(
-        TUsageCase{"NoCommand", {}},
-        TUsageCase{"UnknownCommand", {"frobnicate", "@"}},
+        TUsageCase{"NoCommand", {}}, TUsageCase{"UnknownCommand", {"frobnicate", "@"}},
         TUsageCase{"ImportWithoutFile", {"import"}},
         TUsageCase{"SimulateWithoutFile", {"simulate"}},
         TUsageCase{"UnknownOption", {"simulate", "@", "--fast"}},
@@ -280,8 +278,8 @@ TEST_F(Cli, RefusesARunWhosePathsWouldNotFitInMemory) {
 
 TEST_F(Cli, ImportListsEachValueAsTheShortestTextThatReadsBack) {
   std::string text;
-  const std::vector<std::string> values = {"0.10",   "-12.50", "1234.5678", "1e3",
-                                           "0.30000000000000004", "-0.01", "+7", "250"};
+  const std::vector<std::string> values = {
+      "0.10", "-12.50", "1234.5678", "1e3", "0.30000000000000004", "-0.01", "+7", "250"};
   for (int i = 0; i < 3; ++i) {
     for (const std::string& v : values) text += v + "\n";
   }
@@ -292,8 +290,8 @@ TEST_F(Cli, ImportListsEachValueAsTheShortestTextThatReadsBack) {
   ASSERT_EQ(lines.size(), 2u + 24u);
   EXPECT_EQ(lines[0], "kind: TXT");
   EXPECT_EQ(lines[1], "values: 24");
-  const std::vector<std::string> shortest = {"0.1",   "-12.5", "1234.5678", "1000",
-                                             "0.30000000000000004", "-0.01", "7", "250"};
+  const std::vector<std::string> shortest = {
+      "0.1", "-12.5", "1234.5678", "1000", "0.30000000000000004", "-0.01", "7", "250"};
   for (std::size_t i = 0; i < 24; ++i) {
     EXPECT_EQ(lines[2 + i], shortest[i % shortest.size()]) << "value " << i;
   }
@@ -341,7 +339,8 @@ TEST_F(Cli, SeparatorsComeFromTheSystemOrTheOptions) {
   args.insert(args.end(), {"import", sample});
   EXPECT_EQ(Run(args).Status, 3);
   // Options may follow the command too.
-  EXPECT_EQ(Run({"import", sample, "--decimal-separator", ",", "--thousands-separator", "."}).Status, 3);
+  EXPECT_EQ(
+      Run({"import", sample, "--decimal-separator", ",", "--thousands-separator", "."}).Status, 3);
 
   // The system's regional settings, when they use a decimal comma.
   EXPECT_EQ(Run({"import", whole}, "de_DE.UTF-8").Status, 0);
@@ -356,7 +355,8 @@ TEST_F(Cli, SeparatorsComeFromTheSystemOrTheOptions) {
 // -------------------------------------------------------------------- simulate
 
 TEST_F(Cli, SimulatePrintsTheSummaryTableWithItsLabelsAndFormats) {
-  const TRun run = Run({"simulate", kSample, "--rounds", "100", "--balance", "2500.5", "--seed", "3"});
+  const TRun run =
+      Run({"simulate", kSample, "--rounds", "100", "--balance", "2500.5", "--seed", "3"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::vector<std::string> lines = Lines(run.Out);
   ASSERT_EQ(lines.size(), 43u);
@@ -375,8 +375,8 @@ TEST_F(Cli, SimulatePrintsTheSummaryTableWithItsLabelsAndFormats) {
 TEST_F(Cli, SummaryTableFollowsTheRegionalSeparators) {
   // The balance is read under the same settings as the file.
   const std::string file = WriteWholeList("whole.csv");
-  const TRun run = Run({"--decimal-separator", ",", "--thousands-separator", "'", "simulate",
-                        file, "--rounds", "20", "--balance", "12345,5"});
+  const TRun run = Run({"--decimal-separator", ",", "--thousands-separator", "'", "simulate", file,
+                        "--rounds", "20", "--balance", "12345,5"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Lines(run.Out)[2], "   Initial Balance\t12'345,50");
 
@@ -385,17 +385,46 @@ TEST_F(Cli, SummaryTableFollowsTheRegionalSeparators) {
   EXPECT_EQ(Lines(bySystem.Out)[2], "   Initial Balance\t10.000,00");
 }
 
-const std::vector<std::string> kAggregateFields = {
-    "InitialBalance",   "MeanEndBalance",    "MaxEndBalance",     "MinEndBalance",
-    "MedianEndBalance", "StdEndBalance",     "MeanEndBalancePct", "MaxEndBalancePct",
-    "MinEndBalancePct", "MedianEndBalancePct", "StdEndBalancePct", "MaxBalance",
-    "MinBalance",       "AvgMaxBalance",     "AvgMinBalance",     "MaxBalancePct",
-    "MinBalancePct",    "AvgMaxBalancePct",  "AvgMinBalancePct",  "MaxDD",
-    "MinDD",            "AvgMaxDD",          "AvgMinDD",          "AvgDD",
-    "MaxDDPct",         "MinDDPct",          "AvgDDPct",          "DD95",
-    "DD99",             "MaxConsecWin",      "AvgConsecWin",      "MaxConsecLoss",
-    "AvgConsecLoss",    "ProbRuin",          "Robustness",        "SimCount",
-    "WinSims",          "LossSims",          "ProbProfit",        "ProbLoss"};
+const std::vector<std::string> kAggregateFields = {"InitialBalance",
+                                                   "MeanEndBalance",
+                                                   "MaxEndBalance",
+                                                   "MinEndBalance",
+                                                   "MedianEndBalance",
+                                                   "StdEndBalance",
+                                                   "MeanEndBalancePct",
+                                                   "MaxEndBalancePct",
+                                                   "MinEndBalancePct",
+                                                   "MedianEndBalancePct",
+                                                   "StdEndBalancePct",
+                                                   "MaxBalance",
+                                                   "MinBalance",
+                                                   "AvgMaxBalance",
+                                                   "AvgMinBalance",
+                                                   "MaxBalancePct",
+                                                   "MinBalancePct",
+                                                   "AvgMaxBalancePct",
+                                                   "AvgMinBalancePct",
+                                                   "MaxDD",
+                                                   "MinDD",
+                                                   "AvgMaxDD",
+                                                   "AvgMinDD",
+                                                   "AvgDD",
+                                                   "MaxDDPct",
+                                                   "MinDDPct",
+                                                   "AvgDDPct",
+                                                   "DD95",
+                                                   "DD99",
+                                                   "MaxConsecWin",
+                                                   "AvgConsecWin",
+                                                   "MaxConsecLoss",
+                                                   "AvgConsecLoss",
+                                                   "ProbRuin",
+                                                   "Robustness",
+                                                   "SimCount",
+                                                   "WinSims",
+                                                   "LossSims",
+                                                   "ProbProfit",
+                                                   "ProbLoss"};
 
 TEST_F(Cli, JsonHoldsEveryAggregateFieldAndTheSeed) {
   const TRun run = Run({"simulate", kSample, "--rounds", "200", "--balance", "5000",
@@ -419,8 +448,8 @@ TEST_F(Cli, JsonHoldsEveryAggregateFieldAndTheSeed) {
 }
 
 TEST_F(Cli, SameSeedGivesTheSameRunAndTheReportedSeedReproducesIt) {
-  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "300", "--replacement",
-                                         "--json"};
+  const std::vector<std::string> base = {"simulate", kSample,         "--rounds",
+                                         "300",      "--replacement", "--json"};
   auto with = [&](std::vector<std::string> extra) {
     std::vector<std::string> args = base;
     args.insert(args.end(), extra.begin(), extra.end());

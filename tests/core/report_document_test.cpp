@@ -156,8 +156,8 @@ TEST(SummaryTableRows, ZeroAggregateReadsZeroInEveryFormat) {
     const TSummaryRow& row = rows[i];
     if (row.Section) {
       EXPECT_EQ(row.Value, "") << "grid row " << i + 1;
-    } else if (row.Label.find('%') != std::string::npos || row.Label.find("Probability") != std::string::npos ||
-               row.Label == "   Robustness") {
+    } else if (row.Label.find('%') != std::string::npos ||
+               row.Label.find("Probability") != std::string::npos || row.Label == "   Robustness") {
       EXPECT_EQ(row.Value, "0,00 %") << "grid row " << i + 1;
     } else if (row.Label.find("Max Consecutive") != std::string::npos ||
                row.Label.find("Simulation") != std::string::npos) {
@@ -318,8 +318,8 @@ std::vector<std::string> GoldenLines(const std::string& image) {
 
 TEST(ReportLines, WritesTheWholeDocumentByteForByte) {
   const std::string image = "iVBORw0KGgo+/AAAA==";
-  const std::vector<std::string> lines = ReportLines(
-      DistinctAggregate(), kTitle, "Source: [trades.csv] (CSV)", image, kDotComma);
+  const std::vector<std::string> lines =
+      ReportLines(DistinctAggregate(), kTitle, "Source: [trades.csv] (CSV)", image, kDotComma);
   const std::vector<std::string> want = GoldenLines(image);
   ASSERT_EQ(want.size(), 125u) << "the golden document itself";
   ASSERT_EQ(lines.size(), 125u);
@@ -351,7 +351,8 @@ TEST(ReportLines, EscapesTitleAndSubtitleButNotTheImageData) {
   EXPECT_EQ(lines[1], "<title>R&amp;D &lt;&quot;Q1&quot;&gt;</title>");
   EXPECT_EQ(lines[63], "<h1>R&amp;D &lt;&quot;Q1&quot;&gt;</h1>");
   EXPECT_EQ(lines[64], "<div class=\"sub\">Source: [a&amp;b&#39;s.csv] (CSV)</div>");
-  EXPECT_EQ(lines[69], "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,a+b/c=&\"/>");
+  EXPECT_EQ(lines[69],
+            "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,a+b/c=&\"/>");
 }
 
 TEST(ReportLines, EmptyImageLeavesTheDataUriWithoutData) {

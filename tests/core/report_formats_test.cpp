@@ -37,12 +37,9 @@ TEST_P(AmountFormat, ReadsTheSameUnderBothSeparatorPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AmountFormat,
-    testing::Values(TAmountCase{0, "0.00", "0,00"},
-                    TAmountCase{0.004, "0.00", "0,00"},
-                    TAmountCase{0.5, "0.50", "0,50"},
-                    TAmountCase{7, "7.00", "7,00"},
-                    TAmountCase{999.994, "999.99", "999,99"},
-                    TAmountCase{100, "100.00", "100,00"},
+    testing::Values(TAmountCase{0, "0.00", "0,00"}, TAmountCase{0.004, "0.00", "0,00"},
+                    TAmountCase{0.5, "0.50", "0,50"}, TAmountCase{7, "7.00", "7,00"},
+                    TAmountCase{999.994, "999.99", "999,99"}, TAmountCase{100, "100.00", "100,00"},
                     TAmountCase{1000, "1,000.00", "1.000,00"},
                     TAmountCase{12345.678, "12,345.68", "12.345,68"},
                     TAmountCase{123456, "123,456.00", "123.456,00"},
@@ -53,11 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TAmountCase{99999.996, "100,000.00", "100.000,00"},
                     TAmountCase{-1234.5, "-1,234.50", "-1.234,50"},
                     TAmountCase{-999.999, "-1,000.00", "-1.000,00"},
-                    TAmountCase{-12.3, "-12.30", "-12,30"},
-                    TAmountCase{-0.01, "-0.01", "-0,01"},
+                    TAmountCase{-12.3, "-12.30", "-12,30"}, TAmountCase{-0.01, "-0.01", "-0,01"},
                     // Losses too small to show must not read as "-0.00".
-                    TAmountCase{-0.001, "0.00", "0,00"},
-                    TAmountCase{-0.0049, "0.00", "0,00"},
+                    TAmountCase{-0.001, "0.00", "0,00"}, TAmountCase{-0.0049, "0.00", "0,00"},
                     TAmountCase{-0.0, "0.00", "0,00"}));
 
 TEST(AmountFormat, GroupsWithAnApostropheOrANonAsciiSeparator) {
@@ -154,16 +149,15 @@ TEST_P(HtmlEscaping, ReplacesTheFiveMarkupCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlEscaping,
-    testing::Values(TEscapeCase{"", ""},
-                    TEscapeCase{"plain text 1,234.50", "plain text 1,234.50"},
+    testing::Values(TEscapeCase{"", ""}, TEscapeCase{"plain text 1,234.50", "plain text 1,234.50"},
                     TEscapeCase{"a&b's.csv", "a&amp;b&#39;s.csv"},
                     TEscapeCase{"<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
                     TEscapeCase{"&&", "&amp;&amp;"},
                     // An entity already in the text is escaped once, as text.
-                    TEscapeCase{"&lt;", "&amp;lt;"},
-                    TEscapeCase{"1'234.50", "1&#39;234.50"},
+                    TEscapeCase{"&lt;", "&amp;lt;"}, TEscapeCase{"1'234.50", "1&#39;234.50"},
                     // Multi-byte characters pass through untouched.
-                    TEscapeCase{"\u29BF Balance & \u00E9t\u00E9", "\u29BF Balance &amp; \u00E9t\u00E9"}));
+                    TEscapeCase{"\u29BF Balance & \u00E9t\u00E9",
+                                "\u29BF Balance &amp; \u00E9t\u00E9"}));
 
 }  // namespace
 }  // namespace orvel
