@@ -1,0 +1,49 @@
+#include "app/Application.h"
+
+#include <new>
+#include <stdexcept>
+
+#include <QMessageBox>
+
+#include "app/Unit1.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowError(std::current_exception());
+    return true;
+  }
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ShowError(std::current_exception());
+  }
+}
+
+QString TApplication::ErrorMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return QStringLiteral("Out of memory.");
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    return text.isEmpty() ? QStringLiteral("An unexpected error occurred.") : text;
+  } catch (...) {
+    return QStringLiteral("An unexpected error occurred.");
+  }
+}
+
+void TApplication::ShowError(const std::exception_ptr& error) {
+  const QString message = ErrorMessage(error);
+  if (ErrorSink) {
+    ErrorSink(message);
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), AppName, message);
+}
