@@ -11,12 +11,14 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -89,12 +91,26 @@ struct RunStores {
   TMC_Aggregate aggregate;
 };
 
+// START as the engine's four operations describe it: each subset and the
+// aggregate read the paths again.
 RunStores RunStart(const TDoubleDynArray& list, bool withReplacement, TRandom& rng) {
   RunStores run;
   run.paths = GeneratePaths(list, kRounds, kInitialBalance, withReplacement, rng);
   run.summaries = ComputeSummaries(run.paths);
   for (int i = 0; i < 5; ++i) run.displayed[i] = SelectDisplayPaths(run.paths, kDisplayedLines[i], rng);
   run.aggregate = ComputeAggregate(run.paths);
+  return run;
+}
+
+// START with one pass over the paths after generation: the subsets and the
+// aggregate take the per-path extremes from the summaries. Same stores.
+RunStores RunStartFromSummaries(const TDoubleDynArray& list, bool withReplacement, TRandom& rng) {
+  RunStores run;
+  run.paths = GeneratePaths(list, kRounds, kInitialBalance, withReplacement, rng);
+  run.summaries = ComputeSummaries(run.paths);
+  for (int i = 0; i < 5; ++i)
+    run.displayed[i] = SelectDisplayPaths(run.paths, run.summaries, kDisplayedLines[i], rng);
+  run.aggregate = AggregateSummaries(run.summaries);
   return run;
 }
 
@@ -119,11 +135,16 @@ void SetLabel(benchmark::State& state) {
   state.SetLabel(state.range(1) != 0 ? "with replacement" : "without replacement");
 }
 
+// Both sizes in both modes. On a shared machine the fastest of several
+// repetitions (--benchmark_repetitions=N) is the figure to read: "_min".
 void PathSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"trades", "replacement"});
   for (const std::int64_t trades : {1000, 10001})
     for (const std::int64_t replacement : {1, 0}) b->Args({trades, replacement});
   b->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
 }
 
 // One START at 1,000 x 10,001, run once in a process that has not yet held
@@ -169,6 +190,18 @@ void BM_StartPipeline(benchmark::State& state) {
 }
 BENCHMARK(BM_StartPipeline)->Apply(PathSizes);
 
+void BM_StartPipelineFromSummaries(benchmark::State& state) {
+  const bool withReplacement = state.range(1) != 0;
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    RunStores run = RunStartFromSummaries(list, withReplacement, rng);
+    benchmark::DoNotOptimize(run.aggregate);
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_StartPipelineFromSummaries)->Apply(PathSizes);
+
 void BM_GeneratePaths(benchmark::State& state) {
   const bool withReplacement = state.range(1) != 0;
   const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
@@ -205,6 +238,20 @@ void BM_SelectDisplayPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectDisplayPaths)->Apply(PathSizes);
 
+void BM_SelectDisplayPathsFromSummaries(benchmark::State& state) {
+  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const TMC_SummaryArray summaries = ComputeSummaries(paths);
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    for (const std::int32_t k : kDisplayedLines) {
+      TDouble2DArray subset = SelectDisplayPaths(paths, summaries, k, rng);
+      benchmark::DoNotOptimize(subset.data());
+    }
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_SelectDisplayPathsFromSummaries)->Apply(PathSizes);
+
 void BM_ComputeAggregate(benchmark::State& state) {
   const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
@@ -214,6 +261,17 @@ void BM_ComputeAggregate(benchmark::State& state) {
   SetLabel(state);
 }
 BENCHMARK(BM_ComputeAggregate)->Apply(PathSizes);
+
+void BM_AggregateSummaries(benchmark::State& state) {
+  const TMC_SummaryArray summaries =
+      ComputeSummaries(CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0));
+  for (auto _ : state) {
+    TMC_Aggregate aggregate = AggregateSummaries(summaries);
+    benchmark::DoNotOptimize(aggregate);
+  }
+  SetLabel(state);
+}
+BENCHMARK(BM_AggregateSummaries)->Apply(PathSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvel

@@ -37,41 +37,45 @@ RowExtremes ExtremesOf(std::span<const double> row) {
           std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]))};
 }
 
-}  // namespace
+// The rows holding the lowest and the highest balance of the run, given each
+// row's own lowest and highest point. Strict comparisons keep the first row
+// in scan order on ties, which is the row a point-by-point scan would keep.
+struct ExtremeRows {
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+};
 
-TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng) {
+template <typename RowExtremesOf>
+ExtremeRows FindExtremeRows(std::size_t rowCount, RowExtremesOf rowExtremes) {
+  double highest = -std::numeric_limits<double>::infinity();
+  double lowest = std::numeric_limits<double>::infinity();
+  ExtremeRows rows;
+  for (std::size_t i = 0; i < rowCount; ++i) {
+    const RowExtremes row = rowExtremes(i);
+    if (row.highest > highest) {
+      highest = row.highest;
+      rows.highest = i;
+    }
+    if (row.lowest < lowest) {
+      lowest = row.lowest;
+      rows.lowest = i;
+    }
+  }
+  return rows;
+}
+
+TDouble2DArray SelectRows(const TDouble2DArray& paths, ExtremeRows extremes, std::int32_t k,
+                          TRandom& rng) {
   const std::size_t rowCount = paths.size();
-  if (rowCount == 0 || k <= 0) return {};
-
   std::vector<unsigned char> used(rowCount, 0);
   std::vector<std::size_t> chosen;
   chosen.reserve(static_cast<std::size_t>(k) + 1);
 
-  // The rows holding the lowest and the highest balance of the run. Strict
-  // comparisons keep the first row in scan order on ties, and point 0 counts:
-  // when no path rises above the initial balance, row 0 holds the highest.
-  // Comparing each row's own extremes gives the same rows as comparing point
-  // by point, since the first row that reaches the run's extreme wins either way.
-  double highest = -std::numeric_limits<double>::infinity();
-  double lowest = std::numeric_limits<double>::infinity();
-  std::size_t highestRow = 0;
-  std::size_t lowestRow = 0;
-  for (std::size_t i = 0; i < rowCount; ++i) {
-    const RowExtremes row = ExtremesOf(paths[i]);
-    if (row.highest > highest) {
-      highest = row.highest;
-      highestRow = i;
-    }
-    if (row.lowest < lowest) {
-      lowest = row.lowest;
-      lowestRow = i;
-    }
-  }
-  // A row holding both extremes is listed twice.
-  chosen.push_back(lowestRow);
-  used[lowestRow] = 1;
-  chosen.push_back(highestRow);
-  used[highestRow] = 1;
+  // Lowest first, then highest; a row holding both is listed twice.
+  chosen.push_back(extremes.lowest);
+  used[extremes.lowest] = 1;
+  chosen.push_back(extremes.highest);
+  used[extremes.highest] = 1;
 
   rng.Reseed();
 
@@ -93,6 +97,27 @@ TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, T
   for (const std::size_t row : chosen) subset.push_back(paths[row]);
   subset.push_back(paths.back());  // the original series, always last
   return subset;
+}
+
+}  // namespace
+
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng) {
+  if (paths.empty() || k <= 0) return {};
+  // Point 0 counts: when no path rises above the initial balance, row 0
+  // holds the highest.
+  const ExtremeRows extremes =
+      FindExtremeRows(paths.size(), [&paths](std::size_t i) { return ExtremesOf(paths[i]); });
+  return SelectRows(paths, extremes, k, rng);
+}
+
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_SummaryArray& summaries,
+                                  std::int32_t k, TRandom& rng) {
+  if (summaries.size() != paths.size()) return SelectDisplayPaths(paths, k, rng);
+  if (paths.empty() || k <= 0) return {};
+  const ExtremeRows extremes = FindExtremeRows(paths.size(), [&summaries](std::size_t i) {
+    return RowExtremes{summaries[i].MaxBalance, summaries[i].MinBalance};
+  });
+  return SelectRows(paths, extremes, k, rng);
 }
 
 }  // namespace orvel

@@ -35,6 +35,13 @@ TMC_Summary SummarizePath(std::span<const double> path);
 // row (the original series). Reseeds `rng` before drawing.
 TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng);
 
+// The same subset, with the extreme rows found from the MaxBalance and
+// MinBalance of `summaries` (ComputeSummaries of the same paths) instead of
+// another scan of every point. Summaries that do not match the rows in
+// number are ignored and the rows are scanned.
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_SummaryArray& summaries,
+                                  std::int32_t k, TRandom& rng);
+
 // Reduces every path to one record; all zeros when there are no paths (or
 // the first path has no points).
 TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);

@@ -157,6 +157,45 @@ TEST(SelectDisplayPaths, KBelowThreeStillListsBothExtremesAndTheOriginal) {
   }
 }
 
+TEST(SelectDisplayPaths, TheRunsSummariesFindTheSameExtremeRowsAsAScan) {
+  TDouble2DArray ties = MarkedRows(40, 4, 6);
+  ties[11][2] = 10;
+  ties[2][3] = 5000;
+  TRandom generator(TRandom::FixedSeed(3));
+  struct Case {
+    const char* name;
+    TDouble2DArray paths;
+  } cases[] = {
+      {"marked extremes", MarkedRows(300, 17, 200)},
+      {"one row holds both", MarkedRows(50, 9, 9)},
+      {"ties", ties},
+      {"every trade loses", GeneratePaths({-3, -7, -1, -12, -5}, 200, 1000, true, generator)},
+      {"a generated run", GeneratePaths({30, -25, 12.5, -40, 8, 0, 55}, 500, 100, true, generator)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMC_SummaryArray summaries = ComputeSummaries(c.paths);
+    for (const std::int32_t k : {5, 10, 30}) {
+      TRandom scanning(TRandom::FixedSeed(7));
+      TRandom fromSummaries(TRandom::FixedSeed(7));
+      EXPECT_EQ(SelectDisplayPaths(c.paths, summaries, k, fromSummaries),
+                SelectDisplayPaths(c.paths, k, scanning))
+          << "K = " << k;
+    }
+  }
+}
+
+TEST(SelectDisplayPaths, SummariesOfAnotherSetAreIgnored) {
+  const TDouble2DArray paths = MarkedRows(20, 4, 6);
+  const TMC_SummaryArray others = ComputeSummaries(MarkedRows(19, 1, 2));
+  TRandom rng(TRandom::FixedSeed(7));
+  const std::vector<std::size_t> rows = RowIndices(paths, SelectDisplayPaths(paths, others, 5, rng));
+  EXPECT_EQ(rows[0], 4u);
+  EXPECT_EQ(rows[1], 6u);
+  TRandom empty(TRandom::FixedSeed(7));
+  EXPECT_TRUE(SelectDisplayPaths({}, {}, 5, empty).empty());
+}
+
 TEST(SelectDisplayPaths, OneSeedGivesNestedSubsets) {
   // Selections seeded alike (as within one tick of the clock) draw the same
   // rows: the random rows of a smaller subset start every larger one.
