@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "import/Import.h"
+#include "import_reference.h"
 #include "import_test_support.h"
 
 namespace orvel {
@@ -102,6 +104,28 @@ TEST(ReadPlainList, ReadsUtf16ListsLikeUtf8Ones) {
   // "1" and "-2.5" on lines of their own, UTF-16 BE with its mark.
   std::string bytes("\xFE\xFF" "\0001\0\n\0-\0002\0.\0005\0\n", 16);
   EXPECT_EQ(ReadPlainList(dir.Write("be.csv", bytes), kDotComma), (List{1, -2.5}));
+}
+
+// Random texts built of the characters that matter to the rules, read by the
+// reader and by the plain reference under both separator pairs.
+TEST(ReadPlainList, AgreesWithAPlainReadingOfTheRulesOnRandomTexts) {
+  const char* const pieces[] = {"1", "-2.5", "3,5", "1e2", ",", ";", "\n", "\r\n", "\r",
+                                " ", "\t", ".", "x", "Profit", "7"};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 10);
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    for (const TRegionalSettings* regional : {&kDotComma, &kCommaDot}) {
+      List expected = reference::ReadPlainList(text, *regional);
+      ASSERT_EQ(ParsePlainList(text, *regional), expected)
+          << "decimal \"" << regional->DecimalSeparator << "\", text \"" << text << "\"";
+      accepted += !expected.empty();
+    }
+  }
+  EXPECT_GT(accepted, 500) << "too few random texts make a list";
 }
 
 }  // namespace

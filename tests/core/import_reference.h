@@ -1,8 +1,7 @@
 #pragma once
-// A deliberately plain reading of the report rules, used to check the real
-// reader: every row and every cell searched with RE2, asking it for the
-// capture group, all cells of a row collected, no early stops. Quadratic in
-// places and slow on large input; for small documents only.
+// Deliberately plain readings of the reader rules, used to check the real
+// readers on random and fuzzed input. They do every step as literally as
+// the rules say it, and are slow on large input; for small documents only.
 
 #include <re2/re2.h>
 
@@ -15,6 +14,52 @@
 
 namespace orvel::reference {
 
+// Plain lists: the lines joined again and trimmed, every piece copied, a
+// check pass and a conversion pass.
+inline TDoubleDynArray ReadPlainList(std::string_view text, const TRegionalSettings& regional) {
+  const std::vector<std::string> lines = SplitLines(text);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += "\r\n";
+    joined += lines[i];
+  }
+  const std::string content(TrimBlanks(joined));
+  if (content.empty()) return {};
+  const bool comma = content.find(',') != std::string::npos;
+  const bool semicolon = content.find(';') != std::string::npos;
+  const bool manyLines = lines.size() > 1;
+  if (int{comma} + int{semicolon} + int{manyLines} >= 2) return {};
+
+  std::vector<std::string> pieces;
+  if (comma || semicolon) {
+    std::string piece;
+    for (char c : content) {
+      if (c == (comma ? ',' : ';')) {
+        pieces.push_back(piece);
+        piece.clear();
+      } else {
+        piece += c;
+      }
+    }
+    pieces.push_back(piece);
+  } else if (manyLines) {
+    pieces = lines;
+  } else {
+    return {};
+  }
+  double value = 0;
+  for (const std::string& piece : pieces)
+    if (!TryParseNumber(TrimBlanks(piece), regional, value)) return {};
+  TDoubleDynArray values;
+  for (const std::string& piece : pieces) {
+    TryParseNumber(TrimBlanks(piece), regional, value);
+    values.push_back(value);
+  }
+  return values;
+}
+
+// HTML reports: every row and every cell searched with RE2, asking it for
+// the capture group, all cells of a row collected, no early stops.
 inline std::vector<std::string> AllGroups(const RE2& pattern, std::string_view text) {
   std::vector<std::string> groups;
   re2::StringPiece input(text.data(), text.size());
