@@ -23,6 +23,9 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
 
   setMouseTracking(true);
   setAntialiasedElements(QCP::aeAll);
+  // The legend is never shown; a thousand path lines need no entries in it.
+  setAutoAddPlottableToLegend(false);
+  legend->setVisible(false);
 }
 
 int TChart::SeriesCount() const { return plottableCount(); }
