@@ -31,7 +31,8 @@ class TBenchFiles {
  public:
   TBenchFiles() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temp folder");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot create a temp folder");
     dir_ = pattern;
     PlainList = Write("million.txt", MakePlainList(1000000));
     TesterReport = Write("tester_10001.htm", MakeTesterReport(10001));
@@ -71,9 +72,11 @@ class TBenchFiles {
     std::string text =
         "<html><body><div><b>Strategy Tester Report</b></div>\n<table>\n"
         "<tr align=left><td>Initial deposit</td><td align=right>10000.00</td></tr>\n"
-        "<tr align=left><td>Total net profit</td><td align=right>0.00</td></tr>\n</table>\n<table>\n"
+        "<tr align=left><td>Total net profit</td><td "
+        "align=right>0.00</td></tr>\n</table>\n<table>\n"
         "<tr bgcolor=\"#C0C0C0\" align=right><td>#</td><td>Time</td><td>Type</td><td>Order</td>"
-        "<td>Size</td><td>Price</td><td>S / L</td><td>T / P</td><td>Profit</td><td>Balance</td></tr>\n";
+        "<td>Size</td><td>Price</td><td>S / L</td><td>T / "
+        "P</td><td>Profit</td><td>Balance</td></tr>\n";
     for (int i = 1; i <= trades; ++i) {
       std::string amount = i % 3 == 0 ? "-" : "";
       amount += std::to_string(i % 500) + ".25";
@@ -91,7 +94,8 @@ class TBenchFiles {
   // for a row can succeed after the header.
   static std::string MakeUnclosedRows() {
     std::string text = "<tr><td>#</td><td>Profit</td></tr>\n";
-    const std::string row = "<tr align=right><td>1</td><td>12.50</td><td>" + std::string(50, 'x') + "</td>\n";
+    const std::string row =
+        "<tr align=right><td>1</td><td>12.50</td><td>" + std::string(50, 'x') + "</td>\n";
     for (int i = 0; i < 200000; ++i) text += row;
     return text;
   }
@@ -134,7 +138,8 @@ const std::string& TesterReportPath() { return Files().TesterReport; }
 const std::string& UnclosedRowsPath() { return Files().UnclosedRows; }
 const std::string& SingleRowPath() { return Files().SingleRow; }
 
-void BM_ReadTesterReport(benchmark::State& state, const std::string& (*path)(), std::size_t expected) {
+void BM_ReadTesterReport(benchmark::State& state, const std::string& (*path)(),
+                         std::size_t expected) {
   TNullBuffer null;
   std::ostream diagnostics(&null);
   for (auto _ : state) {

@@ -43,7 +43,8 @@ bool MatchNumberShape(std::string_view text, TNumberShape& shape) {
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) shape.ExponentNegative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      shape.ExponentNegative = text[i++] == '-';
     end = SkipDigits(text, i);
     if (end == i) return false;
     shape.Exponent = text.substr(i, end - i);

@@ -78,7 +78,8 @@ class TElementScanner {
 class TReportPatterns {
  public:
   TReportPatterns()
-      : row_("<tr[^>]*>(.*?)</tr>", PatternOptions()), cell_("<td[^>]*>(.*?)</td>", PatternOptions()) {
+      : row_("<tr[^>]*>(.*?)</tr>", PatternOptions()),
+        cell_("<td[^>]*>(.*?)</td>", PatternOptions()) {
     if (!row_.ok() || !cell_.ok()) throw std::logic_error("report patterns do not compile");
   }
   TElementScanner Rows(std::string_view document) const { return {row_, document}; }

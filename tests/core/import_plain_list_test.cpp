@@ -78,8 +78,9 @@ TEST(ReadPlainList, FollowsTheTableOfCasesUnderBothSeparatorPairs) {
 }
 
 TEST(ReadPlainList, TheThreeShapesOfTheSameTradesGiveTheSameList) {
-  const List expected = {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80,
-                         -42.00, 14.60, 100, -0.25, 7, 8, -0.01, 33.30, -12.00, 19.95};
+  const List expected = {45.20, -30.00, 112.75, -18.40, 60.00,  -75.10, 0.00,
+                         23.05, -5.55,  88.80,  -42.00, 14.60,  100,    -0.25,
+                         7,     8,      -0.01,  33.30,  -12.00, 19.95};
   for (const char* name : {"plain_lines.txt", "plain_commas.csv", "plain_semicolons.csv"})
     EXPECT_EQ(ReadPlainList(FixturePath(name), kDotComma), expected) << name;
   EXPECT_EQ(ReadPlainList(FixturePath("plain_header.csv"), kDotComma), List{});
@@ -102,15 +103,18 @@ TEST(ReadPlainList, TakesAnyNumberOfValues) {
 TEST(ReadPlainList, ReadsUtf16ListsLikeUtf8Ones) {
   TTempDir dir;
   // "1" and "-2.5" on lines of their own, UTF-16 BE with its mark.
-  std::string bytes("\xFE\xFF" "\0001\0\n\0-\0002\0.\0005\0\n", 16);
+  std::string bytes(
+      "\xFE\xFF"
+      "\0001\0\n\0-\0002\0.\0005\0\n",
+      16);
   EXPECT_EQ(ReadPlainList(dir.Write("be.csv", bytes), kDotComma), (List{1, -2.5}));
 }
 
 // Random texts built of the characters that matter to the rules, read by the
 // reader and by the plain reference under both separator pairs.
 TEST(ReadPlainList, AgreesWithAPlainReadingOfTheRulesOnRandomTexts) {
-  const char* const pieces[] = {"1", "-2.5", "3,5", "1e2", ",", ";", "\n", "\r\n", "\r",
-                                " ", "\t", ".", "x", "Profit", "7"};
+  const char* const pieces[] = {"1",  "-2.5", "3,5", "1e2", ",", ";",      "\n", "\r\n",
+                                "\r", " ",    "\t",  ".",   "x", "Profit", "7"};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 10);

@@ -43,7 +43,8 @@ TEST(ClassifySource, FollowsTheExtensionOfTheFileNamePart) {
       {"/nowhere/report.htm", skHtmlGeneral},
       {"/nowhere/report.HTML", skHtmlGeneral},
   };
-  for (const auto& c : cases) EXPECT_EQ(ClassifySource(c.Name), c.Expected) << "\"" << c.Name << "\"";
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassifySource(c.Name), c.Expected) << "\"" << c.Name << "\"";
 }
 
 TEST(ClassifySource, TellsTesterReportsByTheirMarkerLine) {
@@ -57,13 +58,14 @@ TEST(ClassifySource, TellsTesterReportsByTheirMarkerLine) {
       {"tester report, UTF-16 LE", FixturePath("tester_report_utf16le.htm"), skHtmlTester},
       {"tester report, UTF-16 BE", FixturePath("tester_report_utf16be.htm"), skHtmlTester},
       {"account history", FixturePath("account_history.htm"), skHtmlGeneral},
-      {"marker on a line with more", dir.Write("a.html", "<div><b>Strategy Tester Report</b></div>\n"),
-       skHtmlTester},
-      {"marker on the last line without break", dir.Write("b.HTM", "x\r\n<b>Strategy Tester Report</b>"),
-       skHtmlTester},
+      {"marker on a line with more",
+       dir.Write("a.html", "<div><b>Strategy Tester Report</b></div>\n"), skHtmlTester},
+      {"marker on the last line without break",
+       dir.Write("b.HTM", "x\r\n<b>Strategy Tester Report</b>"), skHtmlTester},
       {"upper-case B tags", dir.Write("c.htm", "<B>Strategy Tester Report</B>\n"), skHtmlGeneral},
       {"other letter case", dir.Write("d.htm", "<b>Strategy tester report</b>\n"), skHtmlGeneral},
-      {"split over two lines", dir.Write("e.htm", "<b>Strategy Tester\nReport</b>\n"), skHtmlGeneral},
+      {"split over two lines", dir.Write("e.htm", "<b>Strategy Tester\nReport</b>\n"),
+       skHtmlGeneral},
       {"split by CR alone", dir.Write("f.htm", "<b>Strategy Tester\rReport</b>\n"), skHtmlGeneral},
       {"empty file", dir.Write("g.htm", ""), skHtmlGeneral},
   };
@@ -88,7 +90,8 @@ TEST(ExtractFileName, TakesThePartAfterTheLastSeparator) {
       {"/home/me/", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExtractFileName(c.Path), c.Expected) << "\"" << c.Path << "\"";
+  for (const auto& c : cases)
+    EXPECT_EQ(ExtractFileName(c.Path), c.Expected) << "\"" << c.Path << "\"";
 }
 
 TEST(SourceKindName, NamesEveryKindAndMarksOtherValues) {

@@ -25,7 +25,8 @@ class TTempDir {
  public:
   TTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel-import-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temp folder");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot create a temp folder");
     path_ = pattern;
   }
   ~TTempDir() {

@@ -40,7 +40,7 @@ TRead ParseText(std::string_view text) {
   return {values, diagnostics.str()};
 }
 
-const List kTesterProfits = {45.20, -30.00, 112.75, -18.40, 60.00, -75.10,
+const List kTesterProfits = {45.20, -30.00, 112.75, -18.40, 60.00,  -75.10,
                              0.00,  23.05,  -5.55,  88.80,  -42.00, 14.60};
 
 TEST(ReadTesterReport, TakesTheProfitOfEveryClosingLineOfATesterReport) {
@@ -78,7 +78,8 @@ TEST(ReadTesterReport, AppliesTheFinerRowAndCellRules) {
 }
 
 TEST(ReadTesterReport, GivesNothingWhenNoHeaderCellReadsProfit) {
-  for (const char* name : {"report_th_header.htm", "report_bold_header.htm", "report_upper_tags.htm"}) {
+  for (const char* name :
+       {"report_th_header.htm", "report_bold_header.htm", "report_upper_tags.htm"}) {
     TRead read = ReadFixture(name);
     EXPECT_EQ(read.Values, List{}) << name;
     EXPECT_EQ(read.Written, "") << name << ": without a header nothing is written";
@@ -110,7 +111,8 @@ TEST(ReadTesterReport, WritesItsLineToTheStandardOutputByDefault) {
 
 std::string FillerRows(int count) {
   std::string rows;
-  for (int i = 0; i < count; ++i) rows += "<tr><td>summary</td><td>" + std::to_string(i) + "</td></tr>\n";
+  for (int i = 0; i < count; ++i)
+    rows += "<tr><td>summary</td><td>" + std::to_string(i) + "</td></tr>\n";
   return rows;
 }
 
@@ -157,19 +159,28 @@ TEST(ReadTesterReport, MatchesRowsAndCellsLeftmostAndLazily) {
     List Expected;
   } const cases[] = {
       {"an opening tag may span line breaks",
-       "<tr><td>Profit</td></tr><tr\nalign=right\r\n><td>3</td></tr>", {3}},
+       "<tr><td>Profit</td></tr><tr\nalign=right\r\n><td>3</td></tr>",
+       {3}},
       {"an opening tag ends at its first \">\", even one of a closing tag",
-       "<tr><td>Profit</td></tr><tr </tr><td>3</td></tr>", {3}},
+       "<tr><td>Profit</td></tr><tr </tr><td>3</td></tr>",
+       {3}},
       {"a row ends at its first \"</tr>\"; a nested opening is content",
-       "<tr><td>Profit</td></tr><tr><tr><td>4</td></tr><td>9</td></tr>", {4}},
-      {"a row without closing tag ends the rows", "<tr><td>Profit</td></tr><tr><td>5</td><tr><td>6</td>", {}},
+       "<tr><td>Profit</td></tr><tr><tr><td>4</td></tr><td>9</td></tr>",
+       {4}},
+      {"a row without closing tag ends the rows",
+       "<tr><td>Profit</td></tr><tr><td>5</td><tr><td>6</td>",
+       {}},
       {"\"<tr\" starts a row whatever follows it",
-       "<tr><td>Profit</td></tr><track><td>7</td></tr>", {7}},
+       "<tr><td>Profit</td></tr><track><td>7</td></tr>",
+       {7}},
       {"a cell ends at its first \"</td>\"",
-       "<tr><td>x</td><td>Profit</td></tr><tr><td><td>8</td><td>9</td></tr>", {9}},
+       "<tr><td>x</td><td>Profit</td></tr><tr><td><td>8</td><td>9</td></tr>",
+       {9}},
       {"a cell without closing tag ends the cells",
-       "<tr><td>x</td><td>Profit</td></tr><tr><td>1</td><td>2</tr>", {}},
-      {"th cells are no cells", "<tr><td>x</td><td>Profit</td></tr><tr><th>1</th><td>2</td><td>3</td></tr>",
+       "<tr><td>x</td><td>Profit</td></tr><tr><td>1</td><td>2</tr>",
+       {}},
+      {"th cells are no cells",
+       "<tr><td>x</td><td>Profit</td></tr><tr><th>1</th><td>2</td><td>3</td></tr>",
        {3}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseText(c.Text).Values, c.Expected) << c.Why;
@@ -179,14 +190,18 @@ TEST(ReadTesterReport, MatchesRowsAndCellsLeftmostAndLazily) {
 // read by the reader and by the plain reference: both must agree on the
 // values and on the diagnostic line.
 TEST(ReadTesterReport, AgreesWithAPlainReadingOfTheRulesOnRandomDocuments) {
-  const char* const noise[] = {"<tr", "<tr>", "</tr>", "<td", "<td>", "</td>", ">", "<", "\n",
-                               "Profit", "<TD>", "<th>", "<tr class=a>", "\xFF", " "};
-  const char* const cellTexts[] = {"Profit", " profit ", "1", "-2.5", "1,250.5", "x", "",
-                                   "<b>Profit</b>", "3e1", " 7 ", "1 5", "</tr>", "<td>"};
+  const char* const noise[] = {"<tr", "<tr>",   "</tr>", "<td",  "<td>",         "</td>", ">", "<",
+                               "\n",  "Profit", "<TD>",  "<th>", "<tr class=a>", "\xFF",  " "};
+  const char* const cellTexts[] = {"Profit",        " profit ", "1",   "-2.5", "1,250.5", "x",   "",
+                                   "<b>Profit</b>", "3e1",      " 7 ", "1 5",  "</tr>",   "<td>"};
   const char* const cellOpenings[] = {"<td>", "<td class=\"Profit\">", "<td\nalign=right>", "<th>"};
   std::mt19937 random(20240601);
-  auto pick = [&](auto& list) { return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]; };
-  auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+  auto pick = [&](auto& list) {
+    return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
+  };
+  auto chance = [&](int percent) {
+    return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+  };
 
   int withValues = 0, withLine = 0;
   for (int round = 0; round < 3000; ++round) {

@@ -71,12 +71,24 @@ TEST(DecodeText, TurnsBrokenUtf16IntoReplacementCharacters) {
       {"mark only", B("\xFF\xFE"), ""},
       {"surrogate pair", B("\xFF\xFE\x34\xD8\x1E\xDD"), "\xF0\x9D\x84\x9E"},
       {"surrogate pair, big-endian", B("\xFE\xFF\xD8\x34\xDD\x1E"), "\xF0\x9D\x84\x9E"},
-      {"high surrogate at the end", B("\xFF\xFE" "A\0\x34\xD8"), "A" + kReplacement},
-      {"high surrogate before a letter", B("\xFF\xFE\x34\xD8" "B\0"), kReplacement + "B"},
+      {"high surrogate at the end",
+       B("\xFF\xFE"
+         "A\0\x34\xD8"),
+       "A" + kReplacement},
+      {"high surrogate before a letter",
+       B("\xFF\xFE\x34\xD8"
+         "B\0"),
+       kReplacement + "B"},
       {"two high surrogates then a low one", B("\xFF\xFE\x34\xD8\x34\xD8\x1E\xDD"),
        kReplacement + "\xF0\x9D\x84\x9E"},
-      {"low surrogate alone", B("\xFF\xFE\x1E\xDD" "C\0"), kReplacement + "C"},
-      {"odd last byte", B("\xFF\xFE" "D\0E"), "D" + kReplacement},
+      {"low surrogate alone",
+       B("\xFF\xFE\x1E\xDD"
+         "C\0"),
+       kReplacement + "C"},
+      {"odd last byte",
+       B("\xFF\xFE"
+         "D\0E"),
+       "D" + kReplacement},
       {"NUL and two-byte characters", B("\xFE\xFF\0\0\0\xE9\x07\xFF"), B("\0\xC3\xA9\xDF\xBF")},
       {"UTF-8 mark dropped, rest untouched", B("\xEF\xBB\xBFx\xFF"), "x\xFF"},
   };
@@ -101,7 +113,8 @@ TEST(SplitLines, EndsLinesAtCrLfOrCrLfAndIgnoresOnlyTheLastBreak) {
       {"a\n\rb", {"a", "", "b"}},
       {"\na", {"", "a"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.Text), c.Expected) << "text \"" << c.Text << "\"";
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitLines(c.Text), c.Expected) << "text \"" << c.Text << "\"";
 }
 
 TEST(FileExists, IsFalseOnlyWhenNothingIsThere) {
@@ -153,7 +166,8 @@ TEST(MissingFile, GivesEmptyListsAndWritesNothing) {
 
 TEST(TesterReportFixtures, Utf16CopiesDecodeToExactlyTheUtf8Text) {
   const std::string utf8 = ReadTextFile(FixturePath("tester_report.htm"));
-  ASSERT_NE(utf8.find("\xF0\x9D\x84\x9E"), std::string::npos) << "the fixture holds a surrogate pair";
+  ASSERT_NE(utf8.find("\xF0\x9D\x84\x9E"), std::string::npos)
+      << "the fixture holds a surrogate pair";
   EXPECT_EQ(ReadTextFile(FixturePath("tester_report_utf16le.htm")), utf8);
   EXPECT_EQ(ReadTextFile(FixturePath("tester_report_utf16be.htm")), utf8);
 }

@@ -19,15 +19,11 @@
 namespace {
 
 const orvel::TRegionalSettings kRegions[] = {
-    {".", ","},
-    {",", "."},
-    {".", "'"},
-    {",", "\u00A0"},  // no-break space
-    {",", "\u202F"},  // narrow no-break space
-    {".", "."},
-    {",", ","},
-    {".", ""},
-    {"\u066B", "\u066C"},  // Arabic decimal and thousands separators
+    {".", ","},      {",", "."},
+    {".", "'"},      {",", "\u00A0"},  // no-break space
+    {",", "\u202F"},                   // narrow no-break space
+    {".", "."},      {",", ","},
+    {".", ""},       {"\u066B", "\u066C"},  // Arabic decimal and thousands separators
 };
 
 [[noreturn]] void Fail(const char* what) {
@@ -39,7 +35,8 @@ const RE2& NumberShape() {
   static const RE2 shape = [] {
     RE2::Options options;
     options.set_encoding(RE2::Options::EncodingLatin1);
-    return RE2("[\\x00-\\x20]*([+-]?[0-9]+(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?)[\\x00-\\x20]*", options);
+    return RE2("[\\x00-\\x20]*([+-]?[0-9]+(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?)[\\x00-\\x20]*",
+               options);
   }();
   return shape;
 }
@@ -71,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double value = 0, expected = 0;
   const bool ok = orvel::TryParseNumber(text, regional, value);
   const bool expectedOk = ExpectedParse(text, regional, expected);
-  if (ok != expectedOk) Fail(ok ? "accepted a text the rules reject" : "rejected a text the rules accept");
+  if (ok != expectedOk)
+    Fail(ok ? "accepted a text the rules reject" : "rejected a text the rules accept");
   if (ok && std::memcmp(&value, &expected, sizeof value) != 0) Fail("value differs from strtod");
   return 0;
 }

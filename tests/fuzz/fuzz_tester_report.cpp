@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -28,7 +28,8 @@ constexpr std::size_t kReferenceLimit = 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text = orvel::DecodeText(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text =
+      orvel::DecodeText(std::string(reinterpret_cast<const char*>(data), size));
   for (const orvel::TRegionalSettings* regional : {&kDotComma, &kCommaDot}) {
     std::ostringstream diagnostics;
     const orvel::TDoubleDynArray values = orvel::ParseTesterReport(text, *regional, diagnostics);
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size > kReferenceLimit) continue;
     bool referenceWrote = false;
-    const orvel::TDoubleDynArray expected = orvel::reference::ReadReport(text, *regional, referenceWrote);
+    const orvel::TDoubleDynArray expected =
+        orvel::reference::ReadReport(text, *regional, referenceWrote);
     if (values != expected) Fail("values differ from the plain reading of the rules");
     if (referenceWrote != !written.empty()) Fail("diagnostic line differs from the plain reading");
   }
