@@ -23,16 +23,17 @@ class TLogoNoise {
   std::uint64_t state_ = 0x0E7E1ULL;
 };
 
-// One balance path of the fan: a random walk from the common start whose
-// drift spreads the ends between the top and the bottom of the plot area.
+// One balance path of the fan: a random walk from the common start. The
+// drift is in pixels down per pixel across (rising paths drift upwards, so
+// negatively); the drifts used keep every path inside the plot area.
 QPolygonF FanPath(TLogoNoise& noise, QRectF plot, double drift) {
   constexpr int kSteps = 48;
   QPolygonF points;
-  double y = plot.center().y() + plot.height() * 0.18;
+  double y = plot.center().y() + plot.height() * 0.15;
   const double dx = plot.width() / kSteps;
   for (int i = 0; i <= kSteps; ++i) {
     points << QPointF(plot.left() + i * dx, y);
-    y += drift * dx + noise.Next() * 9.0;
+    y += drift * dx + noise.Next() * 7.0;
     y = qBound(plot.top(), y, plot.bottom());
   }
   return points;
@@ -64,13 +65,13 @@ QImage Logo() {
   // A fan of simulated paths in pale blue, the original series in gold.
   TLogoNoise noise;
   painter.setBrush(Qt::NoBrush);
-  const double drifts[] = {-1.30, -0.85, -0.45, -0.10, 0.25, 0.60, 1.00};
+  const double drifts[] = {-0.42, -0.33, -0.24, -0.15, -0.06, 0.04, 0.14};
   for (double drift : drifts) {
     painter.setPen(QPen(QColor(150, 210, 255, 150), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(FanPath(noise, plot, -drift * 0.9));
+    painter.drawPolyline(FanPath(noise, plot, drift));
   }
   painter.setPen(QPen(QColor(255, 196, 40), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPolyline(FanPath(noise, plot, -0.55));
+  painter.drawPolyline(FanPath(noise, plot, -0.28));
 
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setBold(true);
