@@ -1,0 +1,112 @@
+#pragma once
+// Shared pieces of the main window's tests: a prompts seam that answers from
+// a script and records every question, a recorder for the application's
+// error handler, and small trade files written into a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <deque>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Prompts.h"
+
+class TScriptedPrompts final : public TPrompts {
+ public:
+  struct TOpenRequest {
+    QString Title;
+    QString Filter;
+  };
+
+  // Answers, used from the front; a question without an answer fails the test.
+  std::deque<bool> ConfirmAnswers;
+  std::deque<QString> OpenAnswers;
+
+  // What was asked and shown, in order.
+  std::vector<QString> Confirms;
+  std::vector<TOpenRequest> OpenRequests;
+  std::vector<QString> Messages;
+  std::vector<QUrl> OpenedUrls;
+
+  bool Confirm(QWidget*, const QString& text) override {
+    Confirms.push_back(text);
+    if (ConfirmAnswers.empty()) {
+      ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+      return false;
+    }
+    const bool answer = ConfirmAnswers.front();
+    ConfirmAnswers.pop_front();
+    return answer;
+  }
+  QString OpenFile(QWidget*, const QString& title, const QString& filter) override {
+    OpenRequests.push_back({title, filter});
+    if (OpenAnswers.empty()) {
+      ADD_FAILURE() << "unexpected open dialog: " << title.toStdString();
+      return {};
+    }
+    const QString answer = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return answer;
+  }
+  QString SaveFile(QWidget*, const QString& title, const QString&, const QString&,
+                   const QString&) override {
+    ADD_FAILURE() << "unexpected save dialog: " << title.toStdString();
+    return {};
+  }
+  void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
+  void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
+};
+
+// Collects what the application's error handler would show, for the
+// lifetime of the object.
+class TErrorRecorder final {
+ public:
+  TErrorRecorder() : previous_(TApplication::ErrorSink) {
+    TApplication::ErrorSink = [this](const QString& message) { Shown.push_back(message); };
+  }
+  ~TErrorRecorder() { TApplication::ErrorSink = previous_; }
+  TErrorRecorder(const TErrorRecorder&) = delete;
+  TErrorRecorder& operator=(const TErrorRecorder&) = delete;
+
+  std::vector<QString> Shown;
+
+ private:
+  std::function<void(const QString&)> previous_;
+};
+
+// A temporary folder for trade files.
+class TTradeFiles final {
+ public:
+  TTradeFiles() { EXPECT_TRUE(dir_.isValid()); }
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  QString Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  // One value a line: 1, -2, 3, -4, ... (`count` of them).
+  QString WriteList(const QString& name, int count) const {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i) bytes += QByteArray::number(i % 2 ? i : -i) + "\r\n";
+    return Write(name, bytes);
+  }
+
+  // A folder with a file's name: it is there but cannot be read as a file.
+  QString MakeFolder(const QString& name) const {
+    EXPECT_TRUE(QDir(dir_.path()).mkdir(name));
+    return Path(name);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};

@@ -1,0 +1,279 @@
+// The "Upload File" command, driven through the button: what each kind of
+// file does to the caption, START, the stores and the messages, and what
+// Cancel and an unreadable file leave behind.
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/Unit1.h"
+#include "charts/Chart.h"
+#include "report/SummaryTable.h"
+#include "window_support.h"
+
+namespace {
+
+const QString kConfirmText = QStringLiteral("This will erase old data.\r\nContinue?");
+const QString kTooFew = QStringLiteral(
+    "Not enough data: Please use at least 20 profit/loss values for reliable simulation.");
+const QString kUnsupported = QStringLiteral("Unknown file type or not supported!");
+const QString kStartCaption = QStringLiteral("Orvel MonteCarlo Simulator");
+
+// A Strategy Tester report whose trade table holds `count` profits.
+QByteArray TesterReport(int count) {
+  QByteArray html =
+      "<html><body>\r\n<div><b>Strategy Tester Report</b></div>\r\n<table>\r\n"
+      "<tr><td>#</td><td>Type</td><td>Profit</td><td>Balance</td></tr>\r\n";
+  for (int i = 1; i <= count; ++i)
+    html += "<tr><td>" + QByteArray::number(i) + "</td><td>close</td><td>" +
+            QByteArray::number(i % 3 ? 12.5 : -7.25) + "</td><td>0</td></tr>\r\n";
+  return html + "</table>\r\n</body></html>\r\n";
+}
+
+class Upload : public ::testing::Test {
+ protected:
+  Upload() : form(prompts, orvel::TRandom::FixedSeed(7)) {
+    form.Regional = {".", ","};
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+
+  // Presses "Upload File", answers OK and chooses `path`.
+  void UploadFile(const QString& path) {
+    prompts.ConfirmAnswers.push_back(true);
+    prompts.OpenAnswers.push_back(path);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+
+  // Leaves the window as a run would: stores, chart series, table.
+  void FakeRun() {
+    form.State.SimPaths = std::make_shared<const orvel::TDouble2DArray>(
+        orvel::TDouble2DArray{{100, 110, 120}, {100, 90, 95}});
+    form.State.DisplayPathsMax = form.State.SimPaths;
+    form.State.DisplayPaths5 = {{100, 90, 95}};
+    form.State.SimSummaries.resize(2);
+    form.State.SimAggregate.InitialBalance = 100;
+    form.State.SimAggregate.SimCount = 2;
+    FillSummaryTable(form.State.SimAggregate, form.SumTable1, form.Regional);
+    form.Chart1->addGraph()->setData({0, 1, 2}, {100, 110, 120});
+  }
+
+  QStringList TableTexts() const {
+    QStringList texts;
+    for (int row = 0; row < form.SumTable1->rowCount(); ++row)
+      for (int column = 0; column < 2; ++column)
+        texts << form.SumTable1->item(row, column)->text();
+    return texts;
+  }
+
+  TScriptedPrompts prompts;
+  TErrorRecorder errors;
+  TTradeFiles files;
+  TForm1 form;
+};
+
+// ---- Files that reach a reader ----
+
+struct TReadCase {
+  const char* Name;
+  const char* FileName;
+  QByteArray Content;       // written unless the file is to be missing
+  bool Missing;
+  const char* KindName;
+  orvel::TSourceKind Kind;
+  std::size_t Values;
+};
+
+class UploadReads : public Upload, public ::testing::WithParamInterface<TReadCase> {};
+
+TEST_P(UploadReads, CaptionNamesTheFileAndStartFollowsTheCount) {
+  const TReadCase& c = GetParam();
+  const QString path = c.Missing ? files.Path(QString::fromUtf8(c.FileName))
+                                 : files.Write(QString::fromUtf8(c.FileName), c.Content);
+  UploadFile(path);
+
+  ASSERT_EQ(prompts.Confirms.size(), 1u);
+  EXPECT_EQ(prompts.Confirms[0], kConfirmText);
+  ASSERT_EQ(prompts.OpenRequests.size(), 1u);
+  EXPECT_EQ(prompts.OpenRequests[0].Title, QStringLiteral("Select a file to upload"));
+  EXPECT_EQ(prompts.OpenRequests[0].Filter,
+            QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"));
+
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
+                                    .arg(QString::fromUtf8(c.FileName),
+                                         QString::fromUtf8(c.KindName)));
+  EXPECT_EQ(form.State.CurrentSourceKind, c.Kind);
+  EXPECT_EQ(form.State.CurrentFileName, path.toStdString());
+  EXPECT_EQ(form.State.ProfitLoss.size(), c.Values);
+  const bool enough = c.Values >= 20;
+  EXPECT_EQ(form.Button2->isEnabled(), enough);
+  if (enough) {
+    EXPECT_EQ(form.focusWidget(), form.Button2) << "START takes the keyboard focus";
+    EXPECT_TRUE(prompts.Messages.empty());
+  } else {
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0], kTooFew);
+  }
+  EXPECT_TRUE(errors.Shown.empty());
+}
+
+QByteArray ValueLines(int count, const char* separator) {
+  QByteArray bytes;
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) bytes += separator;
+    bytes += QByteArray::number(i % 2 ? i * 1.5 : -i);
+  }
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UploadReads,
+    ::testing::Values(
+        TReadCase{"TwentyLinesCsv", "good.csv", ValueLines(20, "\r\n"), false, "CSV", orvel::skCsv, 20},
+        TReadCase{"NineteenLinesCsv", "short.csv", ValueLines(19, "\n"), false, "CSV", orvel::skCsv,
+                  19},
+        TReadCase{"UpperCaseExtension", "trades.CSV", ValueLines(25, ";"), false, "CSV",
+                  orvel::skCsv, 25},
+        TReadCase{"TxtList", "trades.txt", ValueLines(30, ","), false, "TXT", orvel::skTxt, 30},
+        TReadCase{"NotNumbers", "words.txt", "alpha\r\nbeta\r\n", false, "TXT", orvel::skTxt, 0},
+        TReadCase{"TesterReport", "report.htm", TesterReport(21), false,
+                  "HTML Strategy Tester Report", orvel::skHtmlTester, 21},
+        TReadCase{"ShortTesterReport", "report.html", TesterReport(5), false,
+                  "HTML Strategy Tester Report", orvel::skHtmlTester, 5},
+        TReadCase{"MissingReport", "missing.html", {}, true, "HTML General",
+                  orvel::skHtmlGeneral, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- What stays and what goes ----
+
+TEST_F(Upload, AShortListEmptiesThePathsButLeavesTheLastRunOnScreen) {
+  UploadFile(files.WriteList(QStringLiteral("good.csv"), 20));
+  FakeRun();
+  const auto displayed5 = form.State.DisplayPaths5;
+  const QStringList table = TableTexts();
+  const int series = form.Chart1->SeriesCount();
+
+  UploadFile(files.WriteList(QStringLiteral("short.csv"), 19));
+
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_EQ(form.State.ProfitLoss.size(), 19u);
+  ASSERT_TRUE(form.State.SimPaths);
+  EXPECT_TRUE(form.State.SimPaths->empty());
+  EXPECT_EQ(form.State.DisplayPathsMax, form.State.SimPaths)
+      << "the Max display still designates the paths";
+  EXPECT_EQ(form.State.DisplayPaths5, displayed5);
+  EXPECT_EQ(form.State.SimSummaries.size(), 2u);
+  EXPECT_EQ(form.State.SimAggregate.SimCount, 2);
+  EXPECT_EQ(TableTexts(), table);
+  EXPECT_EQ(form.Chart1->SeriesCount(), series);
+}
+
+TEST_F(Upload, AGoodUploadAfterARunLeavesChartsAndTableAlone) {
+  UploadFile(files.WriteList(QStringLiteral("first.csv"), 20));
+  FakeRun();
+  const auto paths = form.State.SimPaths;
+  const QStringList table = TableTexts();
+  const int series = form.Chart1->SeriesCount();
+
+  UploadFile(files.WriteList(QStringLiteral("second.csv"), 40));
+
+  EXPECT_EQ(form.State.ProfitLoss.size(), 40u);
+  EXPECT_TRUE(form.Button2->isEnabled());
+  EXPECT_EQ(form.State.SimPaths, paths) << "the last run's paths are kept";
+  EXPECT_EQ(form.State.DisplayPathsMax, paths);
+  EXPECT_EQ(TableTexts(), table);
+  EXPECT_EQ(form.Chart1->SeriesCount(), series);
+  EXPECT_EQ(form.State.SimAggregate.SimCount, 2);
+}
+
+TEST_F(Upload, AnUnsupportedFileDisablesStartAndKeepsTheList) {
+  const QString good = files.WriteList(QStringLiteral("good.csv"), 20);
+  UploadFile(good);
+  const QString caption = form.windowTitle();
+  ASSERT_TRUE(form.Button2->isEnabled());
+
+  UploadFile(files.Write(QStringLiteral("trades.csv.bak"), ValueLines(20, "\n")));
+
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0], kUnsupported);
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skUnknown);
+  EXPECT_EQ(form.State.ProfitLoss.size(), 20u) << "the previous list stays";
+  EXPECT_EQ(form.State.CurrentFileName, good.toStdString());
+  EXPECT_EQ(form.windowTitle(), caption);
+}
+
+TEST_F(Upload, CancelInEitherQuestionChangesNothing) {
+  UploadFile(files.WriteList(QStringLiteral("good.csv"), 20));
+  const QString caption = form.windowTitle();
+  const std::string fileName = form.State.CurrentFileName;
+
+  // Cancel in the confirmation: no dialog follows.
+  prompts.ConfirmAnswers.push_back(false);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(prompts.OpenRequests.size(), 1u) << "the open dialog was not shown again";
+
+  // Cancel in the open dialog.
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(QString());
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(prompts.OpenRequests.size(), 2u);
+
+  EXPECT_EQ(form.windowTitle(), caption);
+  EXPECT_EQ(form.State.CurrentFileName, fileName);
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skCsv);
+  EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
+  EXPECT_TRUE(form.Button2->isEnabled());
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(Upload, CancelBeforeAnyUploadKeepsTheStartState) {
+  prompts.ConfirmAnswers.push_back(false);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(form.windowTitle(), kStartCaption);
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_TRUE(form.State.ProfitLoss.empty());
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skUnknown);
+}
+
+// ---- Files that exist but cannot be read ----
+
+TEST_F(Upload, AnUnreadableListIsReportedByTheApplicationAndChangesNothingElse) {
+  const QString good = files.WriteList(QStringLiteral("good.txt"), 20);
+  UploadFile(good);
+  const QString caption = form.windowTitle();
+  const QString folder = files.MakeFolder(QStringLiteral("x.csv"));
+
+  UploadFile(folder);
+
+  ASSERT_EQ(errors.Shown.size(), 1u) << "the application's error handler shows it";
+  EXPECT_TRUE(errors.Shown[0].contains(folder)) << errors.Shown[0].toStdString();
+  EXPECT_TRUE(prompts.Messages.empty()) << "the command itself says nothing";
+  EXPECT_EQ(form.windowTitle(), caption);
+  EXPECT_EQ(form.State.CurrentFileName, good.toStdString());
+  EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
+  EXPECT_TRUE(form.Button2->isEnabled());
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skCsv)
+      << "the kind was stored before the reader failed";
+  EXPECT_TRUE(form.isVisible()) << "the window carries on";
+}
+
+TEST_F(Upload, AnUnreadableReportFailsBeforeItsKindIsStored) {
+  UploadFile(files.WriteList(QStringLiteral("good.txt"), 20));
+  const QString folder = files.MakeFolder(QStringLiteral("x.htm"));
+
+  UploadFile(folder);
+
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skTxt)
+      << "examining the report failed before the kind was stored";
+  EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
+}
+
+TEST_F(Upload, TheHandlerItselfLetsTheFileErrorThrough) {
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(files.MakeFolder(QStringLiteral("x.csv")));
+  EXPECT_THROW(form.Button1Click(), orvel::TFileError);
+}
+
+}  // namespace
