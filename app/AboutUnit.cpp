@@ -79,7 +79,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow, TUrlOpener openUrl)
   SetTextColour(Label2, kNoticeNormal);
   // The design box is 450 × 60; the three lines get the height they need on
   // this screen's fonts, still centred under AppLabel.
-  const int noticeWidth = std::max(Scaled(450), Label2->sizeHint().width());
+  const int noticeWidth = std::min(width(), std::max(Scaled(450), Label2->sizeHint().width()));
   const int noticeHeight = std::max(Scaled(60), Label2->sizeHint().height());
   Label2->setGeometry((width() - noticeWidth) / 2, Scaled(408), noticeWidth, noticeHeight);
   Label2->installEventFilter(this);
