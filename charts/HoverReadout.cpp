@@ -1,7 +1,58 @@
-#include "app/Unit1.h"
+// The hover read-out of the five charts. A mouse move only records where the
+// pointer is; Timer1 repaints the charts at most once a tick, and each paint
+// draws the crosshair and the label over the chart's cached picture, so
+// hovering never redraws the series.
 
-void TForm1::ChartMouseMove(TChart*, int, int) {}
-void TForm1::ChartMouseEnter(TChart*) {}
-void TForm1::ChartMouseLeave(TChart*) {}
-void TForm1::Timer1Timer() {}
-void TForm1::ChartAfterPaint(TChart*, QPainter&) {}
+#include <QPainter>
+#include <QTimer>
+
+#include "app/Unit1.h"
+#include "charts/Chart.h"
+#include "charts/HoverLabel.h"
+#include "report/Snapshot.h"
+
+void TForm1::ChartMouseMove(TChart* chart, int x, int y) {
+  HoverX = x;
+  HoverY = y;
+  // Over the title there is nothing to read; below the plot area (over the
+  // bottom axis) the read-out goes on, beyond the axis range.
+  HoverActive = y >= chart->PlotArea().top();
+  RepaintPending = true;
+}
+
+void TForm1::ChartMouseEnter(TChart*) {
+  // Restarting begins a full period.
+  Timer1->stop();
+  Timer1->start();
+}
+
+void TForm1::ChartMouseLeave(TChart* chart) {
+  Timer1->stop();
+  HoverActive = false;
+  chart->update();
+}
+
+void TForm1::Timer1Timer() {
+  if (!RepaintPending) return;
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5}) chart->update();
+  RepaintPending = false;
+}
+
+void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
+  if (chart == Chart1 && State.PathChartReady) DrawChartWatermark(chart, painter);
+
+  THoverLabel* readout = HoverLabelOf(chart);
+  if (!HoverActive) {
+    readout->hide();
+    return;
+  }
+  THoverChartView view;
+  view.Kind = chart == Chart1 ? hkPath : hkDistribution;
+  view.Size = chart->size();
+  view.PlotArea = chart->PlotArea();
+  view.DecimalSeparator = QString::fromStdString(Regional.DecimalSeparator);
+  readout->SetView(view, painter.fontMetrics());
+  readout->setPosition(QPoint(HoverX, HoverY), QPointF(chart->xAxis->pixelToCoord(HoverX),
+                                                       chart->yAxis->pixelToCoord(HoverY)));
+  readout->Paint(painter);
+}

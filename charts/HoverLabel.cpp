@@ -1,0 +1,109 @@
+#include "charts/HoverLabel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QVariant>
+#include <charconv>
+
+#include "charts/Chart.h"
+
+namespace {
+
+// Fixed notation with `decimals` places, the same digits as "%.*f" in the C
+// locale whatever the process locale, then the user's separator.
+QString FormatFixed(double value, int decimals, const QString& decimalSeparator) {
+  char digits[400];  // the largest double has 309 integer digits
+  const auto [end, error] =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return QString::number(value, 'f', decimals);
+  QString text = QString::fromLatin1(digits, end - digits);
+  text.replace(QLatin1Char('.'), decimalSeparator);
+  return text;
+}
+
+const char* const kReadoutProperty = "orvelHoverLabel";
+
+}  // namespace
+
+QString HoverText(THoverChartKind kind, double x, double y, const QString& decimalSeparator) {
+  return QStringLiteral("X=") + FormatFixed(x, kind == hkPath ? 0 : 2, decimalSeparator) +
+         QStringLiteral("  Y=") + FormatFixed(y, 2, decimalSeparator);
+}
+
+THoverLabel::THoverLabel(QObject* parent) : QObject(parent), metrics_(QFont()) {}
+
+void THoverLabel::SetView(const THoverChartView& view, const QFontMetrics& metrics) {
+  view_ = view;
+  metrics_ = metrics;
+}
+
+void THoverLabel::setPosition(QPoint pixel, QPointF value) {
+  position_ = pixel;
+  value_ = value;
+  text_ = HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
+
+  const int textWidth = metrics_.horizontalAdvance(text_);
+  const int textHeight = metrics_.height();
+  const int boxWidth = textWidth + 8;
+  const int boxHeight = textHeight + 4;
+  int left = pixel.x() + 10;
+  int top = pixel.y() + 10;
+  // In this order: the right edge wins over the pointer, the top edge over
+  // the pointer, the bottom edge over the top edge.
+  if (left + boxWidth >= view_.Size.width()) left = view_.Size.width() - boxWidth;
+  if (top - boxHeight <= 0) top = boxHeight;
+  if (top + boxHeight >= view_.Size.height()) top = view_.Size.height() - boxHeight;
+
+  labelRect_ = QRect(left, top, boxWidth, boxHeight);
+  textRect_ = QRect(left + 4, top + 2, textWidth, textHeight);
+  visible_ = true;
+}
+
+void THoverLabel::hide() { visible_ = false; }
+
+QLine THoverLabel::VerticalLine() const {
+  return QLine(position_.x(), view_.PlotArea.top(), position_.x(), view_.PlotArea.bottom());
+}
+
+QLine THoverLabel::HorizontalLine() const {
+  return QLine(view_.PlotArea.left(), position_.y(), view_.PlotArea.right(), position_.y());
+}
+
+void THoverLabel::Paint(QPainter& painter) const {
+  if (!visible_) return;
+  painter.save();
+
+  // One-pixel dots on whole pixels: no smoothing, which would smear them
+  // over two pixel rows.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  QPen crosshair = painter.pen();
+  crosshair.setStyle(Qt::DotLine);
+  crosshair.setColor(QColor(255, 0, 0));
+  // A wider pen must not reach past the plot area at the line's ends.
+  crosshair.setCapStyle(Qt::FlatCap);
+  if (view_.Kind == hkPath) crosshair.setWidth(1);
+  painter.setPen(crosshair);
+  painter.drawLine(VerticalLine());
+  painter.drawLine(HorizontalLine());
+
+  const bool path = view_.Kind == hkPath;
+  painter.fillRect(textRect_, path ? QColor(204, 255, 255) : QColor(255, 0, 0));
+  painter.setPen(path ? QColor(0, 0, 255) : QColor(255, 255, 255));
+  painter.drawText(textRect_, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                   text_);
+
+  painter.restore();
+}
+
+THoverLabel* HoverLabelOf(TChart* chart) {
+  // A property rather than a search: a path chart has a thousand children.
+  auto* label = qobject_cast<THoverLabel*>(chart->property(kReadoutProperty).value<QObject*>());
+  if (label == nullptr) {
+    label = new THoverLabel(chart);
+    chart->setProperty(kReadoutProperty, QVariant::fromValue<QObject*>(label));
+  }
+  return label;
+}
