@@ -1,3 +1,40 @@
-#include "app/Unit1.h"
+// "Export" > "To HTML Report": the report of the last run, with a snapshot
+// of the path chart, saved where the user chooses and opened in the
+// desktop's default application for HTML.
 
-void TForm1::MenuItem9Click() {}
+#include <QFileInfo>
+#include <QUrl>
+#include <string>
+
+#include "app/Prompts.h"
+#include "app/Unit1.h"
+#include "import/Import.h"
+#include "report/ReportDocument.h"
+#include "report/Snapshot.h"
+
+void TForm1::MenuItem9Click() {
+  if (State.ProfitLoss.empty()) {
+    Prompts().Message(this, QStringLiteral("Invalid file data to export!"));
+    return;
+  }
+  // The proposed name is the same every time, not the one used last.
+  const QString chosen = Prompts().SaveFile(
+      this, QStringLiteral("Save MonteCarlo Simulation Report"),
+      QStringLiteral("HTML Report (*.html);;All Files (*)"), QStringLiteral("html"),
+      QStringLiteral("My_MonteCarloSim_Report"));
+  if (chosen.isEmpty()) return;
+  const QString path = QFileInfo(chosen).absoluteFilePath();
+
+  // No run is needed: a loaded list gives a report of the stored (possibly
+  // all-zero) statistics, under the name of the file loaded last.
+  const std::string subtitle =
+      orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
+                            orvel::SourceKindName(State.CurrentSourceKind));
+  BuildHtmlReport(Chart1, State.SimAggregate, path,
+                  QString::fromUtf8(orvel::ReportTitle.data(),
+                                    static_cast<qsizetype>(orvel::ReportTitle.size())),
+                  QString::fromStdString(subtitle), Regional);
+
+  Prompts().Message(this, QStringLiteral("Report saved to: ") + path);
+  Prompts().OpenUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,136 @@
+#include "report/Snapshot.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/Publisher.h"
+#include "charts/Chart.h"
+#include "import/Import.h"
+#include "report/ReportDocument.h"
+
+namespace {
+
+// Room between the snapshot's watermark and the plot area's right edge.
+constexpr int kSnapshotRightGap = 14;
+
+// Nearest integer, exact halves to the even neighbour.
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// The chart canvas's font is the chart widget's font: a painter opened on
+// the chart starts with it, so the on-screen watermark is drawn with it, and
+// the snapshot scales its size in pixels.
+int ChartFontPixelSize(const TChart* chart) { return QFontInfo(chart->font()).pixelSize(); }
+
+// The plot area and the tick marks are laid out for the size a chart was
+// last drawn at, so drawing it at another size leaves the snapshot's layout
+// behind. Lays the chart out again for its own viewport without drawing it.
+// Each pass places the axes from the tick labels of the pass before, so it
+// takes a pass or two to settle; a chart whose screen showed a layout that
+// had not settled yet is drawn again, so that what is on screen matches the
+// plot area the watermark and the hover read-out read.
+void RestoreOnScreenLayout(TChart* chart, const QRect& shownPlotArea) {
+  QCPLayoutElement* layout = chart->plotLayout();
+  QRect previous;
+  for (int pass = 0; pass < 4 && chart->PlotArea() != previous; ++pass) {
+    previous = chart->PlotArea();
+    layout->update(QCPLayoutElement::upPreparation);
+    layout->update(QCPLayoutElement::upMargins);
+    layout->update(QCPLayoutElement::upLayout);
+  }
+  if (chart->PlotArea() != shownPlotArea) chart->replot();
+}
+
+[[noreturn]] void FailWrite(const QString& fileName, const QString& reason) {
+  throw orvel::TFileError("Cannot write the report \"" + fileName.toStdString() +
+                          "\": " + reason.toStdString());
+}
+
+}  // namespace
+
+QString WatermarkText() { return QStringLiteral("Powered by ") + Publisher::SiteName; }
+
+QString ChartToPngBase64(TChart* chart, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const QString text = WatermarkText();
+
+  // Everything the watermark's place needs comes from the chart as it is
+  // laid out on screen, before it is drawn at the snapshot's size. A chart
+  // that has no size yet is taken as already being width x height.
+  const bool sized = chart->width() > 0 && chart->height() > 0;
+  const double sx = sized ? static_cast<double>(width) / chart->width() : 1.0;
+  const double sy = sized ? static_cast<double>(height) / chart->height() : 1.0;
+  const QRect plotArea = chart->PlotArea();
+
+  QFont font = chart->font();
+  // A very tall chart scaled down would ask for a font of no size at all.
+  font.setPixelSize(std::max(1, RoundHalfEven(ChartFontPixelSize(chart) * sy)));
+  const QFontMetrics metrics(font);
+  const int tw = metrics.horizontalAdvance(text);
+  const int th = metrics.height();
+  const int x = RoundHalfEven(plotArea.right() * sx) - tw - kSnapshotRightGap;
+  const int y = RoundHalfEven(plotArea.bottom() * sy) - th;
+
+  // Fonts and margins keep their sizes in pixels; only the room the series
+  // get grows or shrinks with the snapshot.
+  const QPixmap rendered = chart->toPixmap(width, height);
+  RestoreOnScreenLayout(chart, plotArea);
+  if (rendered.isNull()) return {};
+
+  QImage image = rendered.toImage().convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(x, y + metrics.ascent(), text);
+  }
+
+  QByteArray png;
+  QBuffer stream(&png);
+  stream.open(QIODevice::WriteOnly);
+  if (!image.save(&stream, "PNG")) return {};
+  return QString::fromLatin1(png.toBase64());
+}
+
+void DrawChartWatermark(TChart* chart, QPainter& painter) {
+  const QString text = WatermarkText();
+  const QFontMetrics metrics = painter.fontMetrics();
+  const QRect plotArea = chart->PlotArea();
+  painter.setBrush(Qt::NoBrush);
+  painter.setBackgroundMode(Qt::TransparentMode);
+  // Flush with the plot area's bottom-right corner: the text's box ends
+  // where the axes begin.
+  const int x = plotArea.right() - metrics.horizontalAdvance(text);
+  const int y = plotArea.bottom() - metrics.height();
+  painter.drawText(x, y + metrics.ascent(), text);
+}
+
+void BuildHtmlReport(TChart* chart, const orvel::TMC_Aggregate& aggregate, const QString& fileName,
+                     const QString& title, const QString& subtitle,
+                     const orvel::TRegionalSettings& regional) {
+  // The picture first, then the document around it.
+  const QString png = ChartToPngBase64(chart, 1280, 800);
+  const std::string document = orvel::JoinReportLines(orvel::ReportLines(
+      aggregate, title.toStdString(), subtitle.toStdString(), png.toStdString(), regional));
+
+  // Written beside the target and put in its place only when complete, so a
+  // failed export never leaves a truncated report where a good one stood.
+  QSaveFile file(fileName);
+  if (QFileInfo(fileName).isDir()) FailWrite(fileName, QStringLiteral("it is a folder"));
+  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
+  const auto size = static_cast<qint64>(document.size());
+  if (file.write(document.data(), size) != size) FailWrite(fileName, file.errorString());
+  if (!file.commit()) FailWrite(fileName, file.errorString());
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A prompts seam for GUI tests: it answers every question and file dialog
+// from a script and records what was asked and shown, in order. A question
+// the script has no answer for fails the test (and is answered with "no" or
+// "cancel"), so a test states exactly which dialogs it expects.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QUrl>
+#include <deque>
+#include <vector>
+
+#include "app/Prompts.h"
+
+namespace gui_test {
+
+class TScriptedPrompts final : public TPrompts {
+ public:
+  struct TOpenRequest {
+    QString Title;
+    QString Filter;
+  };
+  struct TSaveRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultSuffix;
+    QString FileName;
+  };
+
+  // Answers, used from the front. An empty path answers a file dialog with
+  // Cancel.
+  std::deque<bool> ConfirmAnswers;
+  std::deque<QString> OpenAnswers;
+  std::deque<QString> SaveAnswers;
+
+  // What was asked and shown.
+  std::vector<QString> Confirms;
+  std::vector<TOpenRequest> OpenRequests;
+  std::vector<TSaveRequest> SaveRequests;
+  std::vector<QString> Messages;
+  std::vector<QUrl> OpenedUrls;
+
+  bool Confirm(QWidget*, const QString& text) override {
+    Confirms.push_back(text);
+    if (ConfirmAnswers.empty()) {
+      ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+      return false;
+    }
+    const bool answer = ConfirmAnswers.front();
+    ConfirmAnswers.pop_front();
+    return answer;
+  }
+
+  QString OpenFile(QWidget*, const QString& title, const QString& filter) override {
+    OpenRequests.push_back({title, filter});
+    return Next(OpenAnswers, "open", title);
+  }
+
+  QString SaveFile(QWidget*, const QString& title, const QString& filter,
+                   const QString& defaultSuffix, const QString& fileName) override {
+    SaveRequests.push_back({title, filter, defaultSuffix, fileName});
+    return Next(SaveAnswers, "save", title);
+  }
+
+  void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
+  void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
+
+ private:
+  static QString Next(std::deque<QString>& answers, const char* kind, const QString& title) {
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected " << kind << " dialog: " << title.toStdString();
+      return {};
+    }
+    const QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace gui_test
