@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -519,22 +521,93 @@ TEST_F(Cli, PathsCsvUsesAPointUnderADecimalCommaToo) {
   EXPECT_EQ(original[2], "1011.5");
 }
 
-TEST_F(Cli, ReportIsWrittenWhenTheBuildCanDrawTheChart) {
-  const std::string out = Path("report.html").string();
-  const bool offered = Run({"simulate", "--help"}).Out.find("--report") != std::string::npos;
-  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--seed", "2", "--report", out});
-  if (!offered) {
-    EXPECT_EQ(run.Status, 2) << "a build without the chart renderer refuses --report";
-    EXPECT_NE(run.Err.find("report"), std::string::npos) << run.Err;
-    EXPECT_FALSE(fs::exists(out));
-    return;
+// ---------------------------------------------------------------------- report
+
+// Standard Base64 (with "=" padding) to bytes; empty when the text is not.
+std::string FromBase64(const std::string& text) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) return {};
+  std::string bytes;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=') {
+      if (i + 2 < text.size()) return {};
+      break;
+    }
+    const std::size_t value = alphabet.find(text[i]);
+    if (value == std::string::npos) return {};
+    buffer = (buffer << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += static_cast<char>((buffer >> bits) & 0xFF);
+    }
   }
+  return bytes;
+}
+
+// Width and height from a PNG's header; {0, 0} when the bytes are no PNG.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      png.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+std::string ImageData(const std::string& html) {
+  const std::string start = "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,";
+  const std::size_t from = html.find(start);
+  if (from == std::string::npos) return {};
+  const std::size_t end = html.find("\"/>\r\n", from);
+  if (end == std::string::npos) return {};
+  return html.substr(from + start.size(), end - from - start.size());
+}
+
+TEST_F(Cli, ReportIsTheWholeDocumentWithA1280By800Chart) {
+  ASSERT_NE(Run({"simulate", "--help"}).Out.find("--report"), std::string::npos)
+      << "--report is listed in the help";
+  // An existing file is replaced whole.
+  const std::string out = WriteFile("report.html", std::string(4 << 20, 'x'));
+  const TRun run = Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "") << "drawing off screen is silent";
+  EXPECT_EQ(Lines(run.Out).size(), 43u) << "the summary table is printed as without --report";
+
   const std::string html = ReadAll(out);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(html.find("<div class=\"sub\">Source: [trend-follower.csv] (CSV)</div>\r\n"),
-            std::string::npos);
   EXPECT_EQ(html.substr(html.size() - 22), "</div></body></html>\r\n");
+  EXPECT_EQ(html.find("xxxx"), std::string::npos);
+  const std::vector<std::string> lines = Lines(html);
+  ASSERT_EQ(lines.size(), 125u);
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(!line.empty() && line.back() == '\r') << "a line without CR LF: " << line;
+  }
+  EXPECT_EQ(lines[64], "<div class=\"sub\">Source: [trend-follower.csv] (CSV)</div>\r");
+  EXPECT_NE(html.find("<tr><th>Simulations</th><td>150</td></tr>"), std::string::npos);
+
+  const std::string png = FromBase64(ImageData(html));
+  EXPECT_EQ(PngSize(png), (std::pair<std::uint32_t, std::uint32_t>{1280, 800}));
+
+  // The same seed draws the same lines in the same colours.
+  const std::string again = Path("again.html").string();
+  ASSERT_EQ(Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", again}).Status,
+            0);
+  EXPECT_TRUE(ReadAll(again) == html) << "a seeded report differs from run to run";
+}
+
+TEST_F(Cli, ReportThatCannotBeWrittenIsStatus1AndPrintsNothing) {
+  const std::string target = Path("no-such-folder/report.html").string();
+  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--report", target});
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find(target), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
 }
 
 }  // namespace
