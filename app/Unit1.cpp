@@ -158,11 +158,14 @@ void TForm1::CreateControls() {
 
   Button1 = new QPushButton(QStringLiteral("Upload File"), Panel1);
   Button1->setCursor(Qt::PointingHandCursor);
+  // Enter presses a focused button, as the upload leaves the focus on START.
+  Button1->setAutoDefault(true);
   place(Button1, 8, 24, 136, 40);
   SetHint(Button1, kButton1Hint, true);
 
   Button2 = new QPushButton(QStringLiteral("START"), Panel1);
   Button2->setCursor(Qt::PointingHandCursor);
+  Button2->setAutoDefault(true);
   {
     QFont bold = Button2->font();
     bold.setBold(true);
