@@ -40,7 +40,9 @@ void TChart::SetSeriesZ(QCPAbstractPlottable* series, int z) {
   int slot = 0;
   for (int i = 0; i < 3; ++i)
     if (z >= kLayerZ[i]) slot = i;
-  series->setLayer(layers_[slot]);
+  // Moving to a layer puts a series last in it; one already there keeps its
+  // place among the series of equal Z.
+  if (series->layer() != layers_[slot]) series->setLayer(layers_[slot]);
 }
 
 int TChart::SeriesZ(const QCPAbstractPlottable* series) const {

@@ -20,7 +20,8 @@ class TChart : public QCustomPlot {
   // Removes and frees every series.
   void ClearSeries();
   // Moves a series to the layer of Z 0, 1000 or 10000 (any other value goes
-  // to the nearest lower one) and remembers its Z.
+  // to the nearest lower one) and remembers its Z. A series moved to another
+  // layer is drawn last in it; one already there keeps its place.
   void SetSeriesZ(QCPAbstractPlottable* series, int z);
   int SeriesZ(const QCPAbstractPlottable* series) const;
 

@@ -100,9 +100,10 @@ bool BuildPathChartOn(TChart* chart, const orvel::TDouble2DArray& subset, int si
     // Thousands of points per line: let the chart draw what a pixel column
     // can show. The data keep every point.
     line->setAdaptiveSampling(true);
-    QVector<QCPGraphData> points(static_cast<qsizetype>(row.size()));
-    for (qsizetype j = 0; j < points.size(); ++j)
-      points[j] = QCPGraphData(static_cast<double>(j), row[static_cast<std::size_t>(j)]);
+    QVector<QCPGraphData> points;
+    points.reserve(static_cast<qsizetype>(row.size()));
+    for (std::size_t j = 0; j < row.size(); ++j)
+      points.append(QCPGraphData(static_cast<double>(j), row[j]));
     line->data()->set(points, true);  // shares the vector, no copy
 
     const std::uint32_t color = orvel::NextPathColor(rng, colors);

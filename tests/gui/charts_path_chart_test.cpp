@@ -76,6 +76,11 @@ TEST_F(TPathChartTest, HoldsTheReferenceLinesThenOneLinePerRowInSubsetOrder) {
   EXPECT_EQ(initialBalance->pen().width(), 2);
   EXPECT_EQ(initialBalance->pen().style(), Qt::SolidLine);
   EXPECT_EQ(chart.SeriesZ(initialBalance), 0);
+  QCPAbstractPlottable* drawnFirst = nullptr;
+  for (QCPLayerable* item : initialBalance->layer()->children())
+    if ((drawnFirst = qobject_cast<QCPAbstractPlottable*>(item)) != nullptr) break;
+  EXPECT_EQ(drawnFirst, initialBalance)
+      << "the initial-balance line is drawn first, under the paths of equal Z";
   EXPECT_TRUE(initialBalance->name().isEmpty());
 
   auto* mean = dynamic_cast<TShadowedLineSeries*>(chart.Series(1));

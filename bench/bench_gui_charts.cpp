@@ -1,0 +1,133 @@
+// The charts at their heaviest. Targets:
+//  - START end to end (engine, the five chart builds with their replots, the
+//    summary table) at 1,000 paths of 1,000 trades with "Max" shown: 400 ms;
+//  - the path chart with "Max" at 1,000 paths of 10,001 points, built and
+//    drawn once: 600 ms;
+//  - a repaint of the finished chart draws its cached picture: no series is
+//    built or drawn again (replots stay 0).
+// The window is on screen (offscreen platform) at 1400 x 900.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QUrl>
+#include <memory>
+
+#include "app/Prompts.h"
+#include "app/RadioGroup.h"
+#include "app/Unit1.h"
+#include "charts/Chart.h"
+#include "charts/ChartSetup.h"
+#include "charts/PathChart.h"
+#include "engine/Engine.h"
+
+namespace {
+
+class TSilentPrompts final : public TPrompts {
+ public:
+  bool Confirm(QWidget*, const QString&) override { return true; }
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&, const QString&,
+                   const QString&) override {
+    return {};
+  }
+  void Message(QWidget*, const QString&) override {}
+  void OpenUrl(const QUrl&) override {}
+};
+
+orvel::TDoubleDynArray Trades(int count) {
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(7));
+  orvel::TDoubleDynArray list(static_cast<std::size_t>(count));
+  for (double& t : list) t = static_cast<double>(rng.NextInt(20001)) / 100.0 - 95.0;
+  return list;
+}
+
+// Arg 0: with replacement (1) or without (0).
+void BM_StartMax1000x1000(benchmark::State& state) {
+  TSilentPrompts prompts;
+  TForm1 form(prompts, orvel::TRandom::FixedSeed(2024));
+  form.resize(1400, 900);
+  form.State.ProfitLoss = Trades(1000);
+  form.ComboBox1->setCurrentText(QStringLiteral("1000"));
+  form.ComboBox3->setCurrentText(QStringLiteral("Max"));
+  form.RadioGroup1->SetItemIndex(state.range(0) != 0 ? 0 : 1);
+  form.show();
+  QCoreApplication::processEvents();
+
+  for (auto _ : state) form.Button2Click();
+
+  if (form.Chart1->SeriesCount() != 1002) state.SkipWithError("Max does not show 1,000 lines");
+  state.counters["series"] = form.Chart1->SeriesCount();
+}
+BENCHMARK(BM_StartMax1000x1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct TBigRun {
+  orvel::TDouble2DArray paths;
+  orvel::TMC_Aggregate aggregate;
+  TBigRun() {
+    orvel::TRandom rng(orvel::TRandom::FixedSeed(11));
+    paths = orvel::GeneratePaths(Trades(10000), 1000, 10000, true, rng);
+    aggregate = orvel::ComputeAggregate(paths);
+  }
+};
+
+const TBigRun& BigRun() {
+  static const TBigRun run;
+  return run;
+}
+
+// Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
+void BM_PathChartMax1000x10001(benchmark::State& state) {
+  const TBigRun& run = BigRun();
+  TChart chart;
+  SetupPathChart(&chart);
+  chart.resize(1100, 700);
+  chart.show();
+  QCoreApplication::processEvents();
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
+
+  for (auto _ : state) {
+    BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
+    chart.replot();
+  }
+  state.counters["series"] = chart.SeriesCount();
+  state.counters["points"] = 1000.0 * 10001;
+}
+BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Repaint the finished chart of the run above; count the replots it causes.
+void BM_RepaintFinishedPathChart(benchmark::State& state) {
+  const TBigRun& run = BigRun();
+  TChart chart;
+  SetupPathChart(&chart);
+  chart.resize(1100, 700);
+  chart.show();
+  QCoreApplication::processEvents();
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
+  BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
+  chart.replot();
+
+  int replots = 0;
+  QObject::connect(&chart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+  const int series = chart.SeriesCount();
+  for (auto _ : state) chart.repaint();  // update() now: paintEvent from the buffers
+
+  if (chart.SeriesCount() != series) state.SkipWithError("a repaint changed the series");
+  state.counters["replots"] = replots;
+  state.counters["series"] = series;
+}
+BENCHMARK(BM_RepaintFinishedPathChart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
