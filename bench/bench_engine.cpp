@@ -6,6 +6,14 @@
 // Targets at 1,000 paths of 10,001 trades: the whole pipeline with
 // replacement within 150 ms, without replacement within 1.5 s; peak memory at
 // most twice the path store (1,000 x 10,002 doubles, about 80 MB).
+//
+// Two pipelines: BM_StartPipeline reads the paths again for each subset and
+// for the aggregate; BM_StartPipelineFromSummaries takes the per-path
+// extremes from the summaries and reads the store once after generating it.
+// On a virtual machine the first touch of the 80 MB store can cost as much as
+// the draws; running with
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// keeps freed memory in the process and shows the engine's own share.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
