@@ -1,7 +1,8 @@
 #pragma once
-// The main window for the hover and display-option tests: questions answered
-// by a script, a trade list uploaded from a temporary file, START run, and
-// counters of what the charts do (paint events and replots).
+// The main window for the hover and display-option tests: a trade list
+// uploaded from a temporary file through the upload command (its questions
+// answered by a script), START run, and counters of what the charts do
+// (paint events and replots).
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -13,33 +14,15 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "app/Prompts.h"
+#include "ScriptedPrompts.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 
 namespace hover_test {
-
-// Confirms every question, chooses `File` in every file dialog and records
-// the messages.
-class TScriptedPrompts final : public TPrompts {
- public:
-  QString File;
-  std::vector<QString> Messages;
-
-  bool Confirm(QWidget*, const QString&) override { return true; }
-  QString OpenFile(QWidget*, const QString&, const QString&) override { return File; }
-  QString SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                   const QString&) override {
-    return File;
-  }
-  void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
-  void OpenUrl(const QUrl&) override {}
-};
 
 // Counts paint events and replots of the charts it watches.
 class TChartCounter final : public QObject {
@@ -92,7 +75,7 @@ inline std::vector<double> Trades(int count) {
 // The window shown at a fixed size, with a list uploaded through the
 // upload command and, when asked, one run of START.
 struct TWindow {
-  TScriptedPrompts Prompts;
+  gui_test::TScriptedPrompts Prompts;
   std::unique_ptr<TForm1> Form;
   QTemporaryDir Folder;
 
@@ -114,7 +97,8 @@ struct TWindow {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (double value : trades) file.write(QByteArray::number(value, 'f', 2) + "\n");
     file.close();
-    Prompts.File = path;
+    Prompts.ConfirmAnswers.push_back(true);
+    Prompts.OpenAnswers.push_back(path);
     Form->Button1Click();
     ASSERT_TRUE(Form->Button2->isEnabled()) << "the upload did not enable START";
   }
