@@ -74,6 +74,18 @@ void TChart::ApplyFixedRange() {
   yAxis->setRange(range);
 }
 
+void TChart::updateLayout() {
+  // Axis marks are chosen at the start of a layout, for the plot area the
+  // previous layout left. Lay out again while the plot area moves, so the
+  // marks are spaced for the size they are drawn at and a chart drawn twice
+  // at one size looks the same both times.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QRect before = axisRect()->rect();
+    QCustomPlot::updateLayout();
+    if (axisRect()->rect() == before) break;
+  }
+}
+
 QRect TChart::PlotArea() const { return const_cast<TChart*>(this)->axisRect()->rect(); }
 
 void TChart::paintEvent(QPaintEvent* event) {

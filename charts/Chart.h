@@ -49,6 +49,7 @@ class TChart : public QCustomPlot {
   void MouseMoved(int x, int y);
 
  protected:
+  void updateLayout() override;
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

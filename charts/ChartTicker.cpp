@@ -11,17 +11,8 @@ TIntervalTicker::TIntervalTicker(QCPAxis* axis, int minLength, QVector<double> n
 }
 
 double TIntervalTicker::getTickStep(const QCPRange& range) {
-  // Marks are made before the layout of the replot that shows them, so the
-  // axis rectangle still has the size of the previous layout. A resize since
-  // then shows in the viewport already: add its change.
-  const QRect viewport = axis_->parentPlot()->viewport();
-  const QRect laidOut = axis_->parentPlot()->plotLayout()->outerRect();
   const QRect area = axis_->axisRect()->rect();
-  const bool horizontal = axis_->orientation() == Qt::Horizontal;
-  int pixels = horizontal ? area.width() + viewport.width() - laidOut.width()
-                          : area.height() + viewport.height() - laidOut.height();
-  // Never laid out yet: the axes and the title will take about a tenth.
-  if (area.isEmpty()) pixels = (horizontal ? viewport.width() : viewport.height()) * 9 / 10;
+  const int pixels = axis_->orientation() == Qt::Horizontal ? area.width() : area.height();
   const double size = range.size();
   double step = 0;
   if (pixels > 0 && size > 0 && std::isfinite(size) && !niceSteps_.isEmpty()) {

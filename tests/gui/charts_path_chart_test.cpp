@@ -287,6 +287,19 @@ TEST_F(TPathChartTest, BottomAxisMarksLieFiftyToAHundredPixelsApart) {
   }
 }
 
+TEST_F(TPathChartTest, DrawnTwiceAtOneSizeTheChartLooksTheSame) {
+  // The report's snapshot is drawn at another size than the screen's; the
+  // axis marks must be chosen for the size drawn, not the size drawn before.
+  ASSERT_TRUE(Build(kSmallRun));
+  chart.show();
+  chart.replot();
+  const QImage first = chart.toPixmap(1280, 800).toImage();
+  const QImage second = chart.toPixmap(1280, 800).toImage();
+  EXPECT_TRUE(first == second) << "the second snapshot differs from the first";
+  chart.replot();
+  EXPECT_TRUE(chart.toPixmap(1280, 800).toImage() == first) << "a replot on screen changed it";
+}
+
 TEST(ReadInitialBalance, ReadsTheTextUnderTheRegionalSettingsOrFallsBackTo10000) {
   const orvel::TRegionalSettings dot{".", ","};
   const orvel::TRegionalSettings comma{",", "."};
