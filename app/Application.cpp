@@ -1,9 +1,8 @@
 #include "app/Application.h"
 
+#include <QMessageBox>
 #include <new>
 #include <stdexcept>
-
-#include <QMessageBox>
 
 #include "app/Unit1.h"
 

@@ -187,8 +187,8 @@ void TForm1::CreateControls() {
     columns->setSpacing(Scaled(16));
     auto pairs = [&](QLabel*& upperLabel, const QString& upperCaption, QComboBox*& upper,
                      const QStringList& upperItems, int upperStart, QLabel*& lowerLabel,
-                     const QString& lowerCaption, QComboBox*& lower,
-                     const QStringList& lowerItems, int lowerStart) {
+                     const QString& lowerCaption, QComboBox*& lower, const QStringList& lowerItems,
+                     int lowerStart) {
       auto* stack = new QVBoxLayout;
       stack->setSpacing(Scaled(4));
       upperLabel = new QLabel(upperCaption, GroupBox1);
@@ -220,9 +220,9 @@ void TForm1::CreateControls() {
     SetHint(ComboBox3, kDisplayedLinesHint, true);
     SetHint(Label5, kDisplayedLinesHint, true);
 
-    RadioGroup1 = new TRadioGroup(QStringLiteral("Replacement"),
-                                  {QStringLiteral("Replaced"), QStringLiteral("Non replaced")},
-                                  GroupBox1);
+    RadioGroup1 =
+        new TRadioGroup(QStringLiteral("Replacement"),
+                        {QStringLiteral("Replaced"), QStringLiteral("Non replaced")}, GroupBox1);
     RadioGroup1->SetItemIndex(1);
     RadioGroup1->setMinimumSize(Scaled(136), Scaled(118));
     SetHint(RadioGroup1, kRadioGroup1Hint, true);
@@ -305,7 +305,8 @@ void TForm1::CreateControls() {
   SetupDistributionChart(Chart5, QStringLiteral("Avg DD Distribution Curve"));
 
   // The notice over the end-balance chart after a run without replacement.
-  EndBalanceStaticText2 = new QLabel(QStringLiteral("Working only in Replaced Simulation!"), Chart2);
+  EndBalanceStaticText2 =
+      new QLabel(QStringLiteral("Working only in Replaced Simulation!"), Chart2);
   {
     QFont font = EndBalanceStaticText2->font();
     font.setPixelSize(Scaled(27));

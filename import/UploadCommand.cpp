@@ -55,6 +55,7 @@ void TForm1::Button1Click() {
   State.SimPaths = std::make_shared<const orvel::TDouble2DArray>();
   State.DisplayPathsMax = State.SimPaths;
   prompts_.Message(
-      this, QStringLiteral(
-                "Not enough data: Please use at least 20 profit/loss values for reliable simulation."));
+      this,
+      QStringLiteral(
+          "Not enough data: Please use at least 20 profit/loss values for reliable simulation."));
 }

@@ -83,9 +83,9 @@ void FitColumnsToWidth(QTableWidget* grid) {
   int used = 0;
   for (int column = 0; column < natural.size(); ++column) {
     const bool last = column + 1 == natural.size();
-    const int width = last ? available - used
-                           : static_cast<int>(static_cast<long long>(natural[column]) *
-                                              available / total);
+    const int width =
+        last ? available - used
+             : static_cast<int>(static_cast<long long>(natural[column]) * available / total);
     grid->setColumnWidth(column, width);
     used += width;
   }
@@ -129,8 +129,8 @@ class TGridEvents final : public QObject {
       case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
         QString hint;
-        SumTable1GetCellHint(grid_, grid_->columnAt(help->pos().x()),
-                             grid_->rowAt(help->pos().y()), hint);
+        SumTable1GetCellHint(grid_, grid_->columnAt(help->pos().x()), grid_->rowAt(help->pos().y()),
+                             hint);
         if (hint.isEmpty()) return false;
         QToolTip::showText(help->globalPos(), HintAsToolTip(hint), grid_->viewport());
         return true;

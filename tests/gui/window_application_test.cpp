@@ -36,8 +36,7 @@ TEST(ErrorHandler, ShowsWhatAnEventHandlerThrowsAndCarriesOn) {
       {"file error", [] { throw std::runtime_error("Cannot open \"/tmp/x.csv\": Is a directory"); },
        QStringLiteral("Cannot open \"/tmp/x.csv\": Is a directory")},
       {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory.")},
-      {"not an exception class", [] { throw 42; },
-       QStringLiteral("An unexpected error occurred.")},
+      {"not an exception class", [] { throw 42; }, QStringLiteral("An unexpected error occurred.")},
   };
   for (const TCase& c : cases) {
     TErrorRecorder errors;

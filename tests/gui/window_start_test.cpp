@@ -78,8 +78,7 @@ TEST_F(StartedProgram, ControlsHoldTheirDesignValues) {
   EXPECT_EQ(form().ComboBox3->currentText(), QStringLiteral("100"));
   EXPECT_EQ(form().ComboBox3->itemText(5), QStringLiteral("Max"));
   EXPECT_EQ(form().ComboBox4->currentText(), QStringLiteral("Thin"));
-  for (QComboBox* combo : {form().ComboBox1, form().ComboBox2, form().ComboBox3,
-                           form().ComboBox4})
+  for (QComboBox* combo : {form().ComboBox1, form().ComboBox2, form().ComboBox3, form().ComboBox4})
     EXPECT_FALSE(combo->isEditable()) << "the lists are pick-only";
   EXPECT_EQ(form().RadioGroup1->title(), QStringLiteral("Replacement"));
   EXPECT_EQ(form().RadioGroup1->ItemIndex(), 1) << "Non replaced";
@@ -161,7 +160,8 @@ TEST_F(StartedProgram, HintsAreTheDesignTexts) {
                                           "strategy\u2019s performance."));
   EXPECT_FALSE(form().RadioGroup1->toolTip().isEmpty());
 
-  EXPECT_EQ(HintOf(form().ComboBox3), QStringLiteral("Number of line displayed on MonteCarloChart"));
+  EXPECT_EQ(HintOf(form().ComboBox3),
+            QStringLiteral("Number of line displayed on MonteCarloChart"));
   EXPECT_EQ(HintOf(form().Label5), HintOf(form().ComboBox3));
   EXPECT_EQ(HintOf(form().CheckBox4), QStringLiteral("Hilight original trade series"));
   EXPECT_TRUE(form().CheckBox4->toolTip().isEmpty()) << "no tool tip there";

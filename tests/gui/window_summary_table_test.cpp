@@ -137,7 +137,7 @@ TEST(SummaryCellFont, OnlyLabelsWithTheSectionMarkAreBold) {
       {0, kMark + QStringLiteral(" Balance"), true},
       {0, kMark + QStringLiteral(" Robustness & Misc"), true},
       {1, kMark + QStringLiteral(" Balance"), false},  // the value column never is
-      {0, QStringLiteral("Statistic"), false},          // nor the title row
+      {0, QStringLiteral("Statistic"), false},         // nor the title row
       {1, QStringLiteral("Value"), false},
       {0, QStringLiteral("   Max DD"), false},
       {1, QStringLiteral("1,234.50 %"), false},
@@ -218,8 +218,8 @@ TEST_F(SummaryTable, OutcomeRowsExplainThemselvesWithTheHelpCursor) {
     Qt::CursorShape Cursor;
   };
   const TCase cases[] = {
-      {0, 36, win, Qt::WhatsThisCursor},  {1, 36, win, Qt::WhatsThisCursor},
-      {0, 37, loss, Qt::WhatsThisCursor}, {1, 37, loss, Qt::WhatsThisCursor},
+      {0, 36, win, Qt::WhatsThisCursor},   {1, 36, win, Qt::WhatsThisCursor},
+      {0, 37, loss, Qt::WhatsThisCursor},  {1, 37, loss, Qt::WhatsThisCursor},
       {0, 35, QString(), Qt::ArrowCursor}, {1, 38, QString(), Qt::ArrowCursor},
       {0, 0, QString(), Qt::ArrowCursor},
   };

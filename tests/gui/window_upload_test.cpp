@@ -61,8 +61,7 @@ class Upload : public ::testing::Test {
   QStringList TableTexts() const {
     QStringList texts;
     for (int row = 0; row < form.SumTable1->rowCount(); ++row)
-      for (int column = 0; column < 2; ++column)
-        texts << form.SumTable1->item(row, column)->text();
+      for (int column = 0; column < 2; ++column) texts << form.SumTable1->item(row, column)->text();
     return texts;
   }
 
@@ -77,7 +76,7 @@ class Upload : public ::testing::Test {
 struct TReadCase {
   const char* Name;
   const char* FileName;
-  QByteArray Content;       // written unless the file is to be missing
+  QByteArray Content;  // written unless the file is to be missing
   bool Missing;
   const char* KindName;
   orvel::TSourceKind Kind;
@@ -99,9 +98,9 @@ TEST_P(UploadReads, CaptionNamesTheFileAndStartFollowsTheCount) {
   EXPECT_EQ(prompts.OpenRequests[0].Filter,
             QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"));
 
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
-                                    .arg(QString::fromUtf8(c.FileName),
-                                         QString::fromUtf8(c.KindName)));
+  EXPECT_EQ(form.windowTitle(),
+            QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
+                .arg(QString::fromUtf8(c.FileName), QString::fromUtf8(c.KindName)));
   EXPECT_EQ(form.State.CurrentSourceKind, c.Kind);
   EXPECT_EQ(form.State.CurrentFileName, path.toStdString());
   EXPECT_EQ(form.State.ProfitLoss.size(), c.Values);
@@ -129,7 +128,8 @@ QByteArray ValueLines(int count, const char* separator) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UploadReads,
     ::testing::Values(
-        TReadCase{"TwentyLinesCsv", "good.csv", ValueLines(20, "\r\n"), false, "CSV", orvel::skCsv, 20},
+        TReadCase{"TwentyLinesCsv", "good.csv", ValueLines(20, "\r\n"), false, "CSV", orvel::skCsv,
+                  20},
         TReadCase{"NineteenLinesCsv", "short.csv", ValueLines(19, "\n"), false, "CSV", orvel::skCsv,
                   19},
         TReadCase{"UpperCaseExtension", "trades.CSV", ValueLines(25, ";"), false, "CSV",
@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTML Strategy Tester Report", orvel::skHtmlTester, 21},
         TReadCase{"ShortTesterReport", "report.html", TesterReport(5), false,
                   "HTML Strategy Tester Report", orvel::skHtmlTester, 5},
-        TReadCase{"MissingReport", "missing.html", {}, true, "HTML General",
-                  orvel::skHtmlGeneral, 0}),
+        TReadCase{
+            "MissingReport", "missing.html", {}, true, "HTML General", orvel::skHtmlGeneral, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- What stays and what goes ----
