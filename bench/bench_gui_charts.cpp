@@ -8,11 +8,13 @@
 // The window is on screen (offscreen platform) at 1400 x 900.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 #include "app/Prompts.h"
@@ -88,14 +90,35 @@ void BM_PathChartMax1000x10001(benchmark::State& state) {
   QCoreApplication::processEvents();
   orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
 
+  // The two halves, in milliseconds per iteration: building the series
+  // (copying 10 M points into the chart) and drawing them once.
+  double buildMs = 0;
+  double replotMs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
+    const auto built = std::chrono::steady_clock::now();
     chart.replot();
+    const auto drawn = std::chrono::steady_clock::now();
+    buildMs += std::chrono::duration<double, std::milli>(built - start).count();
+    replotMs += std::chrono::duration<double, std::milli>(drawn - built).count();
   }
+  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
+  state.counters["replot_ms"] = benchmark::Counter(replotMs, benchmark::Counter::kAvgIterations);
   state.counters["series"] = chart.SeriesCount();
   state.counters["points"] = 1000.0 * 10001;
 }
 BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the heap keeping what the previous build freed: the build's
+// own work without the kernel's cost of handing out 160 MB of fresh pages
+// for the chart's copies of the points (16 bytes a point). Sets process-wide
+// allocator options, so it is registered after every other benchmark.
+void BM_PathChartMax1000x10001WarmHeap(benchmark::State& state) {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  BM_PathChartMax1000x10001(state);
+}
 
 // Repaint the finished chart of the run above; count the replots it causes.
 void BM_RepaintFinishedPathChart(benchmark::State& state) {
@@ -119,6 +142,7 @@ void BM_RepaintFinishedPathChart(benchmark::State& state) {
   state.counters["series"] = series;
 }
 BENCHMARK(BM_RepaintFinishedPathChart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathChartMax1000x10001WarmHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
