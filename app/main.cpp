@@ -4,8 +4,10 @@
 #include "app/Program.h"
 #include "app/Prompts.h"
 #include "app/Unit1.h"
+#include "engine/Memory.h"
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();
   TApplication application(argc, argv);
   TApplication::setApplicationName(QStringLiteral("orvel-mc"));
   TApplication::setApplicationVersion(AppVersion);

@@ -10,10 +10,11 @@
 // Two pipelines: BM_StartPipeline reads the paths again for each subset and
 // for the aggregate; BM_StartPipelineFromSummaries takes the per-path
 // extremes from the summaries and reads the store once after generating it.
-// On a virtual machine the first touch of the 80 MB store can cost as much as
-// the draws; running with
-//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
-// keeps freed memory in the process and shows the engine's own share.
+// START runs the second. Like the programs, the benchmark keeps freed memory
+// for reuse (KeepFreedMemoryForReuse), so repeated runs measure the engine on
+// warm memory; the first run of a process also pays for the system handing
+// over the 80 MB store page by page, which on a virtual machine can cost more
+// than the draws (BM_StartPeakMemory runs once, in a fresh heap).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Memory.h"
 
 // Heap accounting for the memory benchmark: every allocation through
 // operator new is counted by the size the allocator actually reserved.
@@ -284,4 +286,11 @@ BENCHMARK(BM_AggregateSummaries)->Apply(PathSizes)->Unit(benchmark::kMicrosecond
 }  // namespace
 }  // namespace orvel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();  // as the programs do
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

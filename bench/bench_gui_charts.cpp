@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/Memory.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
 #include "app/Unit1.h"
@@ -147,6 +148,7 @@ BENCHMARK(BM_PathChartMax1000x10001WarmHeap)->Unit(benchmark::kMillisecond)->Use
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();  // as the programs do
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

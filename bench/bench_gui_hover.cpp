@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "engine/Memory.h"
 #include "app/Prompts.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
@@ -88,6 +89,7 @@ BENCHMARK(BM_HoverTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();  // as the programs do
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "engine/Memory.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
@@ -74,6 +75,7 @@ BENCHMARK(BM_ExportReport)->ArgName("replacement")->Arg(0)->Arg(1)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();  // as the programs do
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/Memory.h"
 #include "import/Import.h"
 
 namespace {
@@ -160,6 +161,7 @@ BENCHMARK_CAPTURE(BM_ReadTesterReport, SingleRow_20MB, SingleRowPath, 0)
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();  // as the programs do
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Files();  // made before any timing starts

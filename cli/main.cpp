@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "engine/Memory.h"
 #include "cli/Commands.h"
 #include "cli/ReportOutput.h"
 #include "import/Import.h"
@@ -134,6 +135,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvel::KeepFreedMemoryForReuse();
   try {
     return Run(argc, argv);
   } catch (const orvel::cli::TCliExit& e) {

@@ -49,13 +49,17 @@ void TForm1::Button2Click() {
   State.SimPaths = std::make_shared<const orvel::TDouble2DArray>(
       orvel::GeneratePaths(State.ProfitLoss, rounds, initialBalance, withReplacement, Random));
   State.SimSummaries = orvel::ComputeSummaries(*State.SimPaths);
-  State.DisplayPaths5 = orvel::SelectDisplayPaths(*State.SimPaths, 5, Random);
-  State.DisplayPaths10 = orvel::SelectDisplayPaths(*State.SimPaths, 10, Random);
-  State.DisplayPaths30 = orvel::SelectDisplayPaths(*State.SimPaths, 30, Random);
-  State.DisplayPaths50 = orvel::SelectDisplayPaths(*State.SimPaths, 50, Random);
-  State.DisplayPaths100 = orvel::SelectDisplayPaths(*State.SimPaths, 100, Random);
+  // The subsets and the aggregate take each path's extremes and figures from
+  // its summary instead of reading the whole path store again: the same
+  // results, six fewer passes over up to 80 MB.
+  const orvel::TDouble2DArray& paths = *State.SimPaths;
+  State.DisplayPaths5 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 5, Random);
+  State.DisplayPaths10 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 10, Random);
+  State.DisplayPaths30 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 30, Random);
+  State.DisplayPaths50 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 50, Random);
+  State.DisplayPaths100 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 100, Random);
   State.DisplayPathsMax = State.SimPaths;
-  State.SimAggregate = orvel::ComputeAggregate(*State.SimPaths);
+  State.SimAggregate = orvel::AggregateSummaries(State.SimSummaries);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the run holds the event loop; show the caption now
