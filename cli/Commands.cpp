@@ -208,11 +208,6 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                                   std::to_string(options.Rounds) + ".");
   }
   const double balance = ReadBalance(options.Balance, regional);
-  if (!options.Report.empty() && !ReportChartAvailable()) {
-    throw TCliExit(ExitUsage,
-                   "This build cannot write the HTML report yet: the report embeds a picture of "
-                   "the path chart, which needs the GUI library's chart renderer.");
-  }
 
   const TTradeList list = ReadTradeList(options.File, regional);
   if (list.Values.size() < MinimumTradeCount) throw TCliExit(ExitTooFewValues, kTooFewValues);

@@ -87,8 +87,6 @@ std::string RenderPathChartPngBase64(const TDouble2DArray& paths, const TMC_Aggr
 
 }  // namespace
 
-bool ReportChartAvailable() { return true; }
-
 void WriteReport(const std::string& path, const TReportRun& run, TRandom& rng,
                  const TRegionalSettings& regional) {
   const std::string png = RenderPathChartPngBase64(run.Paths, run.Aggregate, rng);

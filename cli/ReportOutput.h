@@ -18,10 +18,6 @@ struct TReportRun {
   TSourceKind SourceKind = skUnknown;
 };
 
-// Whether this build can draw the path chart the report embeds. Until it
-// can, --report is refused before any work is done.
-bool ReportChartAvailable();
-
 // Writes the report to `path` in one piece (a failed write leaves any older
 // file in place). Throws TFileError when it cannot be written.
 void WriteReport(const std::string& path, const TReportRun& run, TRandom& rng,

@@ -18,7 +18,6 @@
 
 #include "engine/Memory.h"
 #include "cli/Commands.h"
-#include "cli/ReportOutput.h"
 #include "import/Import.h"
 #include "import/Regional.h"
 
@@ -96,10 +95,7 @@ int Run(int argc, char** argv) {
   sim->add_flag("--json", simulate.Json, "Print every statistic and the seed as one JSON object");
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision");
-  CLI::Option* report =
-      sim->add_option("--report", simulate.Report, "Write the HTML report to this file");
-  // Hidden while the report cannot be drawn, so that help lists only what works.
-  if (!ReportChartAvailable()) report->group("");
+  sim->add_option("--report", simulate.Report, "Write the HTML report to this file");
 
   try {
     app.parse(argc, argv);
