@@ -18,7 +18,7 @@
 #include "app/RadioGroup.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
-#include "shell_support.h"
+#include "ScriptedPrompts.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class MenuTest : public ::testing::Test {
     form->Button2->setEnabled(true);
   }
 
-  TRecordingPrompts prompts;
+  gui_test::TScriptedPrompts prompts;
   std::unique_ptr<TForm1> form;
 };
 

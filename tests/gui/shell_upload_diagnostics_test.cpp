@@ -11,7 +11,7 @@
 
 #include "app/MyConsole.h"
 #include "app/Unit1.h"
-#include "shell_support.h"
+#include "ScriptedPrompts.h"
 
 namespace {
 
@@ -34,13 +34,14 @@ class UploadDiagnosticsTest : public ::testing::Test {
   }
 
   void UploadReportWithoutProfits() {
+    prompts.ConfirmAnswers.push_back(true);
     prompts.OpenAnswers.push_back(kReportWithoutProfits);
     form->Button1Click();
   }
 
   std::stringstream before;
   std::streambuf* original = nullptr;
-  TRecordingPrompts prompts;
+  gui_test::TScriptedPrompts prompts;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TMyConsoleForm> console;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the main window's tests: a prompts seam that answers from
-// a script and records every question, a recorder for the application's
-// error handler, and small trade files written into a temporary folder.
+// Shared pieces of the main window's tests: the scripted prompts seam, a
+// recorder for the application's error handler, and small trade files
+// written into a temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -10,58 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QUrl>
-#include <deque>
+#include <functional>
 #include <vector>
 
+#include "ScriptedPrompts.h"
 #include "app/Application.h"
-#include "app/Prompts.h"
 
-class TScriptedPrompts final : public TPrompts {
- public:
-  struct TOpenRequest {
-    QString Title;
-    QString Filter;
-  };
-
-  // Answers, used from the front; a question without an answer fails the test.
-  std::deque<bool> ConfirmAnswers;
-  std::deque<QString> OpenAnswers;
-
-  // What was asked and shown, in order.
-  std::vector<QString> Confirms;
-  std::vector<TOpenRequest> OpenRequests;
-  std::vector<QString> Messages;
-  std::vector<QUrl> OpenedUrls;
-
-  bool Confirm(QWidget*, const QString& text) override {
-    Confirms.push_back(text);
-    if (ConfirmAnswers.empty()) {
-      ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
-      return false;
-    }
-    const bool answer = ConfirmAnswers.front();
-    ConfirmAnswers.pop_front();
-    return answer;
-  }
-  QString OpenFile(QWidget*, const QString& title, const QString& filter) override {
-    OpenRequests.push_back({title, filter});
-    if (OpenAnswers.empty()) {
-      ADD_FAILURE() << "unexpected open dialog: " << title.toStdString();
-      return {};
-    }
-    const QString answer = OpenAnswers.front();
-    OpenAnswers.pop_front();
-    return answer;
-  }
-  QString SaveFile(QWidget*, const QString& title, const QString&, const QString&,
-                   const QString&) override {
-    ADD_FAILURE() << "unexpected save dialog: " << title.toStdString();
-    return {};
-  }
-  void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
-  void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
-};
+using gui_test::TScriptedPrompts;
 
 // Collects what the application's error handler would show, for the
 // lifetime of the object.
