@@ -10,14 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QUrl>
 #include <chrono>
 #include <memory>
 
-#include "engine/Memory.h"
+#include "SilentPrompts.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
 #include "app/Unit1.h"
@@ -27,18 +26,6 @@
 #include "engine/Engine.h"
 
 namespace {
-
-class TSilentPrompts final : public TPrompts {
- public:
-  bool Confirm(QWidget*, const QString&) override { return true; }
-  QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-  QString SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                   const QString&) override {
-    return {};
-  }
-  void Message(QWidget*, const QString&) override {}
-  void OpenUrl(const QUrl&) override {}
-};
 
 orvel::TDoubleDynArray Trades(int count) {
   orvel::TRandom rng(orvel::TRandom::FixedSeed(7));
@@ -146,14 +133,3 @@ BENCHMARK(BM_RepaintFinishedPathChart)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_PathChartMax1000x10001WarmHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  orvel::KeepFreedMemoryForReuse();  // as the programs do
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -7,33 +7,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QUrl>
 #include <memory>
 
-#include "engine/Memory.h"
+#include "SilentPrompts.h"
 #include "app/Prompts.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
 
 namespace {
-
-// The run is set up directly; nothing asks a question.
-class TSilentPrompts final : public TPrompts {
- public:
-  bool Confirm(QWidget*, const QString&) override { return true; }
-  QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-  QString SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                   const QString&) override {
-    return {};
-  }
-  void Message(QWidget*, const QString&) override {}
-  void OpenUrl(const QUrl&) override {}
-};
 
 class TPaintCounter final : public QObject {
  public:
@@ -87,14 +73,3 @@ void BM_HoverTick(benchmark::State& state) {
 BENCHMARK(BM_HoverTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  orvel::KeepFreedMemoryForReuse();  // as the programs do
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,12 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
-#include "engine/Memory.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
@@ -73,14 +71,3 @@ void BM_ExportReport(benchmark::State& state) {
 BENCHMARK(BM_ExportReport)->ArgName("replacement")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  orvel::KeepFreedMemoryForReuse();  // as the programs do
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
