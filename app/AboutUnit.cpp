@@ -2,14 +2,13 @@
 
 #include <QDesktopServices>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 
+#include "app/DesignScale.h"
 #include "app/Publisher.h"
 
 TAboutForm* AboutForm = nullptr;
@@ -36,8 +35,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow, TUrlOpener openUrl)
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       openUrl_(std::move(openUrl)) {
   if (!openUrl_) openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    scale_ = screen->logicalDotsPerInch() / 120.0;
+  scale_ = DesignScale(this);
 
   setWindowTitle(QStringLiteral("About"));
   setModal(false);

@@ -1,12 +1,12 @@
 #include "app/MyConsole.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextCursor>
 #include <iostream>
+
+#include "app/DesignScale.h"
 
 TMyConsoleForm* MyConsoleForm = nullptr;
 
@@ -61,8 +61,7 @@ TMyConsoleForm::~TMyConsoleForm() {
 int TMyConsoleForm::Scaled(int designPixels) const { return qRound(designPixels * scale_); }
 
 void TMyConsoleForm::FormCreate() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    scale_ = screen->logicalDotsPerInch() / 120.0;
+  scale_ = DesignScale(this);
   setWindowTitle(QStringLiteral("Debugger"));
   // The console never keeps the program running once the main window closes.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "app/DesignScale.h"
 #include "app/Hints.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
@@ -111,12 +112,7 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
 
 TForm1::~TForm1() = default;
 
-int TForm1::Scaled(int designPixels) const {
-  // Design sizes are at 120 pixels per inch.
-  const QScreen* desktop = screen();
-  const double dpi = desktop ? desktop->logicalDotsPerInch() : 120.0;
-  return qRound(designPixels * dpi / 120.0);
-}
+int TForm1::Scaled(int designPixels) const { return ScaledFromDesign(this, designPixels); }
 
 int TForm1::ControllerHeight() const { return controllerHeight_; }
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QToolTip>
 
+#include "app/DesignScale.h"
 #include "app/Hints.h"
 #include "report/ReportDocument.h"
 
@@ -48,7 +49,7 @@ const QString kLossHint = QStringLiteral(
     "or experiences a ruin (i.e., the balance falls below zero at any point during the run).");
 
 int ScaledForGrid(const QWidget* grid, int designPixels) {
-  return qRound(designPixels * grid->logicalDpiY() / 120.0);
+  return ScaledFromDesign(grid, designPixels);
 }
 
 // Row 0 and column 0 are the grid's fixed title row and label column.
