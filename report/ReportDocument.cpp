@@ -19,22 +19,22 @@ using TFieldRef =
 
 // One labelled figure of the table or the report; a row without a field is
 // a section heading.
-struct TRowSpec {
+struct TRowDefinition {
   std::string_view Label;
   TFieldRef Field;
   TValueFormat Format = TValueFormat::None;
 };
 
-constexpr TRowSpec Section(std::string_view title) {
+constexpr TRowDefinition Section(std::string_view title) {
   return {title, std::monostate{}, TValueFormat::None};
 }
-constexpr TRowSpec Amount(std::string_view label, double TMC_Aggregate::*field) {
+constexpr TRowDefinition Amount(std::string_view label, double TMC_Aggregate::*field) {
   return {label, field, TValueFormat::Amount};
 }
-constexpr TRowSpec Percent(std::string_view label, double TMC_Aggregate::*field) {
+constexpr TRowDefinition Percent(std::string_view label, double TMC_Aggregate::*field) {
   return {label, field, TValueFormat::Percent};
 }
-constexpr TRowSpec Count(std::string_view label, std::int32_t TMC_Aggregate::*field) {
+constexpr TRowDefinition Count(std::string_view label, std::int32_t TMC_Aggregate::*field) {
   return {label, field, TValueFormat::Count};
 }
 
@@ -42,7 +42,7 @@ using A = TMC_Aggregate;
 
 // Grid rows 1 .. 42. The percentages of the balance extremes are left out
 // here (the report has them); the drawdown percentages are shown here only.
-const TRowSpec kSummaryRows[] = {
+const TRowDefinition kSummaryRows[] = {
     Section("Balance"),
     Amount("Initial Balance", &A::InitialBalance),
     Amount("Mean End Balance", &A::MeanEndBalance),
@@ -89,7 +89,7 @@ const TRowSpec kSummaryRows[] = {
 
 // The report's six sections, each a heading followed by its rows. Its order
 // differs from the table's in places (median before the extremes).
-const TRowSpec kReportRows[] = {
+const TRowDefinition kReportRows[] = {
     Section("Balances (Start & End)"),
     Amount("Initial Balance", &A::InitialBalance),
     Amount("Mean End Balance", &A::MeanEndBalance),
@@ -225,24 +225,24 @@ std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
                                           const TRegionalSettings& regional) {
   std::vector<TSummaryRow> rows;
   rows.reserve(std::size(kSummaryRows));
-  for (const TRowSpec& spec : kSummaryRows) {
+  for (const TRowDefinition& definition : kSummaryRows) {
     TSummaryRow row;
-    switch (spec.Format) {
+    switch (definition.Format) {
       case TValueFormat::None:
         row.Section = true;
-        row.Label = "\u29BF " + std::string(spec.Label);
+        row.Label = "\u29BF " + std::string(definition.Label);
         break;
       case TValueFormat::Amount:
-        row.Label = "   " + std::string(spec.Label);
-        row.Value = FormatAmount(DoubleField(aggregate, spec.Field), regional);
+        row.Label = "   " + std::string(definition.Label);
+        row.Value = FormatAmount(DoubleField(aggregate, definition.Field), regional);
         break;
       case TValueFormat::Percent:
-        row.Label = "   " + std::string(spec.Label);
-        row.Value = FormatPercent(DoubleField(aggregate, spec.Field), regional);
+        row.Label = "   " + std::string(definition.Label);
+        row.Value = FormatPercent(DoubleField(aggregate, definition.Field), regional);
         break;
       case TValueFormat::Count:
-        row.Label = "   " + std::string(spec.Label);
-        row.Value = CountText(aggregate, spec.Field);
+        row.Label = "   " + std::string(definition.Label);
+        row.Value = CountText(aggregate, definition.Field);
         break;
     }
     rows.push_back(std::move(row));
@@ -275,25 +275,25 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
   lines.emplace_back("<div class=\"right\">");
 
   bool sectionOpen = false;
-  for (const TRowSpec& spec : kReportRows) {
+  for (const TRowDefinition& definition : kReportRows) {
     std::string value;
-    switch (spec.Format) {
+    switch (definition.Format) {
       case TValueFormat::None:
         if (sectionOpen) lines.emplace_back("</table></div>");
-        lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(spec.Label) + "</h3><table>");
+        lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(definition.Label) + "</h3><table>");
         sectionOpen = true;
         continue;
       case TValueFormat::Amount:
-        value = FormatReportAmount(DoubleField(aggregate, spec.Field), regional);
+        value = FormatReportAmount(DoubleField(aggregate, definition.Field), regional);
         break;
       case TValueFormat::Percent:
-        value = FormatReportPercent(DoubleField(aggregate, spec.Field), regional);
+        value = FormatReportPercent(DoubleField(aggregate, definition.Field), regional);
         break;
       case TValueFormat::Count:
-        value = CountText(aggregate, spec.Field);
+        value = CountText(aggregate, definition.Field);
         break;
     }
-    lines.push_back("<tr><th>" + HtmlEscape(spec.Label) + "</th><td>" + HtmlEscape(value) +
+    lines.push_back("<tr><th>" + HtmlEscape(definition.Label) + "</th><td>" + HtmlEscape(value) +
                     "</td></tr>");
   }
   if (sectionOpen) lines.emplace_back("</table></div>");
