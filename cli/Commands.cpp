@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -12,6 +10,7 @@
 #include "cli/ReportOutput.h"
 #include "cli/SaveFile.h"
 #include "engine/Engine.h"
+#include "engine/Memory.h"
 #include "engine/Random.h"
 #include "import/Import.h"
 #include "report/Formats.h"
@@ -69,35 +68,6 @@ void AppendFullPrecision(std::string& text, double value) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
   text.append(buffer, result.ptr);
-}
-
-std::string Gigabytes(double bytes) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, bytes / (1024.0 * 1024 * 1024),
-                                    std::chars_format::fixed, 1);
-  return std::string(buffer, result.ptr) + " GB";
-}
-
-double PhysicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;  // unknown: do not refuse
-  return static_cast<double>(pages) * static_cast<double>(pageSize);
-}
-
-// Every path holds the initial balance and one point per trade. A run that
-// cannot hold its paths in memory would only end in an allocation failure
-// (or in the machine swapping for minutes first), so it is refused up front.
-void CheckPathsFitInMemory(std::int64_t rounds, std::size_t trades) {
-  const double needed = static_cast<double>(rounds) * static_cast<double>(trades + 1) * 8.0;
-  const double available = PhysicalMemoryBytes();
-  if (available > 0 && needed > available) {
-    throw TCliExit(ExitUsage, "This run would need about " + Gigabytes(needed) +
-                                  " of memory for its paths (" + std::to_string(rounds) +
-                                  " paths of " + std::to_string(trades + 1) +
-                                  " points), more than this machine has (" + Gigabytes(available) +
-                                  "). Use fewer rounds.");
-  }
 }
 
 double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
@@ -211,7 +181,9 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
 
   const TTradeList list = ReadTradeList(options.File, regional);
   if (list.Values.size() < MinimumTradeCount) throw TCliExit(ExitTooFewValues, kTooFewValues);
-  CheckPathsFitInMemory(options.Rounds, list.Values.size());
+  if (const std::string tooBig = PathsDoNotFitInMemory(options.Rounds, list.Values.size());
+      !tooBig.empty())
+    throw TCliExit(ExitUsage, tooBig);
 
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
   const TDouble2DArray paths = GeneratePaths(list.Values, static_cast<std::int32_t>(options.Rounds),

@@ -15,6 +15,7 @@
 #include "charts/Distribution.h"
 #include "charts/PathChart.h"
 #include "engine/Engine.h"
+#include "engine/Memory.h"
 #include "report/SummaryTable.h"
 
 namespace {
@@ -43,6 +44,12 @@ void TForm1::Button2Click() {
   const bool withReplacement = RadioGroup1->ItemIndex() == 0;
   const double initialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
   const std::int32_t rounds = ReadRounds(ComboBox1->currentText());
+  // A list long enough that its paths cannot fit in memory would otherwise
+  // end with the system stopping the program; the error handler says so
+  // instead, and nothing changes.
+  if (const std::string tooBig = orvel::PathsDoNotFitInMemory(rounds, State.ProfitLoss.size());
+      !tooBig.empty())
+    throw std::runtime_error(tooBig);
 
   // The engine runs first; nothing on screen changes until every store holds
   // the new run.

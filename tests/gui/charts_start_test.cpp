@@ -148,6 +148,21 @@ TEST_F(StartCommand, AnUnreadableRoundCountStopsTheRunBeforeAnythingChanges) {
   EXPECT_EQ(form().Chart1->SeriesCount(), 1) << "the design series is still there";
 }
 
+TEST_F(StartCommand, ARunWhosePathsCannotFitInMemoryIsRefusedBeforeAnythingChanges) {
+  form().ComboBox1->setEditable(true);
+  form().ComboBox1->setCurrentText(QStringLiteral("2000000000"));
+  try {
+    form().Button2Click();
+    FAIL() << "a run that cannot fit must reach the application's error handler";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("This run would need about"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(form().State.SimPaths->empty()) << "no store is replaced";
+  EXPECT_EQ(form().State.SimAggregate.SimCount, 0);
+  EXPECT_EQ(form().Button2->text(), "START");
+}
+
 TEST_F(StartCommand, AnUnreadableInitialBalanceRunsFromTenThousand) {
   form().ComboBox2->setEditable(true);
   form().ComboBox2->setCurrentText(QStringLiteral("plenty"));
