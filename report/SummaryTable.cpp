@@ -48,10 +48,6 @@ const QString kLossHint = QStringLiteral(
     "A simulation run that either ends with a final balance less than the initial balance,\r\n"
     "or experiences a ruin (i.e., the balance falls below zero at any point during the run).");
 
-int ScaledForGrid(const QWidget* grid, int designPixels) {
-  return ScaledFromDesign(grid, designPixels);
-}
-
 // Row 0 and column 0 are the grid's fixed title row and label column.
 bool IsFixedCell(int column, int row) { return column == 0 || row == 0; }
 
@@ -165,8 +161,8 @@ void SetupSummaryTable(QTableWidget* grid) {
   // The columns always span the grid's width, so there is nothing to
   // scroll sideways.
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid->setColumnWidth(0, ScaledForGrid(grid, 80));
-  grid->setColumnWidth(1, ScaledForGrid(grid, 309));
+  grid->setColumnWidth(0, ScaledFromDesign(grid, 80));
+  grid->setColumnWidth(1, ScaledFromDesign(grid, 309));
   // Value rows: one line of text with the painter's margins.
   grid->verticalHeader()->setMinimumSectionSize(1);
   grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
@@ -188,7 +184,7 @@ void FillSummaryTable(const orvel::TMC_Aggregate& aggregate, QTableWidget* grid,
     grid->setRowCount(index + 1);
     grid->setItem(index, 0, NewCell(QString::fromStdString(row.Label)));
     grid->setItem(index, 1, NewCell(QString::fromStdString(row.Value)));
-    if (row.Section) grid->setRowHeight(index, ScaledForGrid(grid, kSectionRowHeight));
+    if (row.Section) grid->setRowHeight(index, ScaledFromDesign(grid, kSectionRowHeight));
   }
 
   // Each column is measured with the delegate's size for its cells, then
