@@ -8,7 +8,6 @@
 // The window is on screen (offscreen platform) at 1400 x 900.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -68,14 +67,22 @@ const TBigRun& BigRun() {
   return run;
 }
 
-// Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
-void BM_PathChartMax1000x10001(benchmark::State& state) {
-  const TBigRun& run = BigRun();
-  TChart chart;
+// The path chart as the window shows it, on screen.
+void ShowPathChart(TChart& chart) {
   SetupPathChart(&chart);
   chart.resize(1100, 700);
   chart.show();
   QCoreApplication::processEvents();
+}
+
+// Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
+// Registered first, its first build is the process's first: it pays for the
+// 160 MB of fresh pages that hold the chart's copies of the points (16 bytes
+// a point).
+void BM_PathChartMax1000x10001(benchmark::State& state) {
+  const TBigRun& run = BigRun();
+  TChart chart;
+  ShowPathChart(chart);
   orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
 
   // The two halves, in milliseconds per iteration: building the series
@@ -98,13 +105,11 @@ void BM_PathChartMax1000x10001(benchmark::State& state) {
 }
 BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with the heap keeping what the previous build freed: the build's
-// own work without the kernel's cost of handing out 160 MB of fresh pages
-// for the chart's copies of the points (16 bytes a point). Sets process-wide
-// allocator options, so it is registered after every other benchmark.
+// The same build later in the process, as every rebuild after the first:
+// the programs keep freed memory for reuse (KeepFreedMemoryForReuse, set by
+// the benchmarks' main), so the points go into warm memory. Registered after
+// every other benchmark.
 void BM_PathChartMax1000x10001WarmHeap(benchmark::State& state) {
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   BM_PathChartMax1000x10001(state);
 }
 
@@ -112,10 +117,7 @@ void BM_PathChartMax1000x10001WarmHeap(benchmark::State& state) {
 void BM_RepaintFinishedPathChart(benchmark::State& state) {
   const TBigRun& run = BigRun();
   TChart chart;
-  SetupPathChart(&chart);
-  chart.resize(1100, 700);
-  chart.show();
-  QCoreApplication::processEvents();
+  ShowPathChart(chart);
   orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
   BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
   chart.replot();
