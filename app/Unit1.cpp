@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +22,7 @@
 #include "app/Hints.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
+#include "app/SystemRegional.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "report/SummaryTable.h"
@@ -89,9 +89,7 @@ QComboBox* NewPickList(QWidget* parent, const QStringList& items, int startIndex
 
 TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* parent)
     : QMainWindow(parent), Random(std::move(seeds)), prompts_(prompts) {
-  const QLocale locale = QLocale::system();
-  Regional.DecimalSeparator = locale.decimalPoint().toStdString();
-  Regional.ThousandSeparator = locale.groupSeparator().toStdString();
+  Regional = SystemRegionalSettings();
 
   setWindowTitle(AppName);
   CreateControls();

@@ -8,7 +8,6 @@
 // and the balance follow the regional separators unless overridden.
 
 #include <CLI/CLI.hpp>
-#include <QLocale>
 #include <QString>
 #include <charconv>
 #include <cstdint>
@@ -16,8 +15,9 @@
 #include <new>
 #include <string>
 
-#include "engine/Memory.h"
+#include "app/SystemRegional.h"
 #include "cli/Commands.h"
+#include "engine/Memory.h"
 #include "import/Import.h"
 #include "import/Regional.h"
 
@@ -25,11 +25,6 @@ namespace {
 
 using namespace orvel;
 using namespace orvel::cli;
-
-TRegionalSettings SystemRegionalSettings() {
-  const QLocale locale = QLocale::system();
-  return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
-}
 
 // A separator must not be mistaken for part of a number.
 void CheckSeparator(const std::string& separator, const char* option) {
