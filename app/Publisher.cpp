@@ -9,6 +9,8 @@
 
 namespace Publisher {
 
+QString WatermarkText() { return QString::fromStdString(orvel::WatermarkText()); }
+
 namespace {
 
 // A small fixed generator, so the fan of paths is the same on every start.

@@ -1,20 +1,21 @@
 #pragma once
-// The publisher settings, kept in one place: the site name shown in the
-// watermark and the about window, the web address opened from the Help menu
-// and the about window, the logo, and the notice under the program name.
-// They name no real company.
+// The publisher settings as the window uses them (their texts are kept with
+// the report's, in report/Publisher.h), and the about window's logo.
 
 #include <QImage>
 #include <QString>
 
+#include "report/Publisher.h"
+
 namespace Publisher {
 
-inline const QString SiteName = QStringLiteral("orvel-sim.example");
-inline const QString WebAddress = QStringLiteral("https://orvel-sim.example/");
+inline const QString SiteName = QString::fromUtf8(orvel::PublisherSiteName);
+inline const QString WebAddress = QString::fromUtf8(orvel::PublisherWebAddress);
 // Three centred lines under the program name.
-inline const QString Notice = QStringLiteral(
-    "Orvel Simulation Tools\nMonte Carlo stress tests for trading strategies\n"
-    "Updates and help at orvel-sim.example");
+inline const QString Notice = QString::fromUtf8(orvel::PublisherNotice);
+
+// "Powered by " followed by the site name: the path chart's watermark.
+QString WatermarkText();
 
 // Side of the square logo, in pixels of the picture itself.
 inline constexpr int LogoSide = 344;

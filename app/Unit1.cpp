@@ -22,10 +22,10 @@
 #include "app/Hints.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
-#include "app/SystemRegional.h"
+#include "platform/SystemRegional.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
-#include "report/SummaryTable.h"
+#include "app/SummaryTable.h"
 
 namespace {
 

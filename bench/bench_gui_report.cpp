@@ -13,7 +13,9 @@
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
 #include "engine/Engine.h"
-#include "report/Snapshot.h"
+#include "app/HtmlReport.h"
+#include "app/Publisher.h"
+#include "charts/Snapshot.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void BM_Snapshot(benchmark::State& state) {
   const TExportScene scene(state.range(0) != 0);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const QString png = ChartToPngBase64(scene.Chart.get(), 1280, 800);
+    const QString png = ChartToPngBase64(scene.Chart.get(), 1280, 800, Publisher::WatermarkText());
     bytes = static_cast<std::size_t>(png.size());
     benchmark::DoNotOptimize(bytes);
   }

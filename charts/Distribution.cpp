@@ -7,7 +7,7 @@
 
 #include "charts/Chart.h"
 #include "charts/ChartFit.h"
-#include "charts/Histogram.h"
+#include "engine/Histogram.h"
 
 namespace {
 

@@ -1,14 +1,8 @@
 #include "charts/PathChart.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <string>
-
-#include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/ChartColors.h"
 #include "charts/ChartFit.h"
-#include "import/Import.h"
 
 TShadowedLineSeries::TShadowedLineSeries(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis) {}
@@ -65,12 +59,6 @@ TShadowedLineSeries* AddMeanLine(TChart* chart, const QString& title, double x0,
                                  bool showInLegend) {
   return AddTwoPointLine<TShadowedLineSeries>(chart, title, x0, x1, y0, y1, color, penWidth,
                                               showInLegend);
-}
-
-double ReadInitialBalance(const QString& text, const orvel::TRegionalSettings& regional) {
-  double value = 0;
-  const std::string utf8 = text.toStdString();
-  return orvel::TryParseNumber(utf8, regional, value) ? value : 10000.0;
 }
 
 bool BuildPathChartOn(TChart* chart, const orvel::TDouble2DArray& subset, int simPathCount,
@@ -141,40 +129,4 @@ bool BuildPathChartOn(TChart* chart, const orvel::TDouble2DArray& subset, int si
   FitTopMargin(chart, 5);
   FitBottomMargin(chart, 5);
   return true;
-}
-
-void TForm1::BuildPathChart() {
-  if (State.SimPaths->empty()) return;
-
-  // Held for the build: the subset of "Max" is the run's own path set.
-  std::shared_ptr<const orvel::TDouble2DArray> shared;
-  const orvel::TDouble2DArray* subset = nullptr;
-  const QString choice = ComboBox3->currentText();
-  if (choice == QLatin1String("5"))
-    subset = &State.DisplayPaths5;
-  else if (choice == QLatin1String("10"))
-    subset = &State.DisplayPaths10;
-  else if (choice == QLatin1String("30"))
-    subset = &State.DisplayPaths30;
-  else if (choice == QLatin1String("50"))
-    subset = &State.DisplayPaths50;
-  else if (choice == QLatin1String("100"))
-    subset = &State.DisplayPaths100;
-  else if (choice == QLatin1String("Max"))
-    subset = (shared = State.DisplayPathsMax).get();
-  if (subset == nullptr || subset->empty()) return;
-
-  TPathChartOptions options;
-  options.LineWidthText = ComboBox4->currentText();
-  options.LineWidthIndex = ComboBox4->currentIndex();
-  options.ShowInitialBalanceLine = CheckBox2->isChecked();
-  options.ShowMeanLine = CheckBox1->isChecked();
-  options.HighlightOriginal = CheckBox4->isChecked();
-
-  const double initialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
-  if (!BuildPathChartOn(Chart1, *subset, static_cast<int>(State.SimPaths->size()), initialBalance,
-                        State.SimAggregate.MeanEndBalance, options, Random))
-    return;
-  State.PathChartReady = true;
-  Chart1->replot();
 }

@@ -11,12 +11,10 @@
 
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
 
 class TChart;
 
-// The display options the build reads from the window (defaults: the
-// window's design state).
+// The display options of a build (defaults: the window's design state).
 struct TPathChartOptions {
   QString LineWidthText = QStringLiteral("Thin");  // ComboBox4's text
   int LineWidthIndex = 0;                          // ComboBox4's item index
@@ -51,10 +49,6 @@ QCPGraph* AddInitialBalanceLine(TChart* chart, const QString& title, double x0, 
 TShadowedLineSeries* AddMeanLine(TChart* chart, const QString& title, double x0, double x1,
                                  double y0, double y1, std::uint32_t color, int penWidth,
                                  bool showInLegend);
-
-// The initial balance as the window reads it from "Initial balance": the
-// text as a number under the regional settings, 10000 when it does not read.
-double ReadInitialBalance(const QString& text, const orvel::TRegionalSettings& regional);
 
 // Empties `chart` and draws `subset` on it: reference lines at
 // `initialBalance` and to `meanEndBalance`, one line per row in colours

@@ -6,51 +6,36 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <variant>
 
 #include "cli/ReportOutput.h"
-#include "cli/SaveFile.h"
-#include "engine/Engine.h"
 #include "engine/Memory.h"
 #include "engine/Random.h"
+#include "engine/Simulation.h"
 #include "import/Import.h"
-#include "report/Formats.h"
+#include "import/TradeList.h"
+#include "platform/SaveFile.h"
 #include "report/ReportDocument.h"
+#include "report/Statistics.h"
 
 namespace orvel::cli {
 
 namespace {
 
-const char* const kTooFewValues =
-    "Not enough data: Please use at least 20 profit/loss values for reliable simulation.";
-
-struct TTradeList {
-  TSourceKind Kind = skUnknown;
-  TDoubleDynArray Values;
-};
-
 // Reads a trade list the way the window's upload does, except that a file
-// that is not there is an error here rather than an empty list.
-TTradeList ReadTradeList(const std::string& file, const TRegionalSettings& regional) {
+// that is not there is an error here rather than an empty list. The report
+// reader's diagnostic line goes to standard error: standard output is for
+// the values.
+TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional) {
   if (!FileExists(file)) {
     throw TCliExit(ExitFileError, "Cannot read \"" + file + "\": there is no such file.");
   }
-  TTradeList list;
-  list.Kind = ClassifySource(file);
-  switch (list.Kind) {
-    case skHtmlTester:
-    case skHtmlGeneral:
-      // Diagnostics go to standard error: standard output is for the values.
-      list.Values = ReadTesterReport(file, regional, std::cerr);
-      break;
-    case skCsv:
-    case skTxt:
-      list.Values = ReadPlainList(file, regional);
-      break;
-    default:
-      throw TCliExit(ExitUsage,
-                     "Unknown file type or not supported!\n"
-                     "Trade lists are read from .csv and .txt files and from MetaTrader 4 "
-                     "reports saved as .htm or .html.");
+  TTradeList list = ReadTradeList(file, regional, std::cerr);
+  if (list.Kind == skUnknown) {
+    throw TCliExit(ExitUsage, std::string(UnsupportedFileMessage) +
+                                  "\n"
+                                  "Trade lists are read from .csv and .txt files and from "
+                                  "MetaTrader 4 reports saved as .htm or .html.");
   }
   return list;
 }
@@ -101,48 +86,14 @@ void WritePathsCsv(const std::string& path, const TDouble2DArray& paths) {
   });
 }
 
-nlohmann::ordered_json AggregateJson(const TMC_Aggregate& a, std::uint64_t seed) {
+// Every statistic under its own name, in the order of the aggregate's
+// fields, then the seed.
+nlohmann::ordered_json AggregateJson(const TMC_Aggregate& aggregate, std::uint64_t seed) {
   nlohmann::ordered_json j;
-  j["InitialBalance"] = a.InitialBalance;
-  j["MeanEndBalance"] = a.MeanEndBalance;
-  j["MaxEndBalance"] = a.MaxEndBalance;
-  j["MinEndBalance"] = a.MinEndBalance;
-  j["MedianEndBalance"] = a.MedianEndBalance;
-  j["StdEndBalance"] = a.StdEndBalance;
-  j["MeanEndBalancePct"] = a.MeanEndBalancePct;
-  j["MaxEndBalancePct"] = a.MaxEndBalancePct;
-  j["MinEndBalancePct"] = a.MinEndBalancePct;
-  j["MedianEndBalancePct"] = a.MedianEndBalancePct;
-  j["StdEndBalancePct"] = a.StdEndBalancePct;
-  j["MaxBalance"] = a.MaxBalance;
-  j["MinBalance"] = a.MinBalance;
-  j["AvgMaxBalance"] = a.AvgMaxBalance;
-  j["AvgMinBalance"] = a.AvgMinBalance;
-  j["MaxBalancePct"] = a.MaxBalancePct;
-  j["MinBalancePct"] = a.MinBalancePct;
-  j["AvgMaxBalancePct"] = a.AvgMaxBalancePct;
-  j["AvgMinBalancePct"] = a.AvgMinBalancePct;
-  j["MaxDD"] = a.MaxDD;
-  j["MinDD"] = a.MinDD;
-  j["AvgMaxDD"] = a.AvgMaxDD;
-  j["AvgMinDD"] = a.AvgMinDD;
-  j["AvgDD"] = a.AvgDD;
-  j["MaxDDPct"] = a.MaxDDPct;
-  j["MinDDPct"] = a.MinDDPct;
-  j["AvgDDPct"] = a.AvgDDPct;
-  j["DD95"] = a.DD95;
-  j["DD99"] = a.DD99;
-  j["MaxConsecWin"] = a.MaxConsecWin;
-  j["AvgConsecWin"] = a.AvgConsecWin;
-  j["MaxConsecLoss"] = a.MaxConsecLoss;
-  j["AvgConsecLoss"] = a.AvgConsecLoss;
-  j["ProbRuin"] = a.ProbRuin;
-  j["Robustness"] = a.Robustness;
-  j["SimCount"] = a.SimCount;
-  j["WinSims"] = a.WinSims;
-  j["LossSims"] = a.LossSims;
-  j["ProbProfit"] = a.ProbProfit;
-  j["ProbLoss"] = a.ProbLoss;
+  for (const TStatistic& statistic : Statistics()) {
+    std::visit([&](auto field) { j[std::string(statistic.Name)] = aggregate.*field; },
+               statistic.Field);
+  }
   j["Seed"] = seed;
   return j;
 }
@@ -161,12 +112,12 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out) {
-  const TTradeList list = ReadTradeList(file, regional);
+  const TTradeList list = ReadTradeFile(file, regional);
   out << "kind: " << SourceKindName(list.Kind) << '\n';
   out << "values: " << list.Values.size() << '\n';
   for (const double value : list.Values) out << ShortestText(value) << '\n';
   if (list.Values.size() < MinimumTradeCount) {
-    throw TCliExit(ExitTooFewValues, kTooFewValues);
+    throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
   }
   return ExitOk;
 }
@@ -179,26 +130,28 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   }
   const double balance = ReadBalance(options.Balance, regional);
 
-  const TTradeList list = ReadTradeList(options.File, regional);
-  if (list.Values.size() < MinimumTradeCount) throw TCliExit(ExitTooFewValues, kTooFewValues);
+  const TTradeList list = ReadTradeFile(options.File, regional);
+  if (list.Values.size() < MinimumTradeCount)
+    throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
   if (const std::string tooBig = PathsDoNotFitInMemory(options.Rounds, list.Values.size());
       !tooBig.empty())
     throw TCliExit(ExitUsage, tooBig);
 
+  TSimulationOptions run;
+  run.Rounds = static_cast<std::int32_t>(options.Rounds);
+  run.InitialBalance = balance;
+  run.WithReplacement = options.WithReplacement;
+  // The report's chart shows the window's 100-line sample.
+  run.SelectDisplaySubsets = !options.Report.empty();
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
-  const TDouble2DArray paths = GeneratePaths(list.Values, static_cast<std::int32_t>(options.Rounds),
-                                             balance, options.WithReplacement, rng);
-  // The seed the paths were drawn with; a later subset selection reseeds
-  // from the same source.
-  const std::uint64_t seed = rng.LastSeed();
-  const TMC_Aggregate aggregate = ComputeAggregate(paths);
+  const TSimulationRun result = Simulate(list.Values, run, rng);
 
-  if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, paths);
-  if (!options.Report.empty()) {
-    WriteReport(options.Report, TReportRun{paths, aggregate, options.File, list.Kind}, rng,
-                regional);
-  }
+  if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, *result.Paths);
+  if (!options.Report.empty())
+    WriteReport(options.Report, result, TReportSource{options.File, list.Kind}, rng, regional);
 
+  const TMC_Aggregate& aggregate = result.Aggregate;
+  const std::uint64_t seed = result.Seed;
   if (options.Json) {
     out << AggregateJson(aggregate, seed).dump(2) << '\n';
   } else {

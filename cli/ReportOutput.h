@@ -4,23 +4,23 @@
 #include <string>
 
 #include "engine/Random.h"
-#include "engine/SimTypes.h"
+#include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/Regional.h"
 
 namespace orvel::cli {
 
-// Everything a report shows about one run.
-struct TReportRun {
-  const TDouble2DArray& Paths;
-  const TMC_Aggregate& Aggregate;
-  std::string SourcePath;  // the trade list the run was made from
-  TSourceKind SourceKind = skUnknown;
+// The trade list a run was made from, as the report's subtitle names it.
+struct TReportSource {
+  std::string Path;
+  TSourceKind Kind = skUnknown;
 };
 
-// Writes the report to `path` in one piece (a failed write leaves any older
-// file in place). Throws TFileError when it cannot be written.
-void WriteReport(const std::string& path, const TReportRun& run, TRandom& rng,
-                 const TRegionalSettings& regional);
+// Writes the report of `run` to `path` in one piece (a failed write leaves
+// any older file in place), its chart drawn off screen as the window shows
+// it after START with its design options: the 100-line sample, colours from
+// `rng` where the run left it. Throws TFileError when it cannot be written.
+void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
+                 TRandom& rng, const TRegionalSettings& regional);
 
 }  // namespace orvel::cli

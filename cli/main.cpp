@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "app/SystemRegional.h"
+#include "platform/SystemRegional.h"
 #include "cli/Commands.h"
 #include "engine/Memory.h"
 #include "import/Import.h"

@@ -73,6 +73,9 @@ enum TSourceKind { skUnknown = 0, skHtmlTester = 1, skHtmlGeneral = 2, skCsv = 3
 
 // The part of a path after its last "\", "/" or ":".
 std::string ExtractFileName(std::string_view path);
+// By the extension alone: ".htm" and ".html" give skHtmlGeneral, whatever the
+// report holds (ClassifySource tells a tester report by its text).
+TSourceKind ClassifyByExtension(const std::string& fileName);
 TSourceKind ClassifySource(const std::string& fileName);
 bool IsTesterReport(const std::string& fileName);
 // "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT"; "???" otherwise.

@@ -1,6 +1,7 @@
 // What kind of trade file a path names, and the names shown for the kinds.
 
 #include "import/Import.h"
+#include "import/TradeList.h"
 
 namespace orvel {
 namespace {
@@ -25,20 +26,16 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-TSourceKind ClassifySource(const std::string& fileName) {
+TSourceKind ClassifyByExtension(const std::string& fileName) {
   const std::string extension = LowerExtension(ExtractFileName(fileName));
-  if (extension == ".html" || extension == ".htm")
-    return IsTesterReport(fileName) ? skHtmlTester : skHtmlGeneral;
+  if (extension == ".html" || extension == ".htm") return skHtmlGeneral;
   if (extension == ".csv") return skCsv;
   if (extension == ".txt") return skTxt;
   return skUnknown;
 }
 
-bool IsTesterReport(const std::string& fileName) {
-  if (!FileExists(fileName)) return false;
-  // The marker holds no line break, so finding it within one line is
-  // finding it anywhere in the text.
-  return ReadTextFile(fileName).find("<b>Strategy Tester Report</b>") != std::string::npos;
+TSourceKind ClassifySource(const std::string& fileName) {
+  return ClassifyTradeFile(fileName).Kind;
 }
 
 std::string SourceKindName(int kind) {

@@ -3,39 +3,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <optional>
 #include <vector>
 
 #include "report/Formats.h"
+#include "report/Statistics.h"
 
 namespace orvel {
 
 namespace {
 
-enum class TValueFormat { None, Amount, Percent, Count };
-
-using TFieldRef =
-    std::variant<std::monostate, double TMC_Aggregate::*, std::int32_t TMC_Aggregate::*>;
-
-// One labelled figure of the table or the report; a row without a field is
-// a section heading.
+// One line of the table or the report: a section heading, or a label with
+// the figure it shows (whose format the statistics table gives).
 struct TRowDefinition {
   std::string_view Label;
-  TFieldRef Field;
-  TValueFormat Format = TValueFormat::None;
+  std::optional<TAggregateField> Field;  // none for a section heading
 };
 
-constexpr TRowDefinition Section(std::string_view title) {
-  return {title, std::monostate{}, TValueFormat::None};
+constexpr TRowDefinition Section(std::string_view title) { return {title, std::nullopt}; }
+constexpr TRowDefinition Row(std::string_view label, double TMC_Aggregate::*field) {
+  return {label, TAggregateField(field)};
 }
-constexpr TRowDefinition Amount(std::string_view label, double TMC_Aggregate::*field) {
-  return {label, field, TValueFormat::Amount};
-}
-constexpr TRowDefinition Percent(std::string_view label, double TMC_Aggregate::*field) {
-  return {label, field, TValueFormat::Percent};
-}
-constexpr TRowDefinition Count(std::string_view label, std::int32_t TMC_Aggregate::*field) {
-  return {label, field, TValueFormat::Count};
+constexpr TRowDefinition Row(std::string_view label, std::int32_t TMC_Aggregate::*field) {
+  return {label, TAggregateField(field)};
 }
 
 using A = TMC_Aggregate;
@@ -44,105 +34,96 @@ using A = TMC_Aggregate;
 // here (the report has them); the drawdown percentages are shown here only.
 const TRowDefinition kSummaryRows[] = {
     Section("Balance"),
-    Amount("Initial Balance", &A::InitialBalance),
-    Amount("Mean End Balance", &A::MeanEndBalance),
-    Amount("Max End Balance", &A::MaxEndBalance),
-    Amount("Min End Balance", &A::MinEndBalance),
-    Amount("Median End Balance", &A::MedianEndBalance),
-    Amount("Std End Balance", &A::StdEndBalance),
+    Row("Initial Balance", &A::InitialBalance),
+    Row("Mean End Balance", &A::MeanEndBalance),
+    Row("Max End Balance", &A::MaxEndBalance),
+    Row("Min End Balance", &A::MinEndBalance),
+    Row("Median End Balance", &A::MedianEndBalance),
+    Row("Std End Balance", &A::StdEndBalance),
     Section("Balance % (From Initial)       "),
-    Percent("Mean End Balance %", &A::MeanEndBalancePct),
-    Percent("Max End Balance %", &A::MaxEndBalancePct),
-    Percent("Min End Balance %", &A::MinEndBalancePct),
-    Percent("Median End Balance %", &A::MedianEndBalancePct),
-    Percent("Std End Balance %", &A::StdEndBalancePct),
+    Row("Mean End Balance %", &A::MeanEndBalancePct),
+    Row("Max End Balance %", &A::MaxEndBalancePct),
+    Row("Min End Balance %", &A::MinEndBalancePct),
+    Row("Median End Balance %", &A::MedianEndBalancePct),
+    Row("Std End Balance %", &A::StdEndBalancePct),
     Section("Balance Extreme"),
-    Amount("Max Balance", &A::MaxBalance),
-    Amount("Min Balance", &A::MinBalance),
-    Amount("Avg Max Balance", &A::AvgMaxBalance),
-    Amount("Avg Min Balance", &A::AvgMinBalance),
+    Row("Max Balance", &A::MaxBalance),
+    Row("Min Balance", &A::MinBalance),
+    Row("Avg Max Balance", &A::AvgMaxBalance),
+    Row("Avg Min Balance", &A::AvgMinBalance),
     Section("Drawdown"),
-    Amount("Max DD", &A::MaxDD),
-    Percent("Max DD %", &A::MaxDDPct),
-    Amount("Min DD", &A::MinDD),
-    Percent("Min DD %", &A::MinDDPct),
-    Amount("Avg Max DD", &A::AvgMaxDD),
-    Amount("Avg Min DD", &A::AvgMinDD),
-    Amount("Avg DD", &A::AvgDD),
-    Percent("Avg DD %", &A::AvgDDPct),
-    Amount("DD 95th Percentile", &A::DD95),
-    Amount("DD 99th Percentile", &A::DD99),
+    Row("Max DD", &A::MaxDD),
+    Row("Max DD %", &A::MaxDDPct),
+    Row("Min DD", &A::MinDD),
+    Row("Min DD %", &A::MinDDPct),
+    Row("Avg Max DD", &A::AvgMaxDD),
+    Row("Avg Min DD", &A::AvgMinDD),
+    Row("Avg DD", &A::AvgDD),
+    Row("Avg DD %", &A::AvgDDPct),
+    Row("DD 95th Percentile", &A::DD95),
+    Row("DD 99th Percentile", &A::DD99),
     Section("Win/Loss Streak"),
-    Count("Max Consecutive Win", &A::MaxConsecWin),
-    Amount("Avg Consecutive Win", &A::AvgConsecWin),
-    Count("Max Consecutive Loss", &A::MaxConsecLoss),
-    Amount("Avg Consecutive Loss", &A::AvgConsecLoss),
+    Row("Max Consecutive Win", &A::MaxConsecWin),
+    Row("Avg Consecutive Win", &A::AvgConsecWin),
+    Row("Max Consecutive Loss", &A::MaxConsecLoss),
+    Row("Avg Consecutive Loss", &A::AvgConsecLoss),
     Section("Robustness & Misc"),
-    Count("Win Simulations", &A::WinSims),
-    Count("Loss Simulations", &A::LossSims),
-    Percent("Probability of Profit", &A::ProbProfit),
-    Percent("Probability of Loss", &A::ProbLoss),
-    Percent("Probability of Ruin", &A::ProbRuin),
-    Percent("Robustness", &A::Robustness),
-    Count("Simulation Count", &A::SimCount),
+    Row("Win Simulations", &A::WinSims),
+    Row("Loss Simulations", &A::LossSims),
+    Row("Probability of Profit", &A::ProbProfit),
+    Row("Probability of Loss", &A::ProbLoss),
+    Row("Probability of Ruin", &A::ProbRuin),
+    Row("Robustness", &A::Robustness),
+    Row("Simulation Count", &A::SimCount),
 };
 
 // The report's six sections, each a heading followed by its rows. Its order
 // differs from the table's in places (median before the extremes).
 const TRowDefinition kReportRows[] = {
     Section("Balances (Start & End)"),
-    Amount("Initial Balance", &A::InitialBalance),
-    Amount("Mean End Balance", &A::MeanEndBalance),
-    Amount("Median End Balance", &A::MedianEndBalance),
-    Amount("Max End Balance", &A::MaxEndBalance),
-    Amount("Min End Balance", &A::MinEndBalance),
-    Amount("Std End Balance", &A::StdEndBalance),
+    Row("Initial Balance", &A::InitialBalance),
+    Row("Mean End Balance", &A::MeanEndBalance),
+    Row("Median End Balance", &A::MedianEndBalance),
+    Row("Max End Balance", &A::MaxEndBalance),
+    Row("Min End Balance", &A::MinEndBalance),
+    Row("Std End Balance", &A::StdEndBalance),
     Section("End Balance %"),
-    Percent("Mean %", &A::MeanEndBalancePct),
-    Percent("Median %", &A::MedianEndBalancePct),
-    Percent("Max %", &A::MaxEndBalancePct),
-    Percent("Min %", &A::MinEndBalancePct),
-    Percent("Std %", &A::StdEndBalancePct),
+    Row("Mean %", &A::MeanEndBalancePct),
+    Row("Median %", &A::MedianEndBalancePct),
+    Row("Max %", &A::MaxEndBalancePct),
+    Row("Min %", &A::MinEndBalancePct),
+    Row("Std %", &A::StdEndBalancePct),
     Section("Balance Extremes (Path)"),
-    Amount("Max Balance", &A::MaxBalance),
-    Amount("Min Balance", &A::MinBalance),
-    Amount("Avg Max Balance", &A::AvgMaxBalance),
-    Amount("Avg Min Balance", &A::AvgMinBalance),
+    Row("Max Balance", &A::MaxBalance),
+    Row("Min Balance", &A::MinBalance),
+    Row("Avg Max Balance", &A::AvgMaxBalance),
+    Row("Avg Min Balance", &A::AvgMinBalance),
     Section("Balance Extremes %"),
-    Percent("Max %", &A::MaxBalancePct),
-    Percent("Min %", &A::MinBalancePct),
-    Percent("Avg Max %", &A::AvgMaxBalancePct),
-    Percent("Avg Min %", &A::AvgMinBalancePct),
+    Row("Max %", &A::MaxBalancePct),
+    Row("Min %", &A::MinBalancePct),
+    Row("Avg Max %", &A::AvgMaxBalancePct),
+    Row("Avg Min %", &A::AvgMinBalancePct),
     Section("Drawdown (Absolute)"),
-    Amount("Max DD", &A::MaxDD),
-    Amount("Min DD", &A::MinDD),
-    Amount("Avg Max DD", &A::AvgMaxDD),
-    Amount("Avg Min DD", &A::AvgMinDD),
-    Amount("Avg DD", &A::AvgDD),
-    Amount("DD 95th %tile", &A::DD95),
-    Amount("DD 99th %tile", &A::DD99),
+    Row("Max DD", &A::MaxDD),
+    Row("Min DD", &A::MinDD),
+    Row("Avg Max DD", &A::AvgMaxDD),
+    Row("Avg Min DD", &A::AvgMinDD),
+    Row("Avg DD", &A::AvgDD),
+    Row("DD 95th %tile", &A::DD95),
+    Row("DD 99th %tile", &A::DD99),
     Section("Outcomes & Robustness"),
-    Count("Simulations", &A::SimCount),
-    Count("Win Sims", &A::WinSims),
-    Count("Loss Sims", &A::LossSims),
-    Percent("Prob. of Win", &A::ProbProfit),
-    Percent("Prob. of Loss", &A::ProbLoss),
-    Percent("Prob. of Ruin", &A::ProbRuin),
-    Percent("Robustness %", &A::Robustness),
-    Count("Max Consecutive Win", &A::MaxConsecWin),
-    Amount("Avg Consecutive Win", &A::AvgConsecWin),
-    Count("Max Consecutive Loss", &A::MaxConsecLoss),
-    Amount("Avg Consecutive Loss", &A::AvgConsecLoss),
+    Row("Simulations", &A::SimCount),
+    Row("Win Sims", &A::WinSims),
+    Row("Loss Sims", &A::LossSims),
+    Row("Prob. of Win", &A::ProbProfit),
+    Row("Prob. of Loss", &A::ProbLoss),
+    Row("Prob. of Ruin", &A::ProbRuin),
+    Row("Robustness %", &A::Robustness),
+    Row("Max Consecutive Win", &A::MaxConsecWin),
+    Row("Avg Consecutive Win", &A::AvgConsecWin),
+    Row("Max Consecutive Loss", &A::MaxConsecLoss),
+    Row("Avg Consecutive Loss", &A::AvgConsecLoss),
 };
-
-double DoubleField(const TMC_Aggregate& aggregate, const TFieldRef& field) {
-  return aggregate.*std::get<double TMC_Aggregate::*>(field);
-}
-
-// Counts are plain integers without separators in both places.
-std::string CountText(const TMC_Aggregate& aggregate, const TFieldRef& field) {
-  return std::to_string(aggregate.*std::get<std::int32_t TMC_Aggregate::*>(field));
-}
 
 // The fixed head of the document: lines 3 .. 63, the style sheet.
 constexpr std::string_view kStyleLines[] = {
@@ -227,23 +208,12 @@ std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
   rows.reserve(std::size(kSummaryRows));
   for (const TRowDefinition& definition : kSummaryRows) {
     TSummaryRow row;
-    switch (definition.Format) {
-      case TValueFormat::None:
-        row.Section = true;
-        row.Label = "\u29BF " + std::string(definition.Label);
-        break;
-      case TValueFormat::Amount:
-        row.Label = "   " + std::string(definition.Label);
-        row.Value = FormatAmount(DoubleField(aggregate, definition.Field), regional);
-        break;
-      case TValueFormat::Percent:
-        row.Label = "   " + std::string(definition.Label);
-        row.Value = FormatPercent(DoubleField(aggregate, definition.Field), regional);
-        break;
-      case TValueFormat::Count:
-        row.Label = "   " + std::string(definition.Label);
-        row.Value = CountText(aggregate, definition.Field);
-        break;
+    if (!definition.Field) {
+      row.Section = true;
+      row.Label = "\u29BF " + std::string(definition.Label);
+    } else {
+      row.Label = "   " + std::string(definition.Label);
+      row.Value = FormatTableValue(aggregate, StatisticOf(*definition.Field), regional);
     }
     rows.push_back(std::move(row));
   }
@@ -276,23 +246,15 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
 
   bool sectionOpen = false;
   for (const TRowDefinition& definition : kReportRows) {
-    std::string value;
-    switch (definition.Format) {
-      case TValueFormat::None:
-        if (sectionOpen) lines.emplace_back("</table></div>");
-        lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(definition.Label) + "</h3><table>");
-        sectionOpen = true;
-        continue;
-      case TValueFormat::Amount:
-        value = FormatReportAmount(DoubleField(aggregate, definition.Field), regional);
-        break;
-      case TValueFormat::Percent:
-        value = FormatReportPercent(DoubleField(aggregate, definition.Field), regional);
-        break;
-      case TValueFormat::Count:
-        value = CountText(aggregate, definition.Field);
-        break;
+    if (!definition.Field) {
+      if (sectionOpen) lines.emplace_back("</table></div>");
+      lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(definition.Label) +
+                      "</h3><table>");
+      sectionOpen = true;
+      continue;
     }
+    const std::string value =
+        FormatReportValue(aggregate, StatisticOf(*definition.Field), regional);
     lines.push_back("<tr><th>" + HtmlEscape(definition.Label) + "</th><td>" + HtmlEscape(value) +
                     "</td></tr>");
   }
@@ -302,6 +264,12 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
   lines.emplace_back("</div>");
   lines.emplace_back("</div></body></html>");
   return lines;
+}
+
+std::string ReportDocument(const TMC_Aggregate& aggregate, const std::string& subtitle,
+                           const std::string& pngBase64, const TRegionalSettings& regional) {
+  return JoinReportLines(
+      ReportLines(aggregate, std::string(ReportTitle), subtitle, pngBase64, regional));
 }
 
 std::string JoinReportLines(const std::vector<std::string>& lines) {

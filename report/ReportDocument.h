@@ -36,6 +36,10 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
                                      const std::string& subtitle, const std::string& pngBase64,
                                      const TRegionalSettings& regional);
 
+// The whole report file of a run: ReportLines under ReportTitle, joined.
+std::string ReportDocument(const TMC_Aggregate& aggregate, const std::string& subtitle,
+                           const std::string& pngBase64, const TRegionalSettings& regional);
+
 // Every line followed by CR LF.
 std::string JoinReportLines(const std::vector<std::string>& lines);
 

@@ -11,6 +11,7 @@
 
 #include "charts/ChartColors.h"
 #include "charts/ChartSetup.h"
+#include "app/Inputs.h"
 #include "charts/PathChart.h"
 #include "charts_test_support.h"
 

@@ -20,7 +20,8 @@
 #include "engine/Engine.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
-#include "report/Snapshot.h"
+#include "app/HtmlReport.h"
+#include "charts/Snapshot.h"
 #include "report_support.h"
 #include "ScriptedPrompts.h"
 

@@ -12,7 +12,7 @@
 #include "app/Publisher.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
-#include "report/Snapshot.h"
+#include "charts/Snapshot.h"
 #include "report_support.h"
 
 namespace {
@@ -61,7 +61,7 @@ int AdvanceOf(const QString& text, int pixelSize) {
 }
 
 TEST(Watermark, NamesThePublisherSite) {
-  EXPECT_EQ(WatermarkText(), "Powered by " + Publisher::SiteName);
+  EXPECT_EQ(Publisher::WatermarkText(), "Powered by " + Publisher::SiteName);
   EXPECT_FALSE(Publisher::SiteName.isEmpty());
 }
 
@@ -78,7 +78,7 @@ TEST(Snapshot, PlacesTheWatermarkFromTheOnScreenPlotAreaScaled) {
   ASSERT_EQ(chart->PlotArea().right(), 721);
   ASSERT_EQ(chart->PlotArea().bottom(), 440);
 
-  const QImage snapshot = DecodePng(ChartToPngBase64(chart.get(), 1280, 800).toLatin1());
+  const QImage snapshot = DecodePng(ChartToPngBase64(chart.get(), 1280, 800, Publisher::WatermarkText()).toLatin1());
   ASSERT_FALSE(snapshot.isNull()) << "not a PNG";
   ASSERT_EQ(snapshot.size(), QSize(1280, 800));
   const TInk ink = InkBetween(Unmarked(chart.get(), 1280, 800), snapshot);
@@ -92,7 +92,7 @@ TEST(Snapshot, PlacesTheWatermarkFromTheOnScreenPlotAreaScaled) {
   EXPECT_GE(ink.Box.bottom(), 721) << "the descenders reach the box's bottom";
   // A 20-pixel font: the text is as wide as it measures at 20 pixels and
   // its glyphs (ascenders to descenders) about 20 pixels high.
-  EXPECT_NEAR(ink.Box.width(), AdvanceOf(WatermarkText(), 20), 4);
+  EXPECT_NEAR(ink.Box.width(), AdvanceOf(Publisher::WatermarkText(), 20), 4);
   EXPECT_GE(ink.Box.height(), 15);
   EXPECT_LE(ink.Box.height(), 24);
   // Black text with nothing behind it: most of the box keeps the chart's
@@ -117,7 +117,7 @@ TEST_P(SnapshotOfAnySize, Is1280By800AndLeavesTheScreenLayoutAlone) {
   const QRect plotArea = chart->PlotArea();
   const double pixelOfTwo = chart->yAxis->coordToPixel(2.0);
 
-  const QImage snapshot = DecodePng(ChartToPngBase64(chart.get(), 1280, 800).toLatin1());
+  const QImage snapshot = DecodePng(ChartToPngBase64(chart.get(), 1280, 800, Publisher::WatermarkText()).toLatin1());
   ASSERT_FALSE(snapshot.isNull()) << "not a PNG";
   EXPECT_EQ(snapshot.size(), QSize(1280, 800));
 
@@ -130,7 +130,7 @@ TEST_P(SnapshotOfAnySize, Is1280By800AndLeavesTheScreenLayoutAlone) {
   ASSERT_GT(ink.Changed, 0);
   EXPECT_NEAR(ink.Box.right() + 1, qRound(plotArea.right() * sx) - 14, 4);
   EXPECT_NEAR(ink.Box.bottom() + 1, qRound(plotArea.bottom() * sy), 5);
-  const int advance = AdvanceOf(WatermarkText(), qRound(kFontPixels * sy));
+  const int advance = AdvanceOf(Publisher::WatermarkText(), qRound(kFontPixels * sy));
   EXPECT_NEAR(ink.Box.width(), advance, WidthTolerance(advance));
 }
 
@@ -144,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Snapshot, OfNoSizeIsEmpty) {
   auto chart = DesignChart(QSize(731, 484));
-  EXPECT_EQ(ChartToPngBase64(chart.get(), 0, 800), QString());
-  EXPECT_EQ(ChartToPngBase64(chart.get(), 1280, 0), QString());
+  EXPECT_EQ(ChartToPngBase64(chart.get(), 0, 800, Publisher::WatermarkText()), QString());
+  EXPECT_EQ(ChartToPngBase64(chart.get(), 1280, 0, Publisher::WatermarkText()), QString());
 }
 
 TEST(Snapshot, IsOneLineOfStandardBase64) {
   auto chart = DesignChart(QSize(731, 484));
-  const QString text = ChartToPngBase64(chart.get(), 320, 200);
+  const QString text = ChartToPngBase64(chart.get(), 320, 200, Publisher::WatermarkText());
   ASSERT_FALSE(text.isEmpty());
   EXPECT_EQ(text.size() % 4, 0) << "padded with =";
   for (const QChar c : text) {
@@ -172,7 +172,7 @@ TEST(OnScreenWatermark, IsFlushWithThePlotAreaCorner) {
   {
     QPainter painter(&marked);
     painter.setFont(ChartFont());
-    DrawChartWatermark(chart.get(), painter);
+    DrawChartWatermark(chart.get(), painter, Publisher::WatermarkText());
     EXPECT_EQ(painter.font(), ChartFont()) << "the font is not changed";
   }
   const TInk ink = InkBetween(blank, marked);
@@ -182,7 +182,7 @@ TEST(OnScreenWatermark, IsFlushWithThePlotAreaCorner) {
   EXPECT_GE(ink.Box.right(), plotArea.right() - 4);
   EXPECT_LE(ink.Box.bottom(), plotArea.bottom() - 1);
   EXPECT_GE(ink.Box.bottom(), plotArea.bottom() - 5);
-  EXPECT_NEAR(ink.Box.width(), AdvanceOf(WatermarkText(), kFontPixels), 3);
+  EXPECT_NEAR(ink.Box.width(), AdvanceOf(Publisher::WatermarkText(), kFontPixels), 3);
   EXPECT_LT(ink.Changed, ink.Box.width() * ink.Box.height() / 2);
 }
 

@@ -22,7 +22,7 @@
 #include "app/RadioGroup.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
-#include "report/SummaryTable.h"
+#include "app/SummaryTable.h"
 #include "window_support.h"
 
 namespace {

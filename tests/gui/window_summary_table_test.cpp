@@ -7,7 +7,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 
-#include "report/SummaryTable.h"
+#include "app/SummaryTable.h"
 #include "window_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "charts/Histogram.h"
+#include "engine/Histogram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,11 @@
 // and let START run only on a list long enough to simulate.
 
 #include <QPushButton>
+#include <iostream>
 
 #include "app/Prompts.h"
 #include "app/Unit1.h"
+#include "import/TradeList.h"
 
 void TForm1::Button1Click() {
   if (!prompts_.Confirm(this, QStringLiteral("This will erase old data.\r\nContinue?"))) return;
@@ -15,33 +17,25 @@ void TForm1::Button1Click() {
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
 
-  // The kind is kept before any reading, so it names the file even when
-  // the file turns out unsupported or unreadable. A report that cannot be
-  // read fails already here, while it is examined for the tester marker.
-  const orvel::TSourceKind kind = orvel::ClassifySource(path);
-  State.CurrentSourceKind = kind;
-
-  orvel::TDoubleDynArray list;
-  switch (kind) {
-    case orvel::skHtmlTester:
-    case orvel::skHtmlGeneral:
-      list = orvel::ReadTesterReport(path, Regional);
-      break;
-    case orvel::skCsv:
-    case orvel::skTxt:
-      list = orvel::ReadPlainList(path, Regional);
-      break;
-    default:
-      prompts_.Message(this, QStringLiteral("Unknown file type or not supported!"));
-      Button2->setEnabled(false);
-      return;
+  // The kind is kept before the values are read, so it names the file even
+  // when the list turns out unreadable. A report is read once, to be
+  // classified; one that cannot be read fails already here.
+  const orvel::TClassifiedFile file = orvel::ClassifyTradeFile(path);
+  State.CurrentSourceKind = file.Kind;
+  if (file.Kind == orvel::skUnknown) {
+    prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));
+    Button2->setEnabled(false);
+    return;
   }
+  // The report reader's diagnostic line goes to the standard output, which
+  // the console shows.
+  orvel::TDoubleDynArray list = orvel::ReadTradeValues(file, Regional, std::cout);
 
   State.ProfitLoss = std::move(list);
   State.CurrentFileName = path;
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
-                          QString::fromStdString(orvel::SourceKindName(kind))));
+                          QString::fromStdString(orvel::SourceKindName(file.Kind))));
 
   if (State.ProfitLoss.size() >= orvel::MinimumTradeCount) {
     Button2->setEnabled(true);
@@ -54,8 +48,5 @@ void TForm1::Button1Click() {
   // "Max" display shows all paths, so it is emptied with them.
   State.SimPaths = std::make_shared<const orvel::TDouble2DArray>();
   State.DisplayPathsMax = State.SimPaths;
-  prompts_.Message(
-      this,
-      QStringLiteral(
-          "Not enough data: Please use at least 20 profit/loss values for reliable simulation."));
+  prompts_.Message(this, QString::fromUtf8(orvel::TooFewValuesMessage));
 }

@@ -6,10 +6,11 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/Publisher.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
-#include "report/Snapshot.h"
+#include "charts/Snapshot.h"
 
 void TForm1::ChartMouseMove(TChart* chart, int x, int y) {
   HoverX = x;
@@ -39,7 +40,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
-  if (chart == Chart1 && State.PathChartReady) DrawChartWatermark(chart, painter);
+  if (chart == Chart1 && State.PathChartReady) DrawChartWatermark(chart, painter, Publisher::WatermarkText());
 
   THoverLabel* readout = HoverLabelOf(chart);
   if (!HoverActive) {

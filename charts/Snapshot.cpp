@@ -1,23 +1,18 @@
-#include "report/Snapshot.h"
+#include "charts/Snapshot.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "app/Publisher.h"
 #include "charts/Chart.h"
-#include "import/Import.h"
-#include "report/ReportDocument.h"
+#include "charts/ChartSetup.h"
 
 namespace {
 
@@ -51,18 +46,11 @@ void RestoreOnScreenLayout(TChart* chart, const QRect& shownPlotArea) {
   if (chart->PlotArea() != shownPlotArea) chart->replot();
 }
 
-[[noreturn]] void FailWrite(const QString& fileName, const QString& reason) {
-  throw orvel::TFileError("Cannot write the report \"" + fileName.toStdString() +
-                          "\": " + reason.toStdString());
-}
-
 }  // namespace
 
-QString WatermarkText() { return QStringLiteral("Powered by ") + Publisher::SiteName; }
-
-QString ChartToPngBase64(TChart* chart, int width, int height) {
+QString ChartToPngBase64(TChart* chart, int width, int height, const QString& watermark) {
   if (width <= 0 || height <= 0) return {};
-  const QString text = WatermarkText();
+  const QString& text = watermark;
 
   // Everything the watermark's place needs comes from the chart as it is
   // laid out on screen, before it is drawn at the snapshot's size. A chart
@@ -104,8 +92,8 @@ QString ChartToPngBase64(TChart* chart, int width, int height) {
   return QString::fromLatin1(png.toBase64());
 }
 
-void DrawChartWatermark(TChart* chart, QPainter& painter) {
-  const QString text = WatermarkText();
+void DrawChartWatermark(TChart* chart, QPainter& painter, const QString& watermark) {
+  const QString& text = watermark;
   const QFontMetrics metrics = painter.fontMetrics();
   const QRect plotArea = chart->PlotArea();
   painter.setBrush(Qt::NoBrush);
@@ -117,20 +105,19 @@ void DrawChartWatermark(TChart* chart, QPainter& painter) {
   painter.drawText(x, y + metrics.ascent(), text);
 }
 
-void BuildHtmlReport(TChart* chart, const orvel::TMC_Aggregate& aggregate, const QString& fileName,
-                     const QString& title, const QString& subtitle,
-                     const orvel::TRegionalSettings& regional) {
-  // The picture first, then the document around it.
-  const QString png = ChartToPngBase64(chart, 1280, 800);
-  const std::string document = orvel::JoinReportLines(orvel::ReportLines(
-      aggregate, title.toStdString(), subtitle.toStdString(), png.toStdString(), regional));
-
-  // Written beside the target and put in its place only when complete, so a
-  // failed export never leaves a truncated report where a good one stood.
-  QSaveFile file(fileName);
-  if (QFileInfo(fileName).isDir()) FailWrite(fileName, QStringLiteral("it is a folder"));
-  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
-  const auto size = static_cast<qint64>(document.size());
-  if (file.write(document.data(), size) != size) FailWrite(fileName, file.errorString());
-  if (!file.commit()) FailWrite(fileName, file.errorString());
+QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
+                          const orvel::TMC_Aggregate& aggregate, const TPathChartOptions& options,
+                          orvel::TRandom& rng, const QString& watermark) {
+  TChart chart;
+  SetupPathChart(&chart);
+  chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
+  chart.setViewport(chart.rect());
+  BuildPathChartOn(&chart, subset, simPathCount, aggregate.InitialBalance,
+                   aggregate.MeanEndBalance, options, rng);
+  // Drawn at its on-screen size as a window would show it, which the
+  // watermark's place is scaled from. Each replot places the axes from the
+  // tick labels of the one before; the second gives the settled layout.
+  chart.replot();
+  chart.replot();
+  return ChartToPngBase64(&chart, 1280, 800, watermark);
 }

@@ -1,4 +1,4 @@
-#include "app/SystemRegional.h"
+#include "platform/SystemRegional.h"
 
 #include <QLocale>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/Histogram.h"
+#include "engine/Histogram.h"
 #include "engine/Random.h"
 
 namespace orvel {

@@ -6,11 +6,11 @@
 #include <QUrl>
 #include <string>
 
+#include "app/HtmlReport.h"
 #include "app/Prompts.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
-#include "report/Snapshot.h"
 
 void TForm1::MenuItem9Click() {
   if (State.ProfitLoss.empty()) {

@@ -9,27 +9,16 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/Inputs.h"
 #include "app/RadioGroup.h"
+#include "app/SummaryTable.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
-#include "charts/PathChart.h"
-#include "engine/Engine.h"
 #include "engine/Memory.h"
-#include "report/SummaryTable.h"
+#include "engine/Simulation.h"
 
 namespace {
-
-// "Simulate rounds" as an integer; a text that does not read is an error the
-// application's handler shows.
-std::int32_t ReadRounds(const QString& text) {
-  bool ok = false;
-  const int rounds = text.toInt(&ok, 10);
-  if (!ok)
-    throw std::invalid_argument(
-        QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-  return rounds;
-}
 
 void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
   QFont font = button->font();
@@ -41,32 +30,30 @@ void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
 }  // namespace
 
 void TForm1::Button2Click() {
-  const bool withReplacement = RadioGroup1->ItemIndex() == 0;
-  const double initialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
-  const std::int32_t rounds = ReadRounds(ComboBox1->currentText());
+  orvel::TSimulationOptions options;
+  options.WithReplacement = RadioGroup1->ItemIndex() == 0;
+  options.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
+  options.Rounds = ReadRounds(ComboBox1->currentText());
   // A list long enough that its paths cannot fit in memory would otherwise
   // end with the system stopping the program; the error handler says so
   // instead, and nothing changes.
-  if (const std::string tooBig = orvel::PathsDoNotFitInMemory(rounds, State.ProfitLoss.size());
+  if (const std::string tooBig =
+          orvel::PathsDoNotFitInMemory(options.Rounds, State.ProfitLoss.size());
       !tooBig.empty())
     throw std::runtime_error(tooBig);
 
   // The engine runs first; nothing on screen changes until every store holds
   // the new run.
-  State.SimPaths = std::make_shared<const orvel::TDouble2DArray>(
-      orvel::GeneratePaths(State.ProfitLoss, rounds, initialBalance, withReplacement, Random));
-  State.SimSummaries = orvel::ComputeSummaries(*State.SimPaths);
-  // The subsets and the aggregate take each path's extremes and figures from
-  // its summary instead of reading the whole path store again: the same
-  // results, six fewer passes over up to 80 MB.
-  const orvel::TDouble2DArray& paths = *State.SimPaths;
-  State.DisplayPaths5 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 5, Random);
-  State.DisplayPaths10 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 10, Random);
-  State.DisplayPaths30 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 30, Random);
-  State.DisplayPaths50 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 50, Random);
-  State.DisplayPaths100 = orvel::SelectDisplayPaths(paths, State.SimSummaries, 100, Random);
+  orvel::TSimulationRun run = orvel::Simulate(State.ProfitLoss, options, Random);
+  State.SimPaths = run.Paths;
+  State.SimSummaries = std::move(run.Summaries);
+  State.DisplayPaths5 = std::move(run.Subsets.Paths5);
+  State.DisplayPaths10 = std::move(run.Subsets.Paths10);
+  State.DisplayPaths30 = std::move(run.Subsets.Paths30);
+  State.DisplayPaths50 = std::move(run.Subsets.Paths50);
+  State.DisplayPaths100 = std::move(run.Subsets.Paths100);
   State.DisplayPathsMax = State.SimPaths;
-  State.SimAggregate = orvel::AggregateSummaries(State.SimSummaries);
+  State.SimAggregate = run.Aggregate;
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the run holds the event loop; show the caption now

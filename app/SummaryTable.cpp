@@ -1,4 +1,4 @@
-#include "report/SummaryTable.h"
+#include "app/SummaryTable.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-// The display options of the path chart. The two lists rebuild it from the
+// The path chart and its display options. The two lists rebuild it from the
 // stored run; the check boxes change the finished series in place, so the
 // paths keep their colours and the vertical range stays as it is.
 
@@ -9,6 +9,7 @@
 
 #include "app/Unit1.h"
 #include "charts/Chart.h"
+#include "charts/PathChart.h"
 
 namespace {
 
@@ -20,6 +21,44 @@ void SetPen(QCPAbstractPlottable* series, const QColor* color, int width) {
 }
 
 }  // namespace
+
+void TForm1::BuildPathChart() {
+  if (State.SimPaths->empty()) return;
+
+  // Held for the build: the subset of "Max" is the run's own path set.
+  std::shared_ptr<const orvel::TDouble2DArray> shared;
+  const orvel::TDouble2DArray* subset = nullptr;
+  const QString choice = ComboBox3->currentText();
+  if (choice == QLatin1String("5"))
+    subset = &State.DisplayPaths5;
+  else if (choice == QLatin1String("10"))
+    subset = &State.DisplayPaths10;
+  else if (choice == QLatin1String("30"))
+    subset = &State.DisplayPaths30;
+  else if (choice == QLatin1String("50"))
+    subset = &State.DisplayPaths50;
+  else if (choice == QLatin1String("100"))
+    subset = &State.DisplayPaths100;
+  else if (choice == QLatin1String("Max"))
+    subset = (shared = State.DisplayPathsMax).get();
+  if (subset == nullptr || subset->empty()) return;
+
+  TPathChartOptions options;
+  options.LineWidthText = ComboBox4->currentText();
+  options.LineWidthIndex = ComboBox4->currentIndex();
+  options.ShowInitialBalanceLine = CheckBox2->isChecked();
+  options.ShowMeanLine = CheckBox1->isChecked();
+  options.HighlightOriginal = CheckBox4->isChecked();
+
+  // The reference lines belong to the run drawn: its own initial balance,
+  // not the "Initial balance" list, which may have changed since START.
+  if (!BuildPathChartOn(Chart1, *subset, static_cast<int>(State.SimPaths->size()),
+                        State.SimAggregate.InitialBalance, State.SimAggregate.MeanEndBalance,
+                        options, Random))
+    return;
+  State.PathChartReady = true;
+  Chart1->replot();
+}
 
 void TForm1::ComboBox3Change() { BuildPathChart(); }
 

@@ -1,0 +1,18 @@
+#pragma once
+// The report file written from the window: the report document of a run with
+// a 1280 x 800 snapshot of the path chart as the window shows it.
+
+#include <QString>
+
+#include "engine/SimTypes.h"
+#include "import/Regional.h"
+
+class TChart;
+
+// Writes the report document for `aggregate` with a snapshot of `chart`
+// (watermark included) to `fileName`, whole or not at all: a failed write
+// leaves any earlier file untouched. Throws orvel::TFileError naming the
+// path and the reason.
+void BuildHtmlReport(TChart* chart, const orvel::TMC_Aggregate& aggregate, const QString& fileName,
+                     const QString& title, const QString& subtitle,
+                     const orvel::TRegionalSettings& regional);

@@ -1,0 +1,49 @@
+#pragma once
+// One simulation run from a trade list to every result both programs show:
+// the path generator, the path evaluator and the statistics accumulator in
+// one call, so the window and the command line cannot drift apart.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Random.h"
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+struct TSimulationOptions {
+  std::int32_t Rounds = 500;        // number of paths, the original series included
+  double InitialBalance = 10000;    // point 0 of every path
+  bool WithReplacement = false;     // draw any trade at each step, or shuffle the list
+  bool SelectDisplaySubsets = true; // choose the 5 .. 100-line samples of the path chart
+};
+
+// The samples of the path chart, each holding the row with the run's lowest
+// balance, the row with its highest, random rows and the original series
+// last (SelectDisplayPaths).
+struct TDisplaySubsets {
+  TDouble2DArray Paths5;
+  TDouble2DArray Paths10;
+  TDouble2DArray Paths30;
+  TDouble2DArray Paths50;
+  TDouble2DArray Paths100;
+};
+
+struct TSimulationRun {
+  // Never null; the rows of GeneratePaths, the original series last.
+  std::shared_ptr<const TDouble2DArray> Paths = std::make_shared<const TDouble2DArray>();
+  TMC_SummaryArray Summaries;  // one per path
+  TDisplaySubsets Subsets;     // empty unless asked for
+  TMC_Aggregate Aggregate;
+  std::uint64_t Seed = 0;      // the seed the paths were drawn with
+};
+
+// Generates the paths, summarises each, selects the display subsets in the
+// order 5, 10, 30, 50, 100 (each reseeding `rng`) and aggregates the
+// summaries. The subsets take every path's extremes from its summary rather
+// than from another pass over the store. `rng` is left where the last draw
+// left it, so the path chart's colours follow from it.
+TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
+                        TRandom& rng);
+
+}  // namespace orvel
