@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/DesignScale.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
   setWindowTitle(AppName);
   CreateControls();
   CreateMenus();
+  NameControls();
   ConnectHandlers();
 
   // Client size 1159 x 750 at design, below the menu bar; the window may
@@ -135,7 +137,6 @@ void TForm1::CreateControls() {
   // ---- The controller, laid out as designed (positions scaled) ----
   controllerHeight_ = Scaled(184);
   Panel1 = new QWidget(central);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedHeight(controllerHeight_);
   Panel1->setAutoFillBackground(true);
   {
@@ -346,6 +347,57 @@ void TForm1::CreateMenus() {
   MenuItem4 = MenuItem2->addAction(QStringLiteral("How to use"));
   MenuItem6 = MenuItem2->addAction(QStringLiteral("Visit our Website"));
   MenuItem5 = MenuItem2->addAction(QStringLiteral("About"));
+}
+
+void TForm1::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {Panel1, "Panel1"},
+      {Button1, "Button1"},
+      {GroupBox1, "GroupBox1"},
+      {Label3, "Label3"},
+      {ComboBox1, "ComboBox1"},
+      {Label4, "Label4"},
+      {ComboBox2, "ComboBox2"},
+      {Label5, "Label5"},
+      {ComboBox3, "ComboBox3"},
+      {Label6, "Label6"},
+      {ComboBox4, "ComboBox4"},
+      {RadioGroup1, "RadioGroup1"},
+      {GroupBox2, "GroupBox2"},
+      {CheckBox1, "CheckBox1"},
+      {CheckBox2, "CheckBox2"},
+      {CheckBox3, "CheckBox3"},
+      {CheckBox4, "CheckBox4"},
+      {Button2, "Button2"},
+      {StatusBar1, "StatusBar1"},
+      {PageControl1, "PageControl1"},
+      {TabSheet1, "TabSheet1"},
+      {TabSheet2, "TabSheet2"},
+      {TabSheet3, "TabSheet3"},
+      {PageControl2, "PageControl2"},
+      {TabSheet4, "TabSheet4"},
+      {TabSheet5, "TabSheet5"},
+      {TabSheet6, "TabSheet6"},
+      {Chart1, "Chart1"},
+      {Chart2, "Chart2"},
+      {Chart3, "Chart3"},
+      {Chart4, "Chart4"},
+      {Chart5, "Chart5"},
+      {EndBalanceStaticText2, "EndBalanceStaticText2"},
+      {PanelSummary, "PanelSummary"},
+      {SumTable1, "SumTable1"},
+      {MenuItem8, "MenuItem8"},
+      {MenuItem9, "MenuItem9"},
+      {MenuItem1, "MenuItem1"},
+      {MenuItem7, "MenuItem7"},
+      {MenuItem3, "MenuItem3"},
+      {MenuItem2, "MenuItem2"},
+      {MenuItem4, "MenuItem4"},
+      {MenuItem6, "MenuItem6"},
+      {MenuItem5, "MenuItem5"},
+      {Timer1, "Timer1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void TForm1::ConnectHandlers() {

@@ -1,17 +1,41 @@
 #pragma once
 // The main window: the controller panel across the top, the chart pages,
 // the summary panel on the right, the status bar at the bottom. Command
-// handlers read the controls, call plain functions, replace the stores
-// and ask the views to refresh. They live beside their subsystem:
-//   app/Unit1.cpp            construction, layout, FormShow, menus' wiring
-//   app/MenuCommands.cpp     MenuItem3/4/5/6/7Click, ComboBox1/2Change, RadioGroup1Click
-//   import/UploadCommand.cpp Button1Click
-//   engine/StartCommand.cpp  Button2Click
-//   charts/PathChart.cpp     BuildPathChart
-//   charts/DisplayOptions.cpp ComboBox3/4Change, CheckBox1..4Change
-//   charts/HoverReadout.cpp  chart mouse handlers, Timer1Timer, after-paint
-//   report/SummaryTable.cpp  FillSummaryTable and the grid's drawing and hints
-//   report/ExportCommand.cpp MenuItem9Click
+// handlers read the controls, call plain functions, replace the stores and
+// ask the views to refresh.
+//
+// The window's map. Every control keeps its designer name, which is also
+// its objectName (tests and Qt's inspector find it by that name).
+//
+//   control                   what it is                          handlers, in app/
+//   Panel1                    the controller panel                MenuItem7Click (MenuCommands.cpp)
+//   Button1                   "Upload File"                       Button1Click (UploadCommand.cpp)
+//   Button2                   "START"                             Button2Click (StartCommand.cpp)
+//   GroupBox1                 "Adjusted paremeter"
+//   Label3, ComboBox1         "Simulate rounds"                   ComboBox1Change (MenuCommands.cpp)
+//   Label4, ComboBox2         "Initial balance"                   ComboBox2Change (MenuCommands.cpp)
+//   Label5, ComboBox3         "Displayed lines"                   ComboBox3Change (DisplayOptions.cpp)
+//   Label6, ComboBox4         "Line width"                        ComboBox4Change (DisplayOptions.cpp)
+//   RadioGroup1               "Replacement"                       RadioGroup1Click (MenuCommands.cpp)
+//   GroupBox2                 "Options"
+//   CheckBox1 .. CheckBox4    Mean Line, Init balance line,       CheckBox1..4Change (DisplayOptions.cpp)
+//                             Summary table, Hilight Original
+//   PageControl1              pages Simulation, End Balance Distribution, DD Distribution
+//   TabSheet1, Chart1         the balance paths                   BuildPathChart (DisplayOptions.cpp)
+//   TabSheet2, Chart2         end-balance distribution            built by Button2Click
+//   EndBalanceStaticText2     notice over Chart2 after a shuffle run
+//   TabSheet3, PageControl2   pages Max DD, Min DD, Avg DD
+//   TabSheet4..6, Chart3..5   drawdown distributions              built by Button2Click
+//   Chart1 .. Chart5          hover read-out                      ChartMouseMove/Enter/Leave,
+//                                                                 ChartAfterPaint (HoverReadout.cpp)
+//   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
+//   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
+//   StatusBar1                hints of the control under the mouse
+//   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click (ExportCommand.cpp)
+//   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
+//   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
+//                             Website, About
+//   (window)                  construction, layout, FormShow      Unit1.cpp
 
 #include <QMainWindow>
 #include <QString>
@@ -181,6 +205,7 @@ class TForm1 final : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenus();
+  void NameControls();
   void ConnectHandlers();
 
   TPrompts& prompts_;

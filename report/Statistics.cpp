@@ -58,6 +58,22 @@ std::string CountText(const TMC_Aggregate& aggregate, const TStatistic& statisti
   return std::to_string(aggregate.*std::get<std::int32_t TMC_Aggregate::*>(statistic.Field));
 }
 
+using TNumberFormat = std::string (*)(double, const TRegionalSettings&);
+
+std::string FormatStatistic(const TMC_Aggregate& aggregate, const TStatistic& statistic,
+                            const TRegionalSettings& regional, TNumberFormat amount,
+                            TNumberFormat percent) {
+  switch (statistic.Format) {
+    case TValueFormat::Amount:
+      return amount(StatisticValue(aggregate, statistic), regional);
+    case TValueFormat::Percent:
+      return percent(StatisticValue(aggregate, statistic), regional);
+    case TValueFormat::Count:
+      break;
+  }
+  return CountText(aggregate, statistic);
+}
+
 }  // namespace
 
 std::span<const TStatistic> Statistics() { return kStatistics; }
@@ -76,28 +92,12 @@ double StatisticValue(const TMC_Aggregate& aggregate, const TStatistic& statisti
 
 std::string FormatTableValue(const TMC_Aggregate& aggregate, const TStatistic& statistic,
                              const TRegionalSettings& regional) {
-  switch (statistic.Format) {
-    case TValueFormat::Amount:
-      return FormatAmount(StatisticValue(aggregate, statistic), regional);
-    case TValueFormat::Percent:
-      return FormatPercent(StatisticValue(aggregate, statistic), regional);
-    case TValueFormat::Count:
-      break;
-  }
-  return CountText(aggregate, statistic);
+  return FormatStatistic(aggregate, statistic, regional, FormatAmount, FormatPercent);
 }
 
 std::string FormatReportValue(const TMC_Aggregate& aggregate, const TStatistic& statistic,
                               const TRegionalSettings& regional) {
-  switch (statistic.Format) {
-    case TValueFormat::Amount:
-      return FormatReportAmount(StatisticValue(aggregate, statistic), regional);
-    case TValueFormat::Percent:
-      return FormatReportPercent(StatisticValue(aggregate, statistic), regional);
-    case TValueFormat::Count:
-      break;
-  }
-  return CountText(aggregate, statistic);
+  return FormatStatistic(aggregate, statistic, regional, FormatReportAmount, FormatReportPercent);
 }
 
 }  // namespace orvel

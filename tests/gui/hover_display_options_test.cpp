@@ -219,6 +219,24 @@ TEST_F(TDisplayOptionsTest, DisplayedLinesRedrawTheStoredSubsetsInNewColours) {
   EXPECT_EQ(Form.State.DisplayPaths5, subset5);
 }
 
+// The reference lines belong to the run on the chart: a new "Initial
+// balance" chosen after START takes effect at the next START, not when the
+// chart is redrawn for another number of lines or another width.
+TEST_F(TDisplayOptionsTest, ARebuildDrawsTheReferenceLinesOfTheRunNotOfTheControls) {
+  Window.Run();  // at the design balance, 10000
+  ASSERT_EQ(Form.State.SimAggregate.InitialBalance, 10000);
+  const double mean = Form.State.SimAggregate.MeanEndBalance;
+
+  Choose(Form.ComboBox2, QStringLiteral("100"));
+  for (const char* lines : {"5", "Max"}) {
+    Choose(Form.ComboBox3, QString::fromLatin1(lines));
+    EXPECT_EQ(Values(Form.Chart1->Series(0)), (std::vector<double>{10000, 10000}))
+        << "initial-balance line with " << lines << " lines";
+    EXPECT_EQ(Values(Form.Chart1->Series(1)), (std::vector<double>{10000, mean}))
+        << "mean line with " << lines << " lines";
+  }
+}
+
 TEST_F(TDisplayOptionsTest, BeforeTheFirstRunTheOptionsLeaveTheDesignChartAsItIs) {
   TChart* chart = Form.Chart1;
   ASSERT_EQ(chart->SeriesCount(), 1);

@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
+#include "app/RadioGroup.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "window_support.h"
@@ -96,6 +100,29 @@ TEST_F(Window, EnterOnTheFocusedUploadButtonPressesIt) {
   form.Button1->setFocus();
   QTest::keyClick(form.Button1, Qt::Key_Return);
   EXPECT_EQ(prompts.Confirms.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control answers to its designer name, so a test or Qt's inspector
+// finds it without knowing the window's members.
+TEST_F(Window, ControlsAreFoundByTheirDesignerNames) {
+  const std::pair<const char*, QObject*> controls[] = {
+      {"Panel1", form.Panel1},       {"Button1", form.Button1},
+      {"Button2", form.Button2},     {"ComboBox1", form.ComboBox1},
+      {"ComboBox2", form.ComboBox2}, {"ComboBox3", form.ComboBox3},
+      {"ComboBox4", form.ComboBox4}, {"RadioGroup1", form.RadioGroup1},
+      {"CheckBox1", form.CheckBox1}, {"CheckBox4", form.CheckBox4},
+      {"Chart1", form.Chart1},       {"Chart5", form.Chart5},
+      {"SumTable1", form.SumTable1}, {"PanelSummary", form.PanelSummary},
+      {"MenuItem9", form.MenuItem9}, {"MenuItem5", form.MenuItem5},
+      {"Timer1", form.Timer1},       {"EndBalanceStaticText2", form.EndBalanceStaticText2},
+  };
+  for (const auto& [name, control] : controls) {
+    EXPECT_EQ(form.findChild<QObject*>(QLatin1String(name)), control) << name;
+  }
 }
 
 }  // namespace
