@@ -27,16 +27,6 @@ double Median(const std::vector<double>& ascending) {
   return (ascending[half - 1] + ascending[half]) * 0.5;
 }
 
-// Population standard deviation sqrt(E[x^2] - mean^2). Rounding can make the
-// difference slightly negative when all values are (nearly) equal, as in a
-// run of permutations; it is then taken as 0.
-double PopulationStd(const std::vector<double>& ascending, double mean) {
-  double sumOfSquares = 0;
-  for (const double v : ascending) sumOfSquares += v * v;
-  const double variance = sumOfSquares / static_cast<double>(ascending.size()) - mean * mean;
-  return variance > 0 ? std::sqrt(variance) : 0.0;
-}
-
 }  // namespace
 
 void InsertionSort(std::span<double> values, std::int32_t high) {
@@ -46,6 +36,20 @@ void InsertionSort(std::span<double> values, std::int32_t high) {
   // quadratic cost that a run of 100,000 paths would pay.
   const std::size_t count = std::min(static_cast<std::size_t>(high) + 1, values.size());
   std::stable_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+double PopulationStdDev(std::span<const double> values, double mean) {
+  if (values.empty()) return 0;
+  double sumOfSquares = 0;
+  bool allEqual = true;
+  for (const double v : values) {
+    const double deviation = v - mean;
+    sumOfSquares += deviation * deviation;
+    allEqual &= v == values.front();
+  }
+  // Equal values have no spread, even where the rounded mean is a hair off.
+  if (allEqual) return 0;
+  return std::sqrt(sumOfSquares / static_cast<double>(values.size()));
 }
 
 double Percentile(std::span<const double> ascending, std::int32_t high, double p) {
@@ -111,13 +115,13 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
   a.MinEndBalance = end.front();
   a.MaxEndBalance = end.back();
   a.MedianEndBalance = Median(end);
-  a.StdEndBalance = PopulationStd(end, a.MeanEndBalance);
+  a.StdEndBalance = PopulationStdDev(end, a.MeanEndBalance);
 
   a.MeanEndBalancePct = SortAndSum(endPct) / count;
   a.MinEndBalancePct = endPct.front();
   a.MaxEndBalancePct = endPct.back();
   a.MedianEndBalancePct = Median(endPct);
-  a.StdEndBalancePct = PopulationStd(endPct, a.MeanEndBalancePct);
+  a.StdEndBalancePct = PopulationStdDev(endPct, a.MeanEndBalancePct);
 
   a.AvgMaxBalance = SortAndSum(hi) / count;
   a.MaxBalance = hi.back();

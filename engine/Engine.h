@@ -63,4 +63,12 @@ void InsertionSort(std::span<double> values, std::int32_t high);
 // outside 0 .. 100 gives the smallest or the largest value.
 double Percentile(std::span<const double> ascending, std::int32_t high, double p);
 
+// Population standard deviation of `values` about their `mean`:
+//   sigma = sqrt(sum((v - mean)^2) / n),
+// taken from the deviations rather than as E[v^2] - mean^2, which cancels
+// when the values lie close together far from zero (end balances of about
+// 10^12 spanning a few thousand). 0 for no values and for equal values. For 2, 4, 4, 4, 5, 5, 7, 9
+// (mean 5) sigma is 2.
+double PopulationStdDev(std::span<const double> values, double mean);
+
 }  // namespace orvel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/Engine.h"
+
 namespace orvel {
 
 double NormalDensity(double x, double mean, double stdDev) {
@@ -42,15 +44,9 @@ TDistribution BuildDistribution(std::span<const double> values) {
   }
 
   double sum = 0;
-  double sumSquares = 0;
-  for (const double v : values) {
-    sum += v;
-    sumSquares += v * v;
-  }
+  for (const double v : values) sum += v;
   const double mean = sum / static_cast<double>(n);
-  const double variance = sumSquares / static_cast<double>(n) - mean * mean;
-  // Equal values have no spread, whatever rounding leaves of the formula.
-  const double stdDev = (hi == lo || !(variance > 0.0)) ? 0.0 : std::sqrt(variance);
+  const double stdDev = PopulationStdDev(values, mean);
 
   d.X.resize(bins);
   std::vector<double> density(bins);

@@ -32,10 +32,10 @@ double NormalDensity(double x, double mean, double stdDev);
 // value's bin is the integer part of (v - lo) / w (0 when w is 0), and a bin
 // of B or more is the last one, so hi counts in bin B-1. The curve is the
 // normal density of the values' population mean and deviation, scaled so
-// its highest sampled point is as tall as the tallest bar. When all values
-// are equal the deviation is 0 and the curve lies flat at 0, also when
-// rounding leaves sum(v^2)/n - mean^2 a little off zero; a variance that
-// rounding makes negative counts as 0. No values give an empty distribution.
+// its highest sampled point is as tall as the tallest bar. The deviation is
+// taken from the deviations about the mean (PopulationStdDev); when all
+// values are equal it is 0 and the curve lies flat at 0. No values give an
+// empty distribution.
 TDistribution BuildDistribution(std::span<const double> values);
 
 }  // namespace orvel

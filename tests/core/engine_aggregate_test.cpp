@@ -169,20 +169,37 @@ TEST(ComputeAggregate, RuinAndEndingAtTheStartCountAsLosses) {
 }
 
 TEST(ComputeAggregate, EqualEndBalancesNeverGiveANegativeVariance) {
-  // Three end balances of 0.1: in doubles, sum of squares / 3 is a hair
-  // below the squared mean.
   const TMC_Aggregate a = ComputeAggregate({{0.1, 0.1}, {0.1, 0.1}, {0.1, 0.1}});
   EXPECT_EQ(a.StdEndBalance, 0);
 
-  // Permutations end at the same balance up to the order of the additions.
-  // The one-pass formula cancels at this magnitude (squares near 1e8), so
-  // what is left is rounding: well under a cent, and never NaN.
+  // Permutations end at the same balance up to the order of the additions:
+  // what is left is rounding of the last bits, far under a cent.
   TDoubleDynArray list;
   for (int i = 0; i < 200; ++i) list.push_back(0.1 * (i % 13) - 0.55 + 0.001 * i);
   TRandom rng(TRandom::FixedSeed(7));
   const TMC_Aggregate run = ComputeAggregate(GeneratePaths(list, 500, 10000, false, rng));
-  EXPECT_TRUE(run.StdEndBalance >= 0 && run.StdEndBalance < 0.005) << run.StdEndBalance;
-  EXPECT_TRUE(run.StdEndBalancePct >= 0 && run.StdEndBalancePct < 1e-6) << run.StdEndBalancePct;
+  EXPECT_TRUE(run.StdEndBalance >= 0 && run.StdEndBalance < 1e-9) << run.StdEndBalance;
+  EXPECT_TRUE(run.StdEndBalancePct >= 0 && run.StdEndBalancePct < 1e-9) << run.StdEndBalancePct;
+}
+
+// End balances near 10^12 that span a few thousand: E[x^2] - mean^2 would
+// cancel to noise of tens of thousands here.
+TEST(ComputeAggregate, StandardDeviationStaysExactFarFromZero) {
+  TDouble2DArray paths;
+  for (int i = 0; i < 100; ++i) paths.push_back({1e12, 1e12 + 45.0 * i});
+  const TMC_Aggregate a = ComputeAggregate(paths);
+  long double mean = 0, squares = 0;
+  for (int i = 0; i < 100; ++i) mean += 45.0L * i;
+  mean /= 100;
+  for (int i = 0; i < 100; ++i) squares += (45.0L * i - mean) * (45.0L * i - mean);
+  const double expected = static_cast<double>(std::sqrt(squares / 100));  // 1299.0381...
+  EXPECT_NEAR(a.StdEndBalance, expected, 1e-3);
+}
+
+TEST(PopulationStdDev, IsTakenFromTheDeviationsAboutTheMean) {
+  const double values[] = {2, 4, 4, 4, 5, 5, 7, 9};
+  EXPECT_EQ(PopulationStdDev(values, 5), 2);
+  EXPECT_EQ(PopulationStdDev({}, 0), 0);
 }
 
 TEST(ComputeAggregate, StreakFiguresAreMeansOfTheLongestRuns) {

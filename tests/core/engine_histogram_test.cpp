@@ -154,3 +154,14 @@ TEST(BuildDistribution, FitsThePopulationMeanAndDeviation) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace {
+
+// The fitted curve's deviation does not cancel away far from zero.
+TEST(BuildDistribution, DeviationStaysExactForBalancesNear1e12) {
+  const std::vector<double> values = {1e12, 1e12 + 1000, 1e12 + 2000, 1e12 + 3000};
+  const orvel::TDistribution d = orvel::BuildDistribution(values);
+  EXPECT_NEAR(d.StdDev, std::sqrt(1.25e6), 1e-6);
+}
+
+}  // namespace
