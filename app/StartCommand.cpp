@@ -16,7 +16,9 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "engine/Memory.h"
+#include "engine/Range.h"
 #include "engine/Simulation.h"
+#include "report/Statistics.h"
 
 namespace {
 
@@ -42,9 +44,16 @@ void TForm1::Button2Click() {
       !tooBig.empty())
     throw std::runtime_error(tooBig);
 
+  if (const std::string outOfRange = orvel::RunOutOfRange(State.ProfitLoss, options);
+      !outOfRange.empty())
+    throw std::runtime_error(outOfRange);
+
   // The engine runs first; nothing on screen changes until every store holds
   // the new run.
   orvel::TSimulationRun run = orvel::Simulate(State.ProfitLoss, options, Random);
+  if (!orvel::AllStatisticsFinite(run.Aggregate))
+    throw std::runtime_error(
+        "The statistics of this run leave the range of numbers the program can compute with.");
   State.SimPaths = run.Paths;
   State.SimSummaries = std::move(run.Summaries);
   State.DisplayPaths5 = std::move(run.Subsets.Paths5);

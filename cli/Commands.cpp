@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "cli/ReportOutput.h"
 #include "engine/Memory.h"
 #include "engine/Random.h"
+#include "engine/Range.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
@@ -21,6 +23,9 @@
 namespace orvel::cli {
 
 namespace {
+
+constexpr std::string_view kStatisticsOutOfRange =
+    "The statistics of this run leave the range of numbers the program can compute with.";
 
 // Reads a trade list the way the window's upload does, except that a file
 // that is not there is an error here rather than an empty list. The report
@@ -68,7 +73,7 @@ double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
 }
 
 void WritePathsCsv(const std::string& path, const TDouble2DArray& paths) {
-  SaveFileAtomically(path, [&](const auto& write) {
+  SaveFileAtomically(path, [&](const TTextSink& write) {
     std::string chunk;
     chunk.reserve(1 << 20);
     for (const TDoubleDynArray& row : paths) {
@@ -109,6 +114,44 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
   }
 }
 
+// Refuses outputs that would destroy the input or each other before anything
+// is read or written: the same file by device and inode, so links and other
+// spellings count. Returns whether the standard output is left for the
+// summary (an output written there takes its place).
+bool CheckOutputs(const TSimulateOptions& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--paths-csv", &options.PathsCsv}, {"--report", &options.Report}};
+  bool standardOutputFree = true;
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [flag, path] = outputs[i];
+    if (path->empty()) continue;
+    if (IsSameFile(*path, options.File)) {
+      throw TCliExit(ExitUsage, std::string(flag) + " \"" + *path +
+                                    "\" is the trade list being read; choose another file.");
+    }
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const auto& [otherFlag, otherPath] = outputs[j];
+      if (!otherPath->empty() && IsSameFile(*path, *otherPath)) {
+        throw TCliExit(ExitUsage, std::string(flag) + " and " + otherFlag +
+                                      " name the same file; give each its own.");
+      }
+    }
+    switch (OutputKindOf(*path)) {
+      case TOutputKind::StandardOutput:
+        standardOutputFree = false;
+        break;
+      case TOutputKind::Folder:
+        throw TCliExit(ExitFileError, "Cannot write \"" + *path + "\": it is a folder.");
+      case TOutputKind::Other:
+        throw TCliExit(ExitFileError, "Cannot write \"" + *path +
+                                          "\": it is neither a file, a device nor a FIFO.");
+      default:
+        break;
+    }
+  }
+  return standardOutputFree;
+}
+
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out) {
@@ -130,6 +173,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   }
   const double balance = ReadBalance(options.Balance, regional);
 
+  const bool summaryOnStandardOutput = CheckOutputs(options);
+
   const TTradeList list = ReadTradeFile(options.File, regional);
   if (list.Values.size() < MinimumTradeCount)
     throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
@@ -143,8 +188,12 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   run.WithReplacement = options.WithReplacement;
   // The report's chart shows the window's 100-line sample.
   run.SelectDisplaySubsets = !options.Report.empty();
+  if (const std::string outOfRange = RunOutOfRange(list.Values, run); !outOfRange.empty())
+    throw TCliExit(ExitUsage, outOfRange);
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
   const TSimulationRun result = Simulate(list.Values, run, rng);
+  if (!AllStatisticsFinite(result.Aggregate))
+    throw TCliExit(ExitUsage, std::string(kStatisticsOutOfRange));
 
   if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, *result.Paths);
   if (!options.Report.empty())
@@ -152,6 +201,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
 
   const TMC_Aggregate& aggregate = result.Aggregate;
   const std::uint64_t seed = result.Seed;
+  if (!summaryOnStandardOutput) return ExitOk;
   if (options.Json) {
     out << AggregateJson(aggregate, seed).dump(2) << '\n';
   } else {

@@ -46,7 +46,9 @@ struct TSimulateOptions {
 inline constexpr std::int64_t MaxRounds = 100000;
 
 // Runs one simulation and prints its summary table (or, with Json, one
-// object with every aggregate figure and the seed used).
+// object with every aggregate figure and the seed used), unless an output
+// file goes to the standard output instead. An output that is the input, or
+// another output of the same run, is refused before anything is read.
 int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
                 std::ostream& out);
 

@@ -89,8 +89,11 @@ int Run(int argc, char** argv) {
       "Seed of the random generator (0 to 18446744073709551615), for a repeatable run");
   sim->add_flag("--json", simulate.Json, "Print every statistic and the seed as one JSON object");
   sim->add_option("--paths-csv", simulate.PathsCsv,
-                  "Write every path to this file, one line each, in full precision");
-  sim->add_option("--report", simulate.Report, "Write the HTML report to this file");
+                  "Write every path to this file, one line each, in full precision (- for the "
+                  "standard output, in place of the summary)");
+  sim->add_option("--report", simulate.Report,
+                  "Write the HTML report to this file (- for the standard output, in place of "
+                  "the summary)");
 
   try {
     app.parse(argc, argv);

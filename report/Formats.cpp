@@ -58,6 +58,51 @@ std::string FormatPercent(double value, const TRegionalSettings& regional) {
   return FormatAmount(value, regional) + " %";
 }
 
+std::string ToValidUtf8(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string valid;
+  valid.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      valid += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // The length a lead byte announces and the range its second byte must
+    // lie in (which rules out overlong forms, surrogates and > U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    std::size_t good = length == 0 ? 0 : 1;  // bytes of a well-formed prefix
+    while (good > 0 && good < length && i + good < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + good]);
+      const bool inRange = good == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+      if (!inRange) break;
+      ++good;
+    }
+    if (length > 0 && good == length) {
+      valid.append(text.substr(i, length));
+      i += length;
+    } else {
+      valid += kReplacement;
+      i += good == 0 ? 1 : good;
+    }
+  }
+  return valid;
+}
+
 std::string HtmlEscape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size() + text.size() / 8);

@@ -13,6 +13,13 @@ std::string FormatAmount(double value, const TRegionalSettings& regional);
 // FormatAmount followed by " %": 1,234.50 %.
 std::string FormatPercent(double value, const TRegionalSettings& regional);
 
+// The text with every byte sequence that is not well-formed UTF-8 (a stray
+// continuation byte, a cut or overlong sequence, a surrogate, a code point
+// past U+10FFFF) replaced by U+FFFD, one for each maximal invalid part, as
+// Unicode recommends. A file name from a system that is not UTF-8 can then
+// go into the UTF-8 report without making it invalid.
+std::string ToValidUtf8(std::string_view text);
+
 // Replaces & < > " ' by their entities, "&" first.
 std::string HtmlEscape(std::string_view text);
 // "#,##0.00" under the regional separators.

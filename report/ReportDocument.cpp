@@ -195,7 +195,7 @@ constexpr std::string_view kStyleLines[] = {
 
 std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindName) {
   std::string subtitle = "Source: [";
-  subtitle += fileNamePart;
+  subtitle += ToValidUtf8(fileNamePart);
   subtitle += "] (";
   subtitle += kindName;
   subtitle += ")";

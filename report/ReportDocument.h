@@ -14,7 +14,8 @@ namespace orvel {
 inline constexpr std::string_view ReportTitle = "Orvel MonteCarlo Simulation Report";
 
 // "Source: [<file name>] (<kind>)": the report's subtitle, from the file-name
-// part of the source's path and the display name of its kind.
+// part of the source's path (bytes that are not UTF-8 replaced, ToValidUtf8)
+// and the display name of its kind.
 std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindName);
 
 // One row of the summary table below its title row ("Statistic", "Value").

@@ -1,5 +1,6 @@
 #include "report/Statistics.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "report/Formats.h"
@@ -88,6 +89,13 @@ const TStatistic& StatisticOf(const TAggregateField& field) {
 double StatisticValue(const TMC_Aggregate& aggregate, const TStatistic& statistic) {
   return std::visit([&](auto field) { return static_cast<double>(aggregate.*field); },
                     statistic.Field);
+}
+
+bool AllStatisticsFinite(const TMC_Aggregate& aggregate) {
+  for (const TStatistic& statistic : kStatistics) {
+    if (!std::isfinite(StatisticValue(aggregate, statistic))) return false;
+  }
+  return true;
 }
 
 std::string FormatTableValue(const TMC_Aggregate& aggregate, const TStatistic& statistic,

@@ -36,6 +36,10 @@ const TStatistic& StatisticOf(const TAggregateField& field);
 // The figure as a double (counts converted).
 double StatisticValue(const TMC_Aggregate& aggregate, const TStatistic& statistic);
 
+// True when every figure is a finite number. The range check before a run
+// keeps it so; a run that would break it is never shown or printed.
+bool AllStatisticsFinite(const TMC_Aggregate& aggregate);
+
 // A figure as the summary table shows it ("1,234.50", "12.50 %", "17").
 std::string FormatTableValue(const TMC_Aggregate& aggregate, const TStatistic& statistic,
                              const TRegionalSettings& regional);

@@ -342,6 +342,9 @@ TEST(ReportSubtitle, NamesTheFileAndItsKind) {
   EXPECT_EQ(ReportSubtitle("trades.csv", "CSV"), "Source: [trades.csv] (CSV)");
   EXPECT_EQ(ReportSubtitle("r.htm", "HTML Strategy Tester Report"),
             "Source: [r.htm] (HTML Strategy Tester Report)");
+  // A Latin-1 name would make the UTF-8 document invalid.
+  EXPECT_EQ(ReportSubtitle("r\xE9sum\xE9.csv", "CSV"),
+            "Source: [r\xEF\xBF\xBDsum\xEF\xBF\xBD.csv] (CSV)");
 }
 
 TEST(ReportLines, EscapesTitleAndSubtitleButNotTheImageData) {

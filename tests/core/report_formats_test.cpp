@@ -161,3 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Each maximal part that cannot begin or continue a UTF-8 sequence becomes
+// one U+FFFD; everything well formed is kept byte for byte.
+TEST(ToValidUtf8, ReplacesWhatIsNotUtf8AndKeepsTheRest) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct TCase {
+    const char* Why;
+    std::string In;
+    std::string Out;
+  };
+  const TCase cases[] = {
+      {"ASCII", "trades.csv", "trades.csv"},
+      {"two-, three- and four-byte characters", "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x88",
+       "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x88"},
+      {"a Latin-1 file name", "r\xE9sum\xE9.csv", "r" + r + "sum" + r + ".csv"},
+      {"a stray continuation byte", "a\x80z", "a" + r + "z"},
+      {"a sequence cut by the end", "a\xE2\x82", "a" + r},
+      {"a sequence cut by ASCII", "\xE2\x82" "A", r + "A"},
+      {"an overlong slash", "\xC0\xAF", r + r},
+      {"a surrogate", "\xED\xA0\x80", r + r + r},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"a byte never used", "\xFF", r},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ToValidUtf8(c.In), c.Out) << c.Why;
+}
+
+}  // namespace
+}  // namespace orvel

@@ -163,6 +163,27 @@ TEST_F(StartCommand, ARunWhosePathsCannotFitInMemoryIsRefusedBeforeAnythingChang
   EXPECT_EQ(form().Button2->text(), "START");
 }
 
+// Trades whose balances leave the range of doubles would fill the table with
+// infinities; the run is refused with the reason, and the last run stays.
+TEST_F(StartCommand, TradesTooLargeToSimulateAreRefusedAndTheLastRunStays) {
+  form().ComboBox1->setCurrentText(QStringLiteral("100"));
+  form().Button2Click();
+  const orvel::TMC_Aggregate last = form().State.SimAggregate;
+  const auto paths = form().State.SimPaths;
+
+  window.Load(orvel::TDoubleDynArray(25, 1e308));
+  try {
+    form().Button2Click();
+    FAIL() << "trades of 1e308 must reach the application's error handler";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("too large to simulate"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(form().State.SimPaths, paths) << "no store is replaced";
+  EXPECT_EQ(form().State.SimAggregate.MeanEndBalance, last.MeanEndBalance);
+  EXPECT_EQ(form().SumTable1->item(2, 1)->text().toStdString().find("INF"), std::string::npos);
+}
+
 TEST_F(StartCommand, AnUnreadableInitialBalanceRunsFromTenThousand) {
   form().ComboBox2->setEditable(true);
   form().ComboBox2->setCurrentText(QStringLiteral("plenty"));

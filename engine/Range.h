@@ -1,0 +1,26 @@
+#pragma once
+// Whether a run stays within the range of doubles. Trades of 1e308 make
+// balances, sums and squares overflow to infinity, and infinities make the
+// statistics not numbers at all: such a run is refused before it starts
+// instead of reporting nonsense as a result.
+
+#include <string>
+
+#include "engine/SimTypes.h"
+#include "engine/Simulation.h"
+
+namespace orvel {
+
+// Empty when every figure of the run stays finite; otherwise a message for
+// the user that says why it would not.
+//
+// Every balance of every path lies within |B| + n * max|v| (B the initial
+// balance, n trades, v a trade): a path adds n trades to B. Sums over
+// paths or steps, and squares of deviations, multiply that by at most
+// 4 * max(paths, n) * |balance|; percentages of B scale it by 100 / |B|.
+// A run passes when both the balance bound and the percentage bound stay
+// below sqrt(DBL_MAX / (16 * max(paths, n))), so no sum, square or mean of
+// the run can leave the range of doubles.
+std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options);
+
+}  // namespace orvel
