@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.Name);
     });
 
+// A file name from a system that is not UTF-8 must not make the UTF-8
+// report invalid.
+TEST_F(CliOutputs, AFileNameThatIsNotUtf8ReachesTheReportReplaced) {
+  const std::string list = WriteList("r\xE9sultats.csv", 25);
+  const std::string report = Path("report.html").string();
+  const TRun run = Run({"simulate", list, "--rounds", "5", "--report", report});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string document = ReadAll(report);
+  EXPECT_NE(document.find("Source: [r\xEF\xBF\xBDsultats.csv] (CSV)"), std::string::npos);
+  EXPECT_EQ(document.find("r\xE9sultats"), std::string::npos);
+}
+
 // ---- trades too large to simulate
 
 TEST_F(CliOutputs, TradesBeyondTheRangeOfNumbersAreRefusedBeforeTheRun) {
