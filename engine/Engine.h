@@ -3,7 +3,9 @@
 // Plain functions of their arguments; only the generator's position
 // survives a call.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/Random.h"
@@ -20,15 +22,47 @@ namespace orvel {
 TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
                              double initialBalance, bool withReplacement, TRandom& rng);
 
+// When a path counts as ruined, and the balance it may aim for. The
+// defaults are the first rules: ruin is any balance below zero, no goal.
+struct TPathRules {
+  // A path is ruined at the first balance below this level.
+  double RuinBalance = 0;
+  // When set (0 < P <= 100), a path is also ruined at the first balance P %
+  // or more below the highest balance before it: (peak - b) * 100 >= P * peak.
+  std::optional<double> RuinDrawdownPct;
+  // When set, whether a path reaches this balance or more before any ruin
+  // (point 0 included) is recorded as its ReachedGoal.
+  std::optional<double> Goal;
+
+  bool IsDefault() const;
+};
+
 // One summary per row of `paths` (empty when there are no rows or no points).
 TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths);
+TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths, const TPathRules& rules);
 
 // The results of one balance path b[0 .. m-1]; ComputeSummaries applies it to
 // every row and ComputeAggregate reduces its results, so both follow one set
 // of rules. A step's drawdown is the highest balance of points 0 .. j minus
 // b[j]; a step rises when b[j] > b[j-1] and falls when b[j] < b[j-1]. A path
 // without points gives an all-zero record that is not ruined.
+//
+// Time under water, MaxDDDuration, is the longest run of consecutive steps
+// whose drawdown is above zero; a run still open at the end counts. The
+// deepest fall, DeepestFallPct, is the largest of dd[j] * 100 / peak[j] over
+// the steps (peak[j] the highest balance up to step j), 0 while no peak is
+// above zero; MaxDDPct instead divides the largest drawdown by the path's
+// final peak. For 100, 110, 105, 120, 90 the runs under water are one step
+// each (105, then 90), so MaxDDDuration is 1, and the deepest fall is
+// 30 / 120 = 25 %; for 100, 50, 60, 200, 150 it is 2 steps (50, 60) and
+// 50 / 100 = 50 %.
 TMC_Summary SummarizePath(std::span<const double> path);
+// The same with ruin and goal by `rules`; the default rules give the same
+// record as SummarizePath(path).
+TMC_Summary SummarizePath(std::span<const double> path, const TPathRules& rules);
+
+// The index of the first balance of `path` that ruins it by `rules`, or -1.
+std::ptrdiff_t FirstRuin(std::span<const double> path, const TPathRules& rules);
 
 // K rows copied from `paths`: the row holding the lowest point, the row
 // holding the highest, K-3 distinct random rows in draw order, and the last

@@ -33,7 +33,11 @@ struct TMC_Summary {
   std::int32_t AvgConsecWin = 0;   // rising steps div MaxConsecWin (integer quotient)
   std::int32_t MaxConsecLoss = 0;  // longest run of falling steps
   std::int32_t AvgConsecLoss = 0;  // falling steps div MaxConsecLoss (integer quotient)
-  bool NoRuin = false;             // no point below zero
+  bool NoRuin = false;             // no point below zero (or below the ruin rule's level)
+  // Beyond the first results: time under water and the deepest fall.
+  std::int32_t MaxDDDuration = 0;  // longest run of consecutive steps below the peak so far
+  double DeepestFallPct = 0;       // largest step drawdown * 100 / the peak it fell from
+  bool ReachedGoal = false;        // reached the goal balance before any ruin (when one is set)
 };
 
 using TMC_SummaryArray = std::vector<TMC_Summary>;

@@ -1,0 +1,248 @@
+// The risk figures: time under water, the deepest fall, ruin by level and
+// by drawdown, stopping at ruin, the goal, compounding, costs, the
+// confidence table and the balance bands, each on paths small enough to
+// work out by hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Risk.h"
+
+namespace orvel {
+namespace {
+
+TEST(SummarizePath, TimeUnderWaterAndDeepestFallByHand) {
+  struct TCase {
+    const char* Why;
+    std::vector<double> Path;
+    std::int32_t UnderWater;
+    double DeepestFall;
+  };
+  const TCase cases[] = {
+      {"two single steps under water", {100, 110, 105, 120, 90}, 1, 25},
+      {"the first fall is the deepest in percent", {100, 50, 60, 200, 150}, 2, 50},
+      {"a path that never falls", {100, 110, 110, 120}, 0, 0},
+      {"a run still open at the end counts", {100, 90, 80, 70}, 3, 30},
+      {"an equal step under water stays under water", {100, 90, 90, 95, 100, 99}, 3, 10},
+      {"a single point", {100}, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    const TMC_Summary s = SummarizePath(c.Path);
+    EXPECT_EQ(s.MaxDDDuration, c.UnderWater) << c.Why;
+    EXPECT_DOUBLE_EQ(s.DeepestFallPct, c.DeepestFall) << c.Why;
+  }
+}
+
+TEST(SummarizePath, RuinLevelDrawdownAndGoalByHand) {
+  struct TCase {
+    const char* Why;
+    std::vector<double> Path;
+    TPathRules Rules;
+    bool Ruined;
+    bool Goal;
+  };
+  TPathRules level50;
+  level50.RuinBalance = 50;
+  TPathRules fall30;
+  fall30.RuinDrawdownPct = 30;
+  TPathRules goal150 = level50;
+  goal150.Goal = 150;
+  const TCase cases[] = {
+      {"below the level", {100, 60, 49, 120}, level50, true, false},
+      {"exactly at the level is not ruin", {100, 60, 50, 120}, level50, false, false},
+      {"a fall of exactly 30 % from the peak", {100, 200, 140, 210}, fall30, true, false},
+      {"a fall just short of 30 %", {100, 200, 141, 210}, fall30, false, false},
+      {"the peak before the fall, not the start", {100, 50, 60}, fall30, true, false},
+      {"the goal reached before ruin", {100, 150, 40}, goal150, true, true},
+      {"the goal reached only after ruin", {100, 40, 150}, goal150, true, false},
+      {"the goal at the start", {150, 40}, goal150, true, true},
+      {"the goal missed", {100, 149, 60}, goal150, false, false},
+  };
+  for (const TCase& c : cases) {
+    const TMC_Summary s = SummarizePath(c.Path, c.Rules);
+    EXPECT_EQ(!s.NoRuin, c.Ruined) << c.Why;
+    EXPECT_EQ(s.ReachedGoal, c.Goal) << c.Why;
+  }
+}
+
+// The default rules are the first ones exactly, and the general route gives
+// the same figures as the plain one whatever the rules leave unchanged.
+TEST(SummarizePath, DefaultRulesGiveTheFirstRecord) {
+  TRandom rng(TRandom::FixedSeed(3));
+  TDoubleDynArray list;
+  for (int i = 0; i < 300; ++i) list.push_back(rng.NextReal() * 200 - 97);
+  const TDouble2DArray paths = GeneratePaths(list, 50, 1000, true, rng);
+  TPathRules generalButSame;
+  generalButSame.Goal = 1e12;  // never reached: takes the general route
+  for (const TDoubleDynArray& row : paths) {
+    const TMC_Summary plain = SummarizePath(row);
+    const TMC_Summary byDefault = SummarizePath(row, TPathRules{});
+    const TMC_Summary general = SummarizePath(row, generalButSame);
+    for (const TMC_Summary* s : {&byDefault, &general}) {
+      EXPECT_EQ(s->EndBalance, plain.EndBalance);
+      EXPECT_EQ(s->MaxDD, plain.MaxDD);
+      EXPECT_EQ(s->AvgDD, plain.AvgDD);
+      EXPECT_EQ(s->NoRuin, plain.NoRuin);
+      EXPECT_EQ(s->MaxConsecLoss, plain.MaxConsecLoss);
+      EXPECT_EQ(s->MaxDDDuration, plain.MaxDDDuration);
+      EXPECT_EQ(s->DeepestFallPct, plain.DeepestFallPct);
+    }
+  }
+}
+
+TEST(StopAtRuin, HoldsTheRuinedBalanceToTheEnd) {
+  TPathRules level50;
+  level50.RuinBalance = 50;
+  std::vector<double> path = {100, 60, 40, 80, 120};
+  StopAtRuin(path, level50);
+  EXPECT_EQ(path, (std::vector<double>{100, 60, 40, 40, 40}));
+
+  std::vector<double> safe = {100, 60, 55, 80};
+  StopAtRuin(safe, level50);
+  EXPECT_EQ(safe, (std::vector<double>{100, 60, 55, 80})) << "a path never ruined is kept";
+}
+
+// Compounding the original series' own returns from the initial balance
+// gives back its balances.
+TEST(CompoundingReturns, CompoundTheOriginalSeriesBackToItsBalances) {
+  const TDoubleDynArray list = {100, -50, 25.5, -200, 300};
+  std::string problem;
+  const TDoubleDynArray returns = CompoundingReturns(list, 1000, problem);
+  ASSERT_EQ(returns.size(), list.size()) << problem;
+  EXPECT_DOUBLE_EQ(returns[0], 0.1);
+  EXPECT_DOUBLE_EQ(returns[1], -50.0 / 1100);
+  double compounded = 1000, added = 1000;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    compounded *= 1 + returns[i];
+    added += list[i];
+    EXPECT_NEAR(compounded, added, 1e-9) << "after trade " << i + 1;
+  }
+}
+
+TEST(CompoundingReturns, RefusesASeriesThatReachesZero) {
+  std::string problem;
+  EXPECT_TRUE(CompoundingReturns({50, -150, 10}, 100, problem).empty());
+  EXPECT_NE(problem.find("before trade 3"), std::string::npos) << problem;
+}
+
+TEST(AutoBlockSize, IsTheCubeRootRoundedUp) {
+  const std::pair<std::size_t, std::int32_t> cases[] = {
+      {1, 1}, {8, 2}, {9, 3}, {27, 3}, {28, 4}, {360, 8}, {1000, 10}, {1001, 11}};
+  for (const auto& [trades, block] : cases) EXPECT_EQ(AutoBlockSize(trades), block) << trades;
+}
+
+TEST(CheckRiskSettings, NamesTheFlagOfEachWrongValue) {
+  struct TCase {
+    const char* Flag;
+    void (*Spoil)(TRiskSettings&);
+  };
+  const TCase cases[] = {
+      {"--ruin-drawdown", [](TRiskSettings& s) { s.RuinDrawdownPct = 0; }},
+      {"--ruin-drawdown", [](TRiskSettings& s) { s.RuinDrawdownPct = 100.5; }},
+      {"--block-size", [](TRiskSettings& s) { s.BlockSize = 0; }},
+      {"--block-size", [](TRiskSettings& s) { s.BlockSize = 41; }},
+      {"--skip", [](TRiskSettings& s) { s.SkipPct = 100; }},
+      {"--skip", [](TRiskSettings& s) { s.SkipPct = -1; }},
+      {"--cost", [](TRiskSettings& s) { s.Cost = std::numeric_limits<double>::infinity(); }},
+      {"--confidence", [](TRiskSettings& s) { s.ConfidenceLevels = {50, 100}; }},
+      {"--confidence", [](TRiskSettings& s) { s.ConfidenceLevels = {0}; }},
+  };
+  EXPECT_EQ(CheckRiskSettings(TRiskSettings{}, 40), "");
+  for (const TCase& c : cases) {
+    TRiskSettings settings;
+    c.Spoil(settings);
+    const std::string message = CheckRiskSettings(settings, 40);
+    EXPECT_EQ(message.rfind(c.Flag, 0), 0u) << c.Flag << ": " << message;
+  }
+  TRiskSettings fullRuin;
+  fullRuin.RuinDrawdownPct = 100;
+  fullRuin.BlockSize = 40;
+  EXPECT_EQ(CheckRiskSettings(fullRuin, 40), "") << "100 % and a block of the whole list are fine";
+}
+
+TEST(AggregateRisk, ConfidenceTableUsesThePercentileRuleOfTheAggregate) {
+  TRandom rng(TRandom::FixedSeed(11));
+  TDoubleDynArray list;
+  for (int i = 0; i < 200; ++i) list.push_back(rng.NextReal() * 200 - 95);
+  const TDouble2DArray paths = GeneratePaths(list, 500, 10000, true, rng);
+  const TMC_SummaryArray summaries = ComputeSummaries(paths);
+  const TMC_Aggregate aggregate = AggregateSummaries(summaries);
+  TRiskSettings settings;
+  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+
+  ASSERT_EQ(risk.Confidence.size(), 5u);
+  const TConfidenceRow& at95 = risk.Confidence[3];
+  const TConfidenceRow& at99 = risk.Confidence[4];
+  EXPECT_EQ(at95.Level, 95);
+  EXPECT_EQ(at95.MaxDD, aggregate.DD95);
+  EXPECT_EQ(at99.MaxDD, aggregate.DD99);
+  const TConfidenceRow& at50 = risk.Confidence[0];
+  EXPECT_EQ(at50.EndBalance, aggregate.MedianEndBalance) << "an even count: the mean of the middle";
+  EXPECT_DOUBLE_EQ(at95.NetProfit, at95.EndBalance - 10000);
+  EXPECT_DOUBLE_EQ(at95.ReturnPercent, (at95.EndBalance - 10000) / 100);
+  // Higher confidence: a lower end balance to reach, a larger drawdown to allow.
+  for (std::size_t i = 1; i < risk.Confidence.size(); ++i) {
+    EXPECT_LE(risk.Confidence[i].EndBalance, risk.Confidence[i - 1].EndBalance);
+    EXPECT_GE(risk.Confidence[i].MaxDD, risk.Confidence[i - 1].MaxDD);
+    EXPECT_GE(risk.Confidence[i].LongestDDTrades, risk.Confidence[i - 1].LongestDDTrades);
+  }
+}
+
+TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
+  // Four paths from 100; the original series (the last) ends at 120 and
+  // never falls.
+  const TDouble2DArray paths = {
+      {100, 90, 130},   // ends 130, DD 10
+      {100, 80, 110},   // ends 110, DD 20
+      {100, 150, 100},  // ends 100, DD 50
+      {100, 110, 120},  // the original: ends 120, DD 0
+  };
+  TRiskSettings settings;
+  settings.Goal = 125;
+  const TMC_SummaryArray summaries = ComputeSummaries(paths, settings.PathRules());
+  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+  EXPECT_EQ(risk.OriginalEndRank, 50) << "two of four paths end below 120";
+  EXPECT_EQ(risk.OriginalMaxDDRank, 0) << "no path has a drawdown below 0";
+  EXPECT_EQ(risk.OriginalMaxDDBelowOthers, 75);
+  ASSERT_TRUE(risk.ProbGoal.has_value());
+  EXPECT_EQ(*risk.ProbGoal, 50) << "130 and 150 reach 125";
+  EXPECT_EQ(risk.MaxDDDuration, 1);
+  EXPECT_EQ(risk.AvgDDDuration, 0.75);
+}
+
+TEST(ComputeBalanceBands, AgreeWithSortingEveryColumn) {
+  for (const std::int32_t rounds : {1, 2, 7, 100, 101}) {
+    TRandom rng(TRandom::FixedSeed(rounds));
+    TDoubleDynArray list;
+    for (int i = 0; i < 30; ++i) list.push_back(rng.NextReal() * 20 - 9);
+    const TDouble2DArray paths = GeneratePaths(list, rounds, 500, true, rng);
+    const TBalanceBands bands = ComputeBalanceBands(paths);
+    ASSERT_EQ(bands.P50.size(), 31u);
+    EXPECT_EQ(bands.PathCount, static_cast<std::size_t>(rounds));
+    for (std::size_t j = 0; j < 31; ++j) {
+      std::vector<double> column;
+      for (const TDoubleDynArray& row : paths) column.push_back(row[j]);
+      std::sort(column.begin(), column.end());
+      const auto high = static_cast<std::int32_t>(column.size()) - 1;
+      EXPECT_EQ(bands.P5[j], Percentile(column, high, 5)) << rounds << " paths, point " << j;
+      EXPECT_EQ(bands.P25[j], Percentile(column, high, 25));
+      EXPECT_EQ(bands.P50[j], Percentile(column, high, 50));
+      EXPECT_EQ(bands.P75[j], Percentile(column, high, 75));
+      EXPECT_EQ(bands.P95[j], Percentile(column, high, 95));
+    }
+  }
+}
+
+TEST(ComputeBalanceBands, TakeOnlyTheFirstPathsWhenAskedTo) {
+  const TDouble2DArray paths = {{1, 2}, {1, 4}, {1, 100}};
+  const TBalanceBands bands = ComputeBalanceBands(paths, 2);
+  EXPECT_EQ(bands.PathCount, 2u);
+  EXPECT_EQ(bands.P50[1], 3);
+}
+
+}  // namespace
+}  // namespace orvel
