@@ -7,10 +7,16 @@ namespace orvel {
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng) {
   TSimulationRun run;
-  run.Paths = std::make_shared<const TDouble2DArray>(GeneratePaths(
-      list, options.Rounds, options.InitialBalance, options.WithReplacement, rng));
+  const TRiskSettings& risk = options.Risk;
+  const TPathRules rules = risk.PathRules();
+  TDouble2DArray paths = GeneratePaths(risk.Cost != 0 ? ApplyCost(list, risk.Cost) : list,
+                                       options.Rounds, options.InitialBalance,
+                                       options.WithReplacement, rng);
+  if (risk.StopAtRuin)
+    for (TDoubleDynArray& row : paths) StopAtRuin(row, rules);
+  run.Paths = std::make_shared<const TDouble2DArray>(std::move(paths));
   run.Seed = rng.LastSeed();
-  run.Summaries = ComputeSummaries(*run.Paths);
+  run.Summaries = ComputeSummaries(*run.Paths, rules);
   if (options.SelectDisplaySubsets) {
     const TDouble2DArray& paths = *run.Paths;
     run.Subsets.Paths5 = SelectDisplayPaths(paths, run.Summaries, 5, rng);
@@ -20,6 +26,8 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
     run.Subsets.Paths100 = SelectDisplayPaths(paths, run.Summaries, 100, rng);
   }
   run.Aggregate = AggregateSummaries(run.Summaries);
+  run.Risk = AggregateRisk(run.Summaries, risk);
+  if (options.ComputeBands) run.Bands = ComputeBalanceBands(*run.Paths);
   return run;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Random.h"
+#include "engine/Risk.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
@@ -16,6 +17,8 @@ struct TSimulationOptions {
   double InitialBalance = 10000;    // point 0 of every path
   bool WithReplacement = false;     // draw any trade at each step, or shuffle the list
   bool SelectDisplaySubsets = true; // choose the 5 .. 100-line samples of the path chart
+  TRiskSettings Risk;               // at its defaults, the first statistics exactly
+  bool ComputeBands = false;        // the balance bands of a fan chart
 };
 
 // The samples of the path chart, each holding the row with the run's lowest
@@ -35,12 +38,16 @@ struct TSimulationRun {
   TMC_SummaryArray Summaries;  // one per path
   TDisplaySubsets Subsets;     // empty unless asked for
   TMC_Aggregate Aggregate;
+  TRiskAggregate Risk;         // confidence table, time under water, ranks, goal
+  TBalanceBands Bands;         // empty unless asked for
   std::uint64_t Seed = 0;      // the seed the paths were drawn with
 };
 
-// Generates the paths, summarises each, selects the display subsets in the
+// Takes the cost off every trade, generates the paths (each stopped at its
+// ruin when asked), summarises each by the ruin rules and the goal, selects the display subsets in the
 // order 5, 10, 30, 50, 100 (each reseeding `rng`) and aggregates the
-// summaries. The subsets take every path's extremes from its summary rather
+// summaries, with the risk figures and, when asked, the balance bands. The
+// subsets take every path's extremes from its summary rather
 // than from another pass over the store. `rng` is left where the last draw
 // left it, so the path chart's colours follow from it.
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
