@@ -6,8 +6,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
 
-.PHONY: all setup build run demo test test-main test-asan test-fuzz bench fuzz clean
+.PHONY: all setup build run demo test test-main test-asan test-fuzz bench fuzz install package clean
 
 all: build
 
@@ -53,6 +54,17 @@ fuzz: setup
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Installs both programs, the desktop entry, the icon, the metainfo and the
+# man pages under PREFIX (default /usr/local); DESTDIR stages them elsewhere.
+install: setup $(BUILD)/CMakeCache.txt
+	cmake $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD)
+
+# The Debian package, its dependencies computed from the binaries.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -8,6 +8,7 @@
 
 #include "app/HtmlReport.h"
 #include "app/Prompts.h"
+#include "app/RememberedFolders.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
@@ -21,9 +22,10 @@ void TForm1::MenuItem9Click() {
   const QString chosen = Prompts().SaveFile(
       this, QStringLiteral("Save MonteCarlo Simulation Report"),
       QStringLiteral("HTML Report (*.html);;All Files (*)"), QStringLiteral("html"),
-      QStringLiteral("My_MonteCarloSim_Report"));
+      QStringLiteral("My_MonteCarloSim_Report"), LastSaveFolder());
   if (chosen.isEmpty()) return;
   const QString path = QFileInfo(chosen).absoluteFilePath();
+  RememberSavedFile(path);
 
   // No run is needed: a loaded list gives a report of the stored (possibly
   // all-zero) statistics, under the name of the file loaded last.

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/Publisher.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
@@ -40,7 +39,8 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
-  if (chart == Chart1 && State.PathChartReady) DrawChartWatermark(chart, painter, Publisher::WatermarkText());
+  if (const QString watermark = WatermarkOf(chart); !watermark.isEmpty())
+    DrawChartWatermark(chart, painter, watermark);
 
   THoverLabel* readout = HoverLabelOf(chart);
   if (!HoverActive) {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/Unit1.h"
@@ -16,6 +17,14 @@ QString DisplayText(const QString& text) {
   return shown;
 }
 
+// "PDF Document (*.pdf)" gives "pdf"; a filter of other or many patterns
+// gives nothing.
+QString SuffixOfFilter(const QString& filter) {
+  static const QRegularExpression onePattern(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+  const QRegularExpressionMatch match = onePattern.match(filter);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
 }  // namespace
 
 bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
@@ -24,16 +33,24 @@ bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
                               QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-QString TQtPrompts::OpenFile(QWidget* parent, const QString& title, const QString& filter) {
-  // An empty start folder lets the dialog open where it was last used.
-  return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+QString TQtPrompts::OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& folder) {
+  return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
 QString TQtPrompts::SaveFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& defaultSuffix, const QString& fileName) {
-  QFileDialog dialog(parent, title, QString(), filter);
+                             const QString& defaultSuffix, const QString& fileName,
+                             const QString& folder) {
+  QFileDialog dialog(parent, title, folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(defaultSuffix);
+  // A name typed without a suffix takes that of the kind of file chosen, so
+  // "PDF" saves a PDF; a filter of many patterns keeps the default suffix.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, defaultSuffix](const QString& chosenFilter) {
+                     const QString suffix = SuffixOfFilter(chosenFilter);
+                     dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+                   });
   dialog.selectFile(fileName);
   // Replacing an existing file is confirmed by the dialog (its default).
   if (dialog.exec() != QDialog::Accepted) return {};

@@ -14,13 +14,18 @@ class TPrompts {
 
   // A warning box with OK and Cancel; true when OK was pressed.
   virtual bool Confirm(QWidget* parent, const QString& text) = 0;
-  // An open-file dialog; the chosen full path, or empty when cancelled.
-  virtual QString OpenFile(QWidget* parent, const QString& title, const QString& filter) = 0;
-  // A save-file dialog proposing `fileName`; it asks before replacing an
-  // existing file and adds `defaultSuffix` when the user typed none.
-  // The chosen full path, or empty when cancelled.
+  // An open-file dialog starting in `folder` (empty: the dialog's own
+  // choice); the chosen full path, or empty when cancelled.
+  virtual QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& folder) = 0;
+  // A save-file dialog starting in `folder` (empty: the dialog's own choice)
+  // and proposing `fileName`; it asks before replacing an existing file and
+  // adds `defaultSuffix` when the user typed none (for a filter of one
+  // pattern "*.ext", the suffix of the filter chosen). The chosen full path,
+  // or empty when cancelled.
   virtual QString SaveFile(QWidget* parent, const QString& title, const QString& filter,
-                           const QString& defaultSuffix, const QString& fileName) = 0;
+                           const QString& defaultSuffix, const QString& fileName,
+                           const QString& folder) = 0;
   // A plain message box with an OK button.
   virtual void Message(QWidget* parent, const QString& text) = 0;
   // Opens a web address or a document with the desktop's default application.
@@ -32,9 +37,11 @@ class TPrompts {
 class TQtPrompts final : public TPrompts {
  public:
   bool Confirm(QWidget* parent, const QString& text) override;
-  QString OpenFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QString OpenFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& folder) override;
   QString SaveFile(QWidget* parent, const QString& title, const QString& filter,
-                   const QString& defaultSuffix, const QString& fileName) override;
+                   const QString& defaultSuffix, const QString& fileName,
+                   const QString& folder) override;
   void Message(QWidget* parent, const QString& text) override;
   void OpenUrl(const QUrl& url) override;
 };

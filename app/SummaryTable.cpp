@@ -149,7 +149,7 @@ void SetupSummaryTable(QTableWidget* grid) {
   grid->horizontalHeader()->hide();
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setFocusPolicy(Qt::StrongFocus);
   grid->setWordWrap(false);
@@ -195,6 +195,19 @@ void FillSummaryTable(const orvel::TMC_Aggregate& aggregate, QTableWidget* grid,
     contentWidths << grid->columnWidth(column);
   grid->setProperty("contentWidths", QVariant::fromValue(contentWidths));
   FitColumnsToWidth(grid);
+}
+
+QString SummaryTableText(const QTableWidget* grid, bool selectedOnly) {
+  QString text;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    const QTableWidgetItem* label = grid->item(row, 0);
+    const QTableWidgetItem* value = grid->item(row, 1);
+    if (selectedOnly && !(label && label->isSelected()) && !(value && value->isSelected()))
+      continue;
+    text += (label ? label->text() : QString()) + QLatin1Char('\t') +
+            (value ? value->text() : QString()) + QLatin1Char('\n');
+  }
+  return text;
 }
 
 void SumTable1GetCellHint(QTableWidget* grid, int /*column*/, int row, QString& hintText) {

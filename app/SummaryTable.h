@@ -17,6 +17,8 @@ extern const QString SummaryTableHint;
 
 // Design settings of the grid: two columns, no Qt headers, not editable,
 // no focus rectangle, the cell painter, the cell hints and the help cursor.
+// A click selects one cell as designed; Shift and Ctrl extend the selection
+// to more, so that several rows can be copied at once.
 void SetupSummaryTable(QTableWidget* grid);
 
 // Rebuilds the whole grid from `aggregate`: 43 rows, section rows 22 design
@@ -24,6 +26,12 @@ void SetupSummaryTable(QTableWidget* grid);
 // Painting is suspended during the fill and resumed even when a step fails.
 void FillSummaryTable(const orvel::TMC_Aggregate& aggregate, QTableWidget* grid,
                       const orvel::TRegionalSettings& regional);
+
+// The grid as text to paste elsewhere: one line a row, the label and the
+// value as shown (section marks and indents included) separated by a tab,
+// each line ending in a line feed. `selectedOnly`: only the rows holding a
+// selected cell, in the grid's order; otherwise every row, the title row too.
+QString SummaryTableText(const QTableWidget* grid, bool selectedOnly);
 
 // The cell-hint handler: the hint of the cell at `column`, `row` (empty for
 // cells without a hint of their own), and the cursor the grid shows over it:

@@ -97,6 +97,9 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
   CreateMenus();
   NameControls();
   ConnectHandlers();
+  CreatePopupMenus();
+  CreateShortcuts();
+  setAcceptDrops(true);
 
   // Client size 1159 x 750 at design, below the menu bar; the window may
   // shrink to 1142 x 750.

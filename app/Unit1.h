@@ -35,7 +35,14 @@
 //   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
 //   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
 //                             Website, About
-//   (window)                  construction, layout, FormShow      Unit1.cpp
+//   PopupMenu1                right-click on Chart1 .. Chart5     ChartContextPopup
+//   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
+//   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
+//   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
+//   (ContextMenus.cpp) (window)                  construction, layout, FormShow      Unit1.cpp
+//   (window)                  a dropped file, the file named on   dragEnterEvent, dropEvent,
+//                             the command line; Ctrl+O presses    OpenAtStart, CreateShortcuts
+//                             Upload, F5 presses START            (OpenFiles.cpp)
 
 #include <QMainWindow>
 #include <QString>
@@ -50,10 +57,15 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QMenu;
 class QPainter;
+class QPoint;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -90,7 +102,8 @@ struct TMainState {
 };
 
 inline const QString AppName = QStringLiteral("Orvel MonteCarlo Simulator");
-inline const QString AppVersion = QStringLiteral("1.0.0.1");
+// The project's version, which the build passes in (1.0.0.1).
+inline const QString AppVersion = QStringLiteral(ORVEL_VERSION);
 
 class TForm1 final : public QMainWindow {
   Q_OBJECT
@@ -147,16 +160,24 @@ class TForm1 final : public QMainWindow {
   QLabel* EndBalanceStaticText2 = nullptr;
   QWidget* PanelSummary = nullptr;
   QTableWidget* SumTable1 = nullptr;
-  QMenu* MenuItem8 = nullptr;    // "Export"
-  QAction* MenuItem9 = nullptr;  // "To HTML Report"
-  QMenu* MenuItem1 = nullptr;    // "Options"
-  QAction* MenuItem7 = nullptr;  // "Hide Controller" / "Show Controller"
-  QAction* MenuItem3 = nullptr;  // "Reset to default"
-  QMenu* MenuItem2 = nullptr;    // "Help"
-  QAction* MenuItem4 = nullptr;  // "How to use"
-  QAction* MenuItem6 = nullptr;  // "Visit our Website"
-  QAction* MenuItem5 = nullptr;  // "About"
-  QTimer* Timer1 = nullptr;      // hover repaint, 30 ms
+  QMenu* MenuItem8 = nullptr;     // "Export"
+  QAction* MenuItem9 = nullptr;   // "To HTML Report"
+  QMenu* MenuItem1 = nullptr;     // "Options"
+  QAction* MenuItem7 = nullptr;   // "Hide Controller" / "Show Controller"
+  QAction* MenuItem3 = nullptr;   // "Reset to default"
+  QMenu* MenuItem2 = nullptr;     // "Help"
+  QAction* MenuItem4 = nullptr;   // "How to use"
+  QAction* MenuItem6 = nullptr;   // "Visit our Website"
+  QAction* MenuItem5 = nullptr;   // "About"
+  QTimer* Timer1 = nullptr;       // hover repaint, 30 ms
+  QMenu* PopupMenu1 = nullptr;    // a chart's context menu
+  QAction* MenuItem10 = nullptr;  // "Save Image…"
+  QAction* MenuItem11 = nullptr;  // "Copy Image"
+  QMenu* PopupMenu2 = nullptr;    // the summary table's context menu
+  QAction* MenuItem12 = nullptr;  // "Copy", the selected rows (Ctrl+C)
+  QAction* MenuItem13 = nullptr;  // "Copy Table", every row
+  // The chart PopupMenu1 was last opened on; its commands act on it.
+  TChart* PopupChart = nullptr;
 
   // Height of the controller panel when shown, in pixels on this screen.
   int ControllerHeight() const;
@@ -197,14 +218,41 @@ class TForm1 final : public QMainWindow {
   // Empties Chart1 and fills it again from the stores and display options.
   void BuildPathChart();
 
+  // ---- Opening files without the dialog, and pictures and text out ----
+  // A file dropped on the window: the upload's confirmation, then the
+  // upload of `path` as if the dialog had chosen it.
+  void UploadDroppedFile(const QString& path);
+  // The upload of a chosen file: classify, read, caption, START, messages.
+  void UploadTradeFile(const QString& path);
+  // The file named on the command line, uploaded once the window shows.
+  // Nothing is loaded yet, so no data is erased and nothing is asked.
+  void OpenAtStart(const QString& path);
+  void ChartContextPopup(TChart* chart, const QPoint& pos);
+  void MenuItem10Click();  // Save Image…
+  void MenuItem11Click();  // Copy Image
+  void SumTable1ContextPopup(const QPoint& pos);
+  void MenuItem12Click();  // Copy
+  void MenuItem13Click();  // Copy Table
+  // The watermark a chart carries, on screen and in its saved picture: on
+  // the path chart once it has been built; none elsewhere.
+  QString WatermarkOf(const TChart* chart) const;
+  // A chart as it shows (watermark and notice included, at the screen's
+  // pixel density), without the hover read-out.
+  QImage ChartPicture(TChart* chart);
+
   TPrompts& Prompts() { return prompts_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenus();
+  void CreatePopupMenus();
+  void CreateShortcuts();
   void NameControls();
   void ConnectHandlers();
 

@@ -1,20 +1,37 @@
 // The "Upload File" command: confirm, choose a file, classify it, read it,
-// and let START run only on a list long enough to simulate.
+// and let START run only on a list long enough to simulate. A file dropped
+// on the window or named on the command line takes the same road without
+// the file dialog.
 
 #include <QPushButton>
 #include <iostream>
 
 #include "app/Prompts.h"
+#include "app/RememberedFolders.h"
 #include "app/Unit1.h"
 #include "import/TradeList.h"
 
-void TForm1::Button1Click() {
-  if (!prompts_.Confirm(this, QStringLiteral("This will erase old data.\r\nContinue?"))) return;
+namespace {
+const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nContinue?");
+}  // namespace
 
-  const QString chosen =
-      prompts_.OpenFile(this, QStringLiteral("Select a file to upload"),
-                        QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"));
+void TForm1::Button1Click() {
+  if (!prompts_.Confirm(this, kEraseQuestion)) return;
+
+  const QString chosen = prompts_.OpenFile(
+      this, QStringLiteral("Select a file to upload"),
+      QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"), LastOpenFolder());
   if (chosen.isEmpty()) return;
+  UploadTradeFile(chosen);
+}
+
+void TForm1::UploadDroppedFile(const QString& path) {
+  if (!prompts_.Confirm(this, kEraseQuestion)) return;
+  UploadTradeFile(path);
+}
+
+void TForm1::UploadTradeFile(const QString& chosen) {
+  RememberOpenedFile(chosen);
   const std::string path = chosen.toStdString();
 
   // The kind is kept before the values are read, so it names the file even

@@ -17,8 +17,13 @@
 // than the draws (BM_StartPeakMemory runs once, in a fresh heap).
 
 #include <benchmark/benchmark.h>
+// The peak-memory benchmark reads the allocator's reserved sizes and the peak
+// resident size from glibc and Linux; elsewhere it is skipped.
+#if defined(__GLIBC__) || defined(__linux__)
+#define ORVEL_GLIBC_HEAP 1
 #include <malloc.h>
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +37,7 @@
 #include "engine/Engine.h"
 #include "engine/Memory.h"
 
+#ifdef ORVEL_GLIBC_HEAP
 // Heap accounting for the memory benchmark: every allocation through
 // operator new is counted by the size the allocator actually reserved.
 namespace {
@@ -75,6 +81,7 @@ void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+#endif  // ORVEL_GLIBC_HEAP
 
 namespace orvel {
 namespace {
@@ -161,6 +168,10 @@ void PathSizes(benchmark::internal::Benchmark* b) {
 // any paths, so the peak resident size belongs to this run. PeakHeapMB is
 // the most memory the run held at once; PathStoreMB the path store alone.
 void BM_StartPeakMemory(benchmark::State& state) {
+#ifndef ORVEL_GLIBC_HEAP
+  state.SkipWithError("heap accounting needs glibc's malloc_usable_size");
+  return;
+#else
   const bool withReplacement = state.range(1) != 0;
   const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
   TRandom rng(TRandom::FixedSeed(7));
@@ -180,6 +191,7 @@ void BM_StartPeakMemory(benchmark::State& state) {
   state.counters["PeakToStore"] = static_cast<double>(peak) / store;
   state.counters["MaxRSS_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
   SetLabel(state);
+#endif
 }
 BENCHMARK(BM_StartPeakMemory)
     ->ArgNames({"trades", "replacement"})

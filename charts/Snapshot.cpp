@@ -6,7 +6,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
@@ -103,6 +106,47 @@ void DrawChartWatermark(TChart* chart, QPainter& painter, const QString& waterma
   const int x = plotArea.right() - metrics.horizontalAdvance(text);
   const int y = plotArea.bottom() - metrics.height();
   painter.drawText(x, y + metrics.ascent(), text);
+}
+
+QByteArray ChartPdf(TChart* chart, const QString& watermark, const QString& title) {
+  const int width = chart->width();
+  const int height = chart->height();
+  if (width <= 0 || height <= 0) return {};
+
+  QByteArray pdf;
+  QBuffer stream(&pdf);
+  stream.open(QIODevice::WriteOnly);
+  {
+    // At the screen's resolution one unit of the page is one pixel of the
+    // chart, and fonts given in points come out the size they show.
+    const int dpi = chart->logicalDpiX();
+    QPdfWriter writer(&stream);
+    writer.setCreator(QStringLiteral("Orvel MonteCarlo Simulator"));
+    writer.setTitle(title);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi),
+                                               QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Point));
+    QCPPainter painter;
+    if (!painter.begin(&writer)) return {};
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    chart->toPainter(&painter, width, height);
+    for (QWidget* child : chart->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!child->isVisibleTo(chart)) continue;
+      child->render(&painter, child->pos(), QRegion(), QWidget::DrawChildren);
+    }
+    if (!watermark.isEmpty()) {
+      // As a painter opened on the chart itself starts: the chart's font and
+      // its text colour.
+      painter.setFont(chart->font());
+      painter.setPen(chart->palette().color(chart->foregroundRole()));
+      DrawChartWatermark(chart, painter, watermark);
+    }
+    painter.end();
+  }
+  return pdf;
 }
 
 QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,

@@ -1,7 +1,9 @@
 #pragma once
-// The path chart as a picture: the watermark on screen and in the report's
-// 1280 x 800 PNG snapshot, and the snapshot of a chart drawn off screen.
+// Charts as pictures: the watermark on screen and in the report's 1280 x 800
+// PNG snapshot, the snapshot of a path chart drawn off screen, and a chart
+// as a vector PDF.
 
+#include <QByteArray>
 #include <QString>
 
 #include "charts/PathChart.h"
@@ -20,6 +22,15 @@ QString ChartToPngBase64(TChart* chart, int width, int height, const QString& wa
 // Draws `watermark` flush with the bottom-right corner of the plot area with
 // the painter's current font; no box behind it.
 void DrawChartWatermark(TChart* chart, QPainter& painter, const QString& watermark);
+
+// The chart as a one-page PDF drawn as vectors (lines, text and bars stay
+// sharp at any zoom): the chart, the child widgets shown over it (a notice)
+// and `watermark` where the screen draws it, flush with the plot area's
+// bottom-right corner, in the chart's font (an empty watermark draws none).
+// The page is the chart's size at the screen's resolution (96 pixels an
+// inch: 731 pixels, 193 mm). `title` names the document. Empty when no PDF
+// could be made.
+QByteArray ChartPdf(TChart* chart, const QString& watermark, const QString& title);
 
 // The size of the window's path chart when the window has its design size
 // (client area 1159 x 750 at 120 pixels per inch): the "Simulation" page

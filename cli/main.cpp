@@ -1,5 +1,6 @@
 // orvel-mc-cli: the simulator without its window, for scripts.
 //
+//   orvel-mc-cli --version
 //   orvel-mc-cli import FILE
 //   orvel-mc-cli simulate FILE [--rounds N] [--balance B] [--replacement | --no-replacement]
 //                              [--seed S] [--json] [--paths-csv OUT.csv] [--report OUT.html]
@@ -54,6 +55,9 @@ int Run(int argc, char** argv) {
       "orvel-mc-cli"};
   app.require_subcommand(1);
   app.fallthrough();
+  app.set_version_flag("--version", std::string("orvel-mc-cli ") + ORVEL_VERSION,
+                       "Print the version and exit");
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.footer(
       "Exit status: 0 success; 1 a file that cannot be read or written; 2 bad usage, an "
       "unsupported file type or a run too big for this machine; 3 fewer than 20 values.");
@@ -100,6 +104,8 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e, std::cout, std::cerr);

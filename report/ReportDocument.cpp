@@ -125,7 +125,7 @@ const TRowDefinition kReportRows[] = {
     Row("Avg Consecutive Loss", &A::AvgConsecLoss),
 };
 
-// The fixed head of the document: lines 3 .. 63, the style sheet.
+// The fixed head of the document: lines 3 .. 78, the style sheet.
 constexpr std::string_view kStyleLines[] = {
     "<style>",
     "@page{size:A4 landscape;margin:10mm;}",
@@ -188,6 +188,27 @@ constexpr std::string_view kStyleLines[] = {
     "    margin: 0 0 8px 0;",
     "  }",
     "}",
+    // Printed (A4 landscape, 10 mm margins: 1047 x 718 CSS pixels) the
+    // chart and the statistics stay side by side, as on a wide screen, and
+    // the statistics shrink a little, so the whole report fits one page;
+    // stacked as on a narrow screen it took four, and the two columns of
+    // sections broken across pages drew over one another. Values never wrap;
+    // a label wraps rather than push its value out of the box.
+    "@media print {",
+    "  html,body{height:auto;}",
+    "  .page{width:auto;max-width:none;margin:0;padding:0;}",
+    "  h1{font-size:20px;margin:0 0 2px 0;}",
+    "  .sub{font-size:12px;margin:0 0 6px 0;}",
+    "  .row{flex-direction:row;gap:10px;}",
+    "  .left{flex:1 1 auto;}",
+    "  .right{width:460px;margin-left:0;column-count:2;column-gap:8px;}",
+    "  .section{width:100%;margin:0 0 6px 0;padding:4px 6px;box-sizing:border-box;}",
+    "  .section h3{font-size:12px;}",
+    "  .chart{padding:4px;}",
+    "  th,td{font-size:11px;padding:2px 4px;}",
+    "  th{width:auto;}",
+    "  td{white-space:nowrap;}",
+    "}",
     "</style></head><body><div class=\"page\">",
 };
 
@@ -224,7 +245,7 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
                                      const std::string& subtitle, const std::string& pngBase64,
                                      const TRegionalSettings& regional) {
   std::vector<std::string> lines;
-  lines.reserve(125);
+  lines.reserve(140);
   const std::string escapedTitle = HtmlEscape(title);
 
   lines.emplace_back("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">");

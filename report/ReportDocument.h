@@ -31,7 +31,7 @@ struct TSummaryRow {
 std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
                                           const TRegionalSettings& regional);
 
-// The report document as lines without line ends: 125 lines, or 124 when
+// The report document as lines without line ends: 140 lines, or 139 when
 // the subtitle is empty. `pngBase64` goes into the image's data URI as is.
 std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::string& title,
                                      const std::string& subtitle, const std::string& pngBase64,

@@ -439,11 +439,11 @@ TEST_F(Cli, ReportIsTheWholeDocumentWithA1280By800Chart) {
   EXPECT_EQ(html.substr(html.size() - 22), "</div></body></html>\r\n");
   EXPECT_EQ(html.find("xxxx"), std::string::npos);
   const std::vector<std::string> lines = Lines(html);
-  ASSERT_EQ(lines.size(), 125u);
+  ASSERT_EQ(lines.size(), 140u);
   for (const std::string& line : lines) {
     ASSERT_TRUE(!line.empty() && line.back() == '\r') << "a line without CR LF: " << line;
   }
-  EXPECT_EQ(lines[64], "<div class=\"sub\">Source: [trend-follower.csv] (CSV)</div>\r");
+  EXPECT_EQ(lines[79], "<div class=\"sub\">Source: [trend-follower.csv] (CSV)</div>\r");
   EXPECT_NE(html.find("<tr><th>Simulations</th><td>150</td></tr>"), std::string::npos);
 
   const std::string png = FromBase64(ImageData(html));

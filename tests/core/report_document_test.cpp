@@ -242,6 +242,21 @@ th{width:58%;font-weight:600;color:#374151;}
     margin: 0 0 8px 0;
   }
 }
+@media print {
+  html,body{height:auto;}
+  .page{width:auto;max-width:none;margin:0;padding:0;}
+  h1{font-size:20px;margin:0 0 2px 0;}
+  .sub{font-size:12px;margin:0 0 6px 0;}
+  .row{flex-direction:row;gap:10px;}
+  .left{flex:1 1 auto;}
+  .right{width:460px;margin-left:0;column-count:2;column-gap:8px;}
+  .section{width:100%;margin:0 0 6px 0;padding:4px 6px;box-sizing:border-box;}
+  .section h3{font-size:12px;}
+  .chart{padding:4px;}
+  th,td{font-size:11px;padding:2px 4px;}
+  th{width:auto;}
+  td{white-space:nowrap;}
+}
 </style></head><body><div class="page">
 <h1>Orvel MonteCarlo Simulation Report</h1>
 <div class="sub">Source: [trades.csv] (CSV)</div>
@@ -321,8 +336,8 @@ TEST(ReportLines, WritesTheWholeDocumentByteForByte) {
   const std::vector<std::string> lines =
       ReportLines(DistinctAggregate(), kTitle, "Source: [trades.csv] (CSV)", image, kDotComma);
   const std::vector<std::string> want = GoldenLines(image);
-  ASSERT_EQ(want.size(), 125u) << "the golden document itself";
-  ASSERT_EQ(lines.size(), 125u);
+  ASSERT_EQ(want.size(), 140u) << "the golden document itself";
+  ASSERT_EQ(lines.size(), 140u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i], want[i]) << "document line " << i + 1;
   }
@@ -332,10 +347,10 @@ TEST(ReportLines, WithoutSubtitleLeavesOutOnlyThatLine) {
   const std::vector<std::string> lines =
       ReportLines(DistinctAggregate(), kTitle, "", "QUJD", kDotComma);
   std::vector<std::string> want = GoldenLines("QUJD");
-  want.erase(want.begin() + 64);  // line 65, the subtitle
-  ASSERT_EQ(lines.size(), 124u);
+  want.erase(want.begin() + 79);  // line 80, the subtitle
+  ASSERT_EQ(lines.size(), 139u);
   EXPECT_EQ(lines, want);
-  EXPECT_EQ(lines[64], "<div class=\"row\">");
+  EXPECT_EQ(lines[79], "<div class=\"row\">");
 }
 
 TEST(ReportSubtitle, NamesTheFileAndItsKind) {
@@ -350,17 +365,17 @@ TEST(ReportSubtitle, NamesTheFileAndItsKind) {
 TEST(ReportLines, EscapesTitleAndSubtitleButNotTheImageData) {
   const std::vector<std::string> lines = ReportLines(
       TMC_Aggregate{}, "R&D <\"Q1\">", ReportSubtitle("a&b's.csv", "CSV"), "a+b/c=&", kDotComma);
-  ASSERT_EQ(lines.size(), 125u);
+  ASSERT_EQ(lines.size(), 140u);
   EXPECT_EQ(lines[1], "<title>R&amp;D &lt;&quot;Q1&quot;&gt;</title>");
-  EXPECT_EQ(lines[63], "<h1>R&amp;D &lt;&quot;Q1&quot;&gt;</h1>");
-  EXPECT_EQ(lines[64], "<div class=\"sub\">Source: [a&amp;b&#39;s.csv] (CSV)</div>");
-  EXPECT_EQ(lines[69],
+  EXPECT_EQ(lines[78], "<h1>R&amp;D &lt;&quot;Q1&quot;&gt;</h1>");
+  EXPECT_EQ(lines[79], "<div class=\"sub\">Source: [a&amp;b&#39;s.csv] (CSV)</div>");
+  EXPECT_EQ(lines[84],
             "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,a+b/c=&\"/>");
 }
 
 TEST(ReportLines, EmptyImageLeavesTheDataUriWithoutData) {
   const std::vector<std::string> lines = ReportLines(TMC_Aggregate{}, kTitle, "", "", kDotComma);
-  EXPECT_EQ(lines[68], "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,\"/>");
+  EXPECT_EQ(lines[83], "<img alt=\"Monte Carlo Line Chart\" src=\"data:image/png;base64,\"/>");
 }
 
 TEST(ReportLines, EscapesValuesGroupedWithAnApostrophe) {
@@ -369,17 +384,17 @@ TEST(ReportLines, EscapesValuesGroupedWithAnApostrophe) {
   aggregate.MaxEndBalancePct = 1234.5;
   const std::vector<std::string> lines =
       ReportLines(aggregate, kTitle, "", "", TRegionalSettings{".", "'"});
-  EXPECT_EQ(lines[72], "<div class=\"section\"><h3>Balances (Start &amp; End)</h3><table>");
-  EXPECT_EQ(lines[73], "<tr><th>Initial Balance</th><td>1&#39;234.50</td></tr>");
-  EXPECT_EQ(lines[83], "<tr><th>Max %</th><td>1234.50%</td></tr>");
+  EXPECT_EQ(lines[87], "<div class=\"section\"><h3>Balances (Start &amp; End)</h3><table>");
+  EXPECT_EQ(lines[88], "<tr><th>Initial Balance</th><td>1&#39;234.50</td></tr>");
+  EXPECT_EQ(lines[98], "<tr><th>Max %</th><td>1234.50%</td></tr>");
 }
 
 TEST(ReportLines, FollowTheDecimalComma) {
   const std::vector<std::string> lines =
       ReportLines(DistinctAggregate(), kTitle, "", "", kCommaDot);
-  EXPECT_EQ(lines[73], "<tr><th>Initial Balance</th><td>10.000,00</td></tr>");
-  EXPECT_EQ(lines[83], "<tr><th>Max %</th><td>1234,50%</td></tr>");
-  EXPECT_EQ(lines[109], "<tr><th>Simulations</th><td>1000</td></tr>");
+  EXPECT_EQ(lines[88], "<tr><th>Initial Balance</th><td>10.000,00</td></tr>");
+  EXPECT_EQ(lines[98], "<tr><th>Max %</th><td>1234,50%</td></tr>");
+  EXPECT_EQ(lines[124], "<tr><th>Simulations</th><td>1000</td></tr>");
 }
 
 TEST(ReportLines, ZeroAggregateReadsZeroInEveryRow) {
@@ -416,8 +431,8 @@ TEST(JoinReportLines, EndsEveryLineWithCrLfTheLastOneToo) {
        at = document.find("\r\n", at + 2)) {
     ++crlf;
   }
-  EXPECT_EQ(crlf, 125u);
-  EXPECT_EQ(std::count(document.begin(), document.end(), '\n'), 125);
+  EXPECT_EQ(crlf, 140u);
+  EXPECT_EQ(std::count(document.begin(), document.end(), '\n'), 140);
 }
 
 }  // namespace

@@ -20,12 +20,14 @@ class TScriptedPrompts final : public TPrompts {
   struct TOpenRequest {
     QString Title;
     QString Filter;
+    QString Folder;
   };
   struct TSaveRequest {
     QString Title;
     QString Filter;
     QString DefaultSuffix;
     QString FileName;
+    QString Folder;
   };
 
   // Answers, used from the front. An empty path answers a file dialog with
@@ -52,14 +54,16 @@ class TScriptedPrompts final : public TPrompts {
     return answer;
   }
 
-  QString OpenFile(QWidget*, const QString& title, const QString& filter) override {
-    OpenRequests.push_back({title, filter});
+  QString OpenFile(QWidget*, const QString& title, const QString& filter,
+                   const QString& folder) override {
+    OpenRequests.push_back({title, filter, folder});
     return Next(OpenAnswers, "open", title);
   }
 
   QString SaveFile(QWidget*, const QString& title, const QString& filter,
-                   const QString& defaultSuffix, const QString& fileName) override {
-    SaveRequests.push_back({title, filter, defaultSuffix, fileName});
+                   const QString& defaultSuffix, const QString& fileName,
+                   const QString& folder) override {
+    SaveRequests.push_back({title, filter, defaultSuffix, fileName, folder});
     return Next(SaveAnswers, "save", title);
   }
 

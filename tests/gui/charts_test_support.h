@@ -22,8 +22,10 @@ class TAnsweringPrompts final : public TPrompts {
   std::vector<QString> Messages;
 
   bool Confirm(QWidget*, const QString&) override { return true; }
-  QString OpenFile(QWidget*, const QString&, const QString&) override { return File; }
-  QString SaveFile(QWidget*, const QString&, const QString&, const QString&,
+  QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+    return File;
+  }
+  QString SaveFile(QWidget*, const QString&, const QString&, const QString&, const QString&,
                    const QString&) override {
     return File;
   }

@@ -2,8 +2,12 @@
 // user is asked and told, and what a failed write leaves behind.
 
 #include <gtest/gtest.h>
+// A full disk is played with a limit on file sizes, which POSIX systems have.
+#if defined(__unix__) || defined(__APPLE__)
+#define ORVEL_HAVE_FILE_SIZE_LIMIT 1
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,16 +45,16 @@ int CountOf(const std::string& text, const std::string& piece) {
   return count;
 }
 
-// A whole report: 125 lines, each ending in CR LF (and no bare LF or CR), no
+// A whole report: 140 lines, each ending in CR LF (and no bare LF or CR), no
 // byte-order mark, the fixed first and last lines, and a 1280 x 800 PNG in
 // its data URI.
 void ExpectWholeReport(const std::string& bytes) {
   EXPECT_EQ(bytes.rfind("<!DOCTYPE html>", 0), 0u) << "starts with the doctype, no BOM";
   ASSERT_GE(bytes.size(), 22u);
   EXPECT_EQ(bytes.substr(bytes.size() - 22), "</div></body></html>\r\n");
-  EXPECT_EQ(CountOf(bytes, "\r\n"), 125);
-  EXPECT_EQ(CountOf(bytes, "\n"), 125);
-  EXPECT_EQ(CountOf(bytes, "\r"), 125);
+  EXPECT_EQ(CountOf(bytes, "\r\n"), 140);
+  EXPECT_EQ(CountOf(bytes, "\n"), 140);
+  EXPECT_EQ(CountOf(bytes, "\r"), 140);
   const QImage image = DecodePng(ImageDataOf(bytes));
   ASSERT_FALSE(image.isNull()) << "the data URI holds no PNG";
   EXPECT_EQ(image.size(), QSize(1280, 800));
@@ -224,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TUnwritable{"NoSuchFolder", "missing/report.html"}),
     [](const testing::TestParamInfo<TUnwritable>& info) { return std::string(info.param.Name); });
 
+#ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
 // Runs `body` while files may grow to at most `bytes`, as on a full disk:
 // a write past that fails (instead of the signal that would end the program).
 template <typename Body>
@@ -260,5 +265,7 @@ TEST_F(ReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2u)
       << "a temporary file was left behind";
 }
+
+#endif  // ORVEL_HAVE_FILE_SIZE_LIMIT
 
 }  // namespace
