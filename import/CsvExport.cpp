@@ -19,16 +19,15 @@ namespace {
 // RFC 4180 records, one at a time: fields separated by `delimiter`, a field
 // in double quotes may hold the delimiter, line breaks and "" for a quote.
 // A record ends at CR, LF or CR LF outside quotes. Each call moves forward,
-// so the text is read once.
+// so the text is read once; runs of plain characters are copied whole.
 class TCsvReader {
  public:
   TCsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
-  // Fills `fields` (reusing its strings) with the next record; false at the
-  // end. `line` is the record's first line, counted from 1.
-  bool Next(std::vector<std::string>& fields, std::size_t& count, std::size_t& line) {
+  // Fills the first `count` strings of `fields` (reusing them) with the next
+  // record; false at the end.
+  bool Next(std::vector<std::string>& fields, std::size_t& count) {
     if (position_ >= text_.size()) return false;
-    line = line_;
     count = 0;
     auto field = [&]() -> std::string& {
       if (count == fields.size()) fields.emplace_back();
@@ -37,32 +36,40 @@ class TCsvReader {
       return f;
     };
     std::string* current = &field();
-    bool quoted = false;
-    while (position_ < text_.size()) {
+    const std::size_t size = text_.size();
+    while (position_ < size) {
+      std::size_t run = position_;
+      while (run < size) {
+        const char c = text_[run];
+        if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') break;
+        ++run;
+      }
+      current->append(text_.data() + position_, run - position_);
+      position_ = run;
+      if (position_ == size) break;
       const char c = text_[position_++];
-      if (quoted) {
-        if (c == '"') {
-          if (position_ < text_.size() && text_[position_] == '"') {
+      if (c == '"') {
+        for (;;) {  // a quoted part, up to its closing quote
+          const std::size_t quote = text_.find('"', position_);
+          if (quote == std::string_view::npos) {
+            current->append(text_.substr(position_));
+            position_ = size;
+            break;
+          }
+          current->append(text_.data() + position_, quote - position_);
+          position_ = quote + 1;
+          if (position_ < size && text_[position_] == '"') {
             *current += '"';
             ++position_;
-          } else {
-            quoted = false;
+            continue;
           }
-        } else {
-          if (c == '\n' || (c == '\r' && !(position_ < text_.size() && text_[position_] == '\n')))
-            ++line_;
-          *current += c;
+          break;
         }
-      } else if (c == '"') {
-        quoted = true;
       } else if (c == delimiter_) {
         current = &field();
-      } else if (c == '\r' || c == '\n') {
-        if (c == '\r' && position_ < text_.size() && text_[position_] == '\n') ++position_;
-        ++line_;
+      } else {  // a line break ends the record
+        if (c == '\r' && position_ < size && text_[position_] == '\n') ++position_;
         return true;
-      } else {
-        *current += c;
       }
     }
     return true;
@@ -72,7 +79,6 @@ class TCsvReader {
   std::string_view text_;
   char delimiter_;
   std::size_t position_ = 0;
-  std::size_t line_ = 1;
 };
 
 // The delimiter of a header line: the most frequent of comma, semicolon,
@@ -324,19 +330,18 @@ TReading ReadCsvExport(std::string_view text, std::string_view column) {
   // The header: the first line that is not blank.
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
+    const std::size_t end = FindLineBreak(text, start);
     if (!TrimBlanks(text.substr(start, end - start)).empty()) break;
     start = end + 1;
   }
   if (start >= text.size()) return reading;
-  const std::size_t headerEnd = std::min(text.find_first_of("\r\n", start), text.size());
+  const std::size_t headerEnd = FindLineBreak(text, start);
   const char delimiter = DetectDelimiter(text.substr(start, headerEnd - start));
 
   TCsvReader csv(text.substr(start), delimiter);
   std::vector<std::string> fields;
-  std::size_t count = 0, line = 0;
-  csv.Next(fields, count, line);
+  std::size_t count = 0;
+  csv.Next(fields, count);
   std::vector<std::string> names(fields.begin(), fields.begin() + static_cast<long>(count));
   for (std::string& name : names) name = std::string(TrimSpaces(name));
 
@@ -396,7 +401,7 @@ TReading ReadCsvExport(std::string_view text, std::string_view column) {
   };
   std::vector<TRow> rows;
   std::size_t missing = 0;
-  while (csv.Next(fields, count, line)) {
+  while (csv.Next(fields, count)) {
     bool blank = true;
     for (std::size_t i = 0; i < count && blank; ++i) blank = TrimBlanks(fields[i]).empty();
     if (blank) continue;
@@ -495,15 +500,15 @@ TReading ReadTesterGraph(std::string_view text) {
   // The header: <DATE> <BALANCE> <EQUITY> <DEPOSIT LOAD>, separated by tabs.
   std::size_t start = 0;
   while (start < text.size() && TrimBlanks(text.substr(start, 1)).empty()) ++start;
-  const std::size_t headerEnd = std::min(text.find_first_of("\r\n", start), text.size());
+  const std::size_t headerEnd = FindLineBreak(text, start);
   const std::string header = LowerAscii(text.substr(start, headerEnd - start));
   if (header.find("<balance>") == std::string::npos) return reading;
   const char delimiter = header.find('\t') != std::string::npos ? '\t' : DetectDelimiter(header);
 
   TCsvReader csv(text.substr(start), delimiter);
   std::vector<std::string> fields;
-  std::size_t count = 0, line = 0;
-  csv.Next(fields, count, line);
+  std::size_t count = 0;
+  csv.Next(fields, count);
   std::size_t balanceColumn = count;
   for (std::size_t i = 0; i < count; ++i)
     if (LowerAscii(TrimBlanks(fields[i])) == "<balance>") balanceColumn = i;
@@ -520,7 +525,7 @@ TReading ReadTesterGraph(std::string_view text) {
   };
   std::optional<double> previous;
   std::size_t previousDecimals = 0, unreadable = 0;
-  while (csv.Next(fields, count, line)) {
+  while (csv.Next(fields, count)) {
     if (count == 1 && TrimBlanks(fields[0]).empty()) continue;
     double balance = 0;
     const std::string_view amount = balanceColumn < count ? TrimBlanks(fields[balanceColumn]) : "";

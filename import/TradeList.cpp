@@ -22,11 +22,13 @@ bool HasTesterMarker(const std::string& text) {
 bool IsHtmlKind(TSourceKind kind) { return kind == skHtmlTester || kind == skHtmlGeneral; }
 
 // UTF-8 stays as it is (so does text decoded from UTF-16); anything else was
-// written in a legacy code page, which the bytes tell.
-std::string ToUtf8(std::string text) {
+// written in a legacy code page, which the bytes tell. `decoded` holds the
+// text when it had to be decoded.
+std::string_view ToUtf8(const std::string& text, std::string& decoded) {
   const TCodePage page = DetectCodePage(text);
   if (page == TCodePage::Utf8) return text;
-  return DecodeCodePage(text, page);
+  decoded = DecodeCodePage(text, page);
+  return decoded;
 }
 
 std::string Describe(const TReading& reading, const TDoubleDynArray& values,
@@ -85,7 +87,8 @@ TReading ReadProfitColumn(std::string_view text, std::ostream& diagnostics) {
 
 TTradeList ReadHtml(const std::string& text, TSourceKind kind, const TRegionalSettings& regional,
                     std::ostream& diagnostics) {
-  const std::string utf8 = ToUtf8(text);
+  std::string decoded;
+  const std::string_view utf8 = ToUtf8(text, decoded);
   const std::vector<THtmlRow> rows = ReadHtmlRows(utf8);
   if (TReading r = ReadMetaTrader5Report(rows, utf8); r.Recognized)
     return Finish(std::move(r), kind, regional);
@@ -96,9 +99,9 @@ TTradeList ReadHtml(const std::string& text, TSourceKind kind, const TRegionalSe
   return Finish(ReadProfitColumn(utf8, diagnostics), kind, regional);
 }
 
-TTradeList ReadListOrExport(const std::string& bytes, TSourceKind kind,
-                            const TRegionalSettings& regional, const TReadOptions& options) {
-  const std::string text = DecodeText(bytes);
+TTradeList ReadListOrExport(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
+                            const TReadOptions& options) {
+  const std::string text = DecodeText(std::move(bytes));
   TReading plain;
   if (options.Column.empty()) {
     plain = ReadPlainListText(text, regional);
@@ -106,7 +109,8 @@ TTradeList ReadListOrExport(const std::string& bytes, TSourceKind kind,
   }
   // Not a list: a MetaTrader 5 graph export, or a platform's CSV export
   // with a header row; otherwise the list's own reason.
-  const std::string utf8 = ToUtf8(text);
+  std::string decoded;
+  const std::string_view utf8 = ToUtf8(text, decoded);
   if (options.Column.empty()) {
     if (TReading graph = ReadTesterGraph(utf8); graph.Recognized)
       return Finish(std::move(graph), kind, regional);
@@ -165,7 +169,8 @@ TTradeList ReadTradeBytes(std::string bytes, TSourceKind kind, const TRegionalSe
     const TSourceKind classified = HasTesterMarker(text) ? skHtmlTester : skHtmlGeneral;
     return ReadHtml(text, classified, regional, diagnostics);
   }
-  if (kind == skCsv || kind == skTxt) return ReadListOrExport(bytes, kind, regional, options);
+  if (kind == skCsv || kind == skTxt)
+    return ReadListOrExport(std::move(bytes), kind, regional, options);
   TTradeList list;
   list.Kind = kind;
   return list;
