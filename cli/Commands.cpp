@@ -47,6 +47,10 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
                                   "MetaTrader 4 and 5 reports saved as .htm or .html.");
   }
   if (list.ColumnMissing) throw TCliExit(ExitUsage, list.Problem + "\n" + list.Description);
+  if (!column.empty() && list.Kind != skCsvExport) {
+    throw TCliExit(ExitUsage, "--column chooses a column of a CSV trade export, but \"" + file +
+                                  "\" reads as " + SourceKindName(list.Kind) + ".");
+  }
   return list;
 }
 

@@ -445,6 +445,12 @@ TEST_F(Cli, ColumnPicksTheColumnOfAnExport) {
               "\"Notes\".");
     EXPECT_EQ(missing.Out, "");
   }
+  const TRun report =
+      Run({"import", kFixtures + "mt5_tester_report_utf8.htm", "--column", "Profit"});
+  EXPECT_EQ(report.Status, 2) << "a report has no column to choose";
+  EXPECT_EQ(FirstLine(report.Err),
+            "--column chooses a column of a CSV trade export, but \"" + kFixtures +
+                "mt5_tester_report_utf8.htm\" reads as MetaTrader 5 Strategy Tester Report.");
   EXPECT_NE(Run({"simulate", "--help"}).Out.find("--column"), std::string::npos);
 }
 
