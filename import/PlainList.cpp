@@ -79,7 +79,7 @@ bool TryParseGroupedNumber(std::string_view text, const TRegionalSettings& regio
                            double& value) {
   text = TrimBlanks(text);
   if (TryParseNumber(text, regional, value)) return true;
-  std::string thousands = regional.ThousandSeparator;
+  const std::string& thousands = regional.ThousandSeparator;
   const std::string& decimal = regional.DecimalSeparator;
   if (thousands.empty() || thousands == decimal) return false;
   const bool spaceLike = thousands == "\xC2\xA0" || thousands == "\xE2\x80\xAF";
@@ -118,17 +118,6 @@ bool TryParseGroupedNumber(std::string_view text, const TRegionalSettings& regio
   if (groups < 2) return false;  // nothing was grouped: the plain rules said no
   ungrouped.append(text.substr(end));
   return TryParseNumber(ungrouped, regional, value);
-}
-
-template <typename OnPiece>
-void SplitAtChar(std::string_view text, char separator, OnPiece&& onPiece) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find(separator, start);
-    onPiece(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return;
-    start = end + 1;
-  }
 }
 
 // A piece of a list that stops it, and where.
@@ -189,7 +178,7 @@ TReading ReadPlainListText(std::string_view text, const TRegionalSettings& regio
   // is not ".", a comma may be that separator, so one value a line and one
   // line separated by semicolons read it so.
   std::vector<std::string_view> pieces;
-  bool oneLine = !manyLines;
+  const bool oneLine = !manyLines;
   TBadPiece bad;
   if (manyLines && !hasSemicolon && (!hasComma || decimalComma)) {
     ForEachLine(text, [&](std::string_view line) { pieces.push_back(line); });
@@ -211,8 +200,8 @@ TReading ReadPlainListText(std::string_view text, const TRegionalSettings& regio
   } else if (hasComma && hasSemicolon && !decimalComma) {
     bad = {1, 0, std::string(content), "holds both commas and semicolons"};
   } else if (hasSemicolon || hasComma) {
-    SplitAtChar(content, hasSemicolon ? ';' : ',',
-                [&](std::string_view piece) { pieces.push_back(piece); });
+    SplitAt(content, hasSemicolon ? ';' : ',',
+            [&](std::string_view piece) { pieces.push_back(piece); });
   } else {
     reading.Entries = 1;
     reading.Reason = "the file holds a single value";
