@@ -119,39 +119,63 @@ bool LooksLikeCyrillic(std::string_view bytes) {
   return together > apart;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i] (1 for ASCII);
+// 0 when none starts there.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) return 1;
+  std::size_t length;
+  char32_t c;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2, c = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3, c = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4, c = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000)) return 0;
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  return length;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
-  const std::size_t size = text.size();
-  while (i < size) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    std::size_t length;
-    char32_t c;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2, c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3, c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4, c = b & 0x07;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000)) return false;
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    const std::size_t length = SequenceLength(text, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = SequenceLength(text, i);
+    if (length == 0) {
+      AppendUtf8(out, kReplacementCharacter);
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
 }
 
 TCodePage DetectCodePage(std::string_view bytes) {
@@ -198,13 +222,12 @@ std::string DecodeCodePage(std::string_view bytes, TCodePage page) {
 }
 
 std::string DecodeAnyText(std::string bytes) {
-  const std::string_view view(bytes);
-  if (view.rfind("\xEF\xBB\xBF", 0) == 0 || view.rfind("\xFF\xFE", 0) == 0 ||
-      view.rfind("\xFE\xFF", 0) == 0)
-    return DecodeText(std::move(bytes));
-  const TCodePage page = DetectCodePage(view);
-  if (page == TCodePage::Utf8) return bytes;
-  return DecodeCodePage(view, page);
+  // UTF-16 always decodes to valid UTF-8; text behind a UTF-8 mark that is
+  // no UTF-8 after all is told by its bytes like text without a mark.
+  std::string text = DecodeText(std::move(bytes));
+  const TCodePage page = DetectCodePage(text);
+  if (page == TCodePage::Utf8) return text;
+  return DecodeCodePage(text, page);
 }
 
 std::string_view CodePageName(TCodePage page) {

@@ -24,6 +24,11 @@ enum class TCodePage {
 // nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// `text` with every byte that starts no well-formed UTF-8 sequence replaced
+// by U+FFFD: for text that comes from elsewhere, such as a column name the
+// user typed, before the program quotes it.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 // The code page of text without a byte-order mark: UTF-8 when the bytes are
 // valid UTF-8; otherwise the charset an HTML meta tag names, when it is one
 // of the pages above; otherwise told from the bytes: Shift-JIS when they
@@ -37,9 +42,9 @@ TCodePage DetectCodePage(std::string_view bytes);
 // become U+FFFD.
 std::string DecodeCodePage(std::string_view bytes, TCodePage page);
 
-// Text of a file in any of the encodings traders' files come in: a UTF-8,
-// UTF-16 LE or UTF-16 BE byte-order mark selects that encoding (as
-// DecodeText does); without one, DetectCodePage decides.
+// Text of a file in any of the encodings traders' files come in, as valid
+// UTF-8: a UTF-16 LE or UTF-16 BE byte-order mark selects that encoding (as
+// DecodeText does); otherwise, a UTF-8 mark dropped, DetectCodePage decides.
 std::string DecodeAnyText(std::string bytes);
 
 // "UTF-8", "Windows-1251", "Shift-JIS" ...

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/CodePages.h"
 #include "import/Lines.h"
 #include "import/Readers.h"
 #include "import/Utf8.h"
@@ -352,9 +353,10 @@ TReading ReadCsvExport(std::string_view text, std::string_view column) {
       if (NamesMatch(names[i], column)) chosen = i;
     reading.Recognized = true;
     if (chosen == names.size()) {
-      reading.Problem = "There is no column \"" + std::string(column) +
+      const std::string named = ReplaceInvalidUtf8(column);
+      reading.Problem = "There is no column \"" + named +
                         "\" in this file. Its columns are: " + ListColumns(names) + ".";
-      reading.Reason = "no column \"" + ShortenText(column, 40) + "\"";
+      reading.Reason = "no column \"" + ShortenText(named, 40) + "\"";
       reading.ColumnMissing = true;
       return reading;
     }

@@ -101,16 +101,20 @@ TTradeList ReadHtml(const std::string& text, TSourceKind kind, const TRegionalSe
 
 TTradeList ReadListOrExport(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
                             const TReadOptions& options) {
+  // A list reads the same from its bytes as from its decoded text: only
+  // ASCII characters matter to it, and a byte above 0x7F, which spoils the
+  // piece it stands in, spoils the same piece decoded. The text is decoded
+  // so that what the reading says about a line is UTF-8.
   const std::string text = DecodeText(std::move(bytes));
+  std::string decoded;
+  const std::string_view utf8 = ToUtf8(text, decoded);
   TReading plain;
   if (options.Column.empty()) {
-    plain = ReadPlainListText(text, regional);
+    plain = ReadPlainListText(utf8, regional);
     if (!plain.Values.empty()) return Finish(std::move(plain), kind, regional);
   }
   // Not a list: a MetaTrader 5 graph export, or a platform's CSV export
   // with a header row; otherwise the list's own reason.
-  std::string decoded;
-  const std::string_view utf8 = ToUtf8(text, decoded);
   if (options.Column.empty()) {
     if (TReading graph = ReadTesterGraph(utf8); graph.Recognized)
       return Finish(std::move(graph), kind, regional);

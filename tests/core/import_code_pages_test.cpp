@@ -82,6 +82,9 @@ TEST(DecodeAnyText, LetsAByteOrderMarkDecide) {
                                       6)),
             "A\xC3\xA9");
   EXPECT_EQ(DecodeAnyText(std::string("\xFE\xFF\0A\0\xE9", 6)), "A\xC3\xA9");
+  EXPECT_EQ(DecodeAnyText("\xEF\xBB\xBF\xCF\xF0\xE8\xE1\xFB\xEB\xFC"),
+            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB1\xD1\x8B\xD0\xBB\xD1\x8C")
+      << "a UTF-8 mark before bytes that are no UTF-8: the bytes decide";
 }
 
 TEST(DecodeAnyText, DecodesTheTranslatedFixturesWithoutAnyReplacement) {
@@ -101,6 +104,12 @@ TEST(DecodeAnyText, DecodesTheTranslatedFixturesWithoutAnyReplacement) {
     EXPECT_NE(text.find(c.Holds), std::string::npos) << c.File;
     EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << c.File;
   }
+}
+
+TEST(ReplaceInvalidUtf8, ReplacesEachByteThatStartsNoSequence) {
+  EXPECT_EQ(ReplaceInvalidUtf8("Net \xC3\xA9 \xFF\xC3 P&L"),
+            "Net \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD P&L");
+  EXPECT_EQ(ReplaceInvalidUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(IsValidUtf8, AcceptsShortestFormsOnly) {

@@ -158,6 +158,13 @@ TEST(ReadTradeList, NamesTheLineThatMakesALongListUnreadable) {
             "decimal separator.");
 }
 
+TEST(ReadTradeList, QuotesALineInALegacyCodePageAsUtf8) {
+  TTempDir dir;
+  const TTradeList list = ReadFile(dir.Write("list.csv", ListWith(5, "12.5 \x80")), kDotComma);
+  EXPECT_EQ(list.Description, "No values: line 5 (\"12.5 \xE2\x82\xAC\") is not a number")
+      << "Windows-1252's euro sign";
+}
+
 TEST(ReadTradeList, KeepsTheShortListMessageForListsThatAreReallyShort) {
   TTempDir dir;
   // 19 lines: even read whole it would be too short.
