@@ -197,8 +197,11 @@ TEST(ReadTradeList, FindsTheDealsTableByItsStructureWhateverItsLabels) {
                                      {"EURUSD", "sell", "out", "1", "-2.00", "-1.50", "50.00"},
                                      {"EURUSD", "sell", "in", "1", "-2.00", "0", "0"},
                                      {"EURUSD", "buy", "out", "1", "-2.00", "0", "-20.00"},
+                                     // a yen account's amounts
+                                     {"USDJPY", "buy", "in", "1", "-200", "0", "0"},
+                                     {"USDJPY", "sell", "out", "1", "-200", "0", "3 000 000"},
                                  }));
-  EXPECT_EQ(list.Values, (List{44.50, -24.00}));
+  EXPECT_EQ(list.Values, (List{44.50, -24.00, 2999600}));
   EXPECT_EQ(list.Kind, skMt5Tester);
 }
 
