@@ -335,6 +335,8 @@ void TForm1::CreateControls() {
   StatusBar1 = statusBar();
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setMinimumHeight(Scaled(29));
+  StatusPanel1 = new QLabel(StatusBar1);
+  StatusBar1->addWidget(StatusPanel1, 1);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(30);
@@ -373,6 +375,7 @@ void TForm1::NameControls() {
       {CheckBox4, "CheckBox4"},
       {Button2, "Button2"},
       {StatusBar1, "StatusBar1"},
+      {StatusPanel1, "StatusPanel1"},
       {PageControl1, "PageControl1"},
       {TabSheet1, "TabSheet1"},
       {TabSheet2, "TabSheet2"},

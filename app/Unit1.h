@@ -31,6 +31,8 @@
 //   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
 //   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
 //   StatusBar1                hints of the control under the mouse
+//   StatusPanel1              its panel: what the last upload     set by Button1Click
+//                             read                                (UploadCommand.cpp)
 //   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click (ExportCommand.cpp)
 //   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
 //   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
@@ -144,6 +146,7 @@ class TForm1 final : public QMainWindow {
   QCheckBox* CheckBox4 = nullptr;      // Hilight Original
   QPushButton* Button2 = nullptr;      // START
   QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel1 = nullptr;  // what the last upload read
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;  // "Simulation"
   QWidget* TabSheet2 = nullptr;  // "End Balance Distribution"

@@ -3,6 +3,7 @@
 // on the window or named on the command line takes the same road without
 // the file dialog.
 
+#include <QLabel>
 #include <QPushButton>
 #include <iostream>
 
@@ -45,14 +46,21 @@ void TForm1::UploadTradeFile(const QString& chosen) {
     return;
   }
   // The report reader's diagnostic line goes to the standard output, which
-  // the console shows.
-  orvel::TDoubleDynArray list = orvel::ReadTradeValues(file, Regional, std::cout);
+  // the console shows. The reading may name the kind more exactly (a
+  // MetaTrader 5 report, a CSV trade export).
+  orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  State.CurrentSourceKind = list.Kind;
+  // The short-list message, or why a file long enough could not be read.
+  const std::string message = orvel::TradeListMessage(list);
 
-  State.ProfitLoss = std::move(list);
+  State.ProfitLoss = std::move(list.Values);
   State.CurrentFileName = path;
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
-                          QString::fromStdString(orvel::SourceKindName(file.Kind))));
+                          QString::fromStdString(orvel::SourceKindName(list.Kind))));
+  // What was read stays in the status bar, where control hints cover it
+  // only while the mouse is over a control.
+  StatusPanel1->setText(QString::fromStdString(list.Description));
 
   if (State.ProfitLoss.size() >= orvel::MinimumTradeCount) {
     Button2->setEnabled(true);
@@ -65,5 +73,5 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // "Max" display shows all paths, so it is emptied with them.
   State.SimPaths = std::make_shared<const orvel::TDouble2DArray>();
   State.DisplayPathsMax = State.SimPaths;
-  prompts_.Message(this, QString::fromUtf8(orvel::TooFewValuesMessage));
+  prompts_.Message(this, QString::fromStdString(message));
 }

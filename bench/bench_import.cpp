@@ -1,8 +1,11 @@
 // The readers on large files. Targets: a plain list of 1,000,000 lines within
 // 1 s; a tester report of 10,001 trades (about 3 MB) within 150 ms; each of
 // the two pathological 20 MB reports (200,000 rows that never close, and one
-// single row of 20 MB) within 2 s. The files are made in a temporary folder
-// when the program starts.
+// single row of 20 MB) within 2 s; through the route both programs take
+// (ReadTradeList: reading the file, decoding, finding the table), a 4 MB
+// UTF-16 MetaTrader 5 tester report of 3,600 deals within 100 ms and a CSV
+// trade export of 100,000 rows within 200 ms. The files are made in a
+// temporary folder when the program starts.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,6 +19,7 @@
 
 #include "engine/Memory.h"
 #include "import/Import.h"
+#include "import/TradeList.h"
 
 namespace {
 
@@ -39,13 +43,15 @@ class TBenchFiles {
     TesterReport = Write("tester_10001.htm", MakeTesterReport(10001));
     UnclosedRows = Write("unclosed_rows.htm", MakeUnclosedRows());
     SingleRow = Write("single_row.htm", MakeSingleRow());
+    Mt5Report = Write("mt5_tester_3600_deals.htm", MakeMt5TesterReport(1800));
+    CsvExport = Write("export_100000_rows.csv", MakeCsvExport(100000));
   }
   ~TBenchFiles() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string PlainList, TesterReport, UnclosedRows, SingleRow;
+  std::string PlainList, TesterReport, UnclosedRows, SingleRow, Mt5Report, CsvExport;
 
  private:
   std::string Write(const std::string& name, const std::string& content) {
@@ -110,6 +116,74 @@ class TBenchFiles {
     return text + "</tr>\n";
   }
 
+  // A MetaTrader 5 tester report as the terminal writes it: UTF-16 LE with
+  // a byte-order mark, the settings and results, the Orders table, then the
+  // Deals table of the newer builds (a hidden cell in every row), `trades`
+  // round trips of an entry and a closing deal each. About 4 MB.
+  static std::string MakeMt5TesterReport(int trades) {
+    bool shaded = false;
+    auto row = [&](std::initializer_list<std::string> cells) {
+      shaded = !shaded;
+      std::string text = shaded ? "<tr bgcolor=\"#F7F7F7\" align=\"right\">"
+                                : "<tr bgcolor=\"#FFFFFF\" align=\"right\">";
+      int column = 0;
+      for (const std::string& cell : cells)
+        text.append(column++ < 2 ? "<td nowrap>" : "<td>").append(cell).append("</td>");
+      return text + "</tr>\r\n";
+    };
+    std::string html = "<html><head><title>Strategy Tester Report</title></head><body><table>\r\n";
+    for (int i = 0; i < 200; ++i)
+      html += row({"Inputs:", "Parameter" + std::to_string(i) + "=" + std::to_string(i * 7) +
+                                  " (a setting of the expert under test)"});
+    html += "<tr><th colspan=\"11\"><b>Orders</b></th></tr>\r\n";
+    html += row({"<b>Open Time</b>", "<b>Order</b>", "<b>Symbol</b>", "<b>Type</b>",
+                 "<b>Volume</b>", "<b>Price</b>", "<b>S / L</b>", "<b>T / P</b>", "<b>Time</b>",
+                 "<b>State</b>", "<b>Comment</b>"});
+    for (int i = 0; i < 2 * trades; ++i)
+      html += row({"2023.03.01 10:00:00", std::to_string(i + 2), "EURUSD", i % 2 ? "sell" : "buy",
+                   "0.1 / 0.1", "1.06230", "1.05930", "1.06530", "2023.03.01 10:00:00", "filled",
+                   i % 2 ? "tp 1.06530" : ""});
+    html += "<tr><th colspan=\"14\"><b>Deals</b></th></tr>\r\n";
+    html += row({"<b>Time</b>", "<b>Deal</b>", "<b>Symbol</b>", "<b>Type</b>", "<b>Direction</b>",
+                 "<b>Volume</b>", "<b>Price</b>", "<b>Order</b>", "<b>Commission</b>", "<b>Fee</b>",
+                 "<b>Swap</b>", "<b>Profit</b>", "<b>Balance</b>", "<b>Comment</b>"});
+    for (int i = 0; i < 2 * trades; ++i) {
+      const bool exit = i % 2 == 1;
+      std::string deal =
+          row({"2023.03.01 10:00:00", std::to_string(i + 2), "EURUSD", exit ? "sell" : "buy",
+               exit ? "out" : "in", "0.10", "1.06230", std::to_string(i + 2), "-0.70", "0.00",
+               exit ? "-0.35" : "0.00", exit ? std::to_string(i % 200 - 90) + ".25" : "0.00",
+               "10 045.20", exit ? "tp 1.06530" : ""});
+      deal.insert(deal.find("<td>-0.70"), "<td class=\"hidden\" colspan=\"1\"></td>");
+      html += deal;
+    }
+    html += "</table></body></html>\r\n";
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 * html.size() + 2);
+    for (char c : html) {  // ASCII only, so each character is one unit
+      bytes += c;
+      bytes += '\0';
+    }
+    return bytes;
+  }
+
+  // A NinjaTrader-style export: amounts as "$14.50" and "($102.50)", a
+  // trailing comma on every line.
+  static std::string MakeCsvExport(int rows) {
+    std::string text =
+        "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
+        "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,"
+        "Bars,\r\n";
+    for (int i = 1; i <= rows; ++i) {
+      const std::string amount = std::string("$").append(std::to_string(i % 500)).append(".50");
+      text += std::to_string(i) +
+              ",ES 06-23,Sim101,OrvelDemo,Long,1,4125.25,4128.75,"
+              "5/2/2023 9:30:00 AM,5/2/2023 10:15:00 AM,Entry,Exit," +
+              (i % 3 ? amount : "(" + amount + ")") + ",$1.00,$4.04,$50.00,$75.00,$10.00,12,\r\n";
+    }
+    return text;
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -150,12 +224,31 @@ void BM_ReadTesterReport(benchmark::State& state, const std::string& (*path)(),
   }
   SetFileCounters(state, path());
 }
-// The two summary rows count among the 10,001 rows of the value pass.
-BENCHMARK_CAPTURE(BM_ReadTesterReport, Tester10001Trades_3MB, TesterReportPath, 9999)
+BENCHMARK_CAPTURE(BM_ReadTesterReport, Tester10001Trades_3MB, TesterReportPath, 10001)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadTesterReport, UnclosedRows_20MB, UnclosedRowsPath, 0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadTesterReport, SingleRow_20MB, SingleRowPath, 0)
+    ->Unit(benchmark::kMillisecond);
+
+const std::string& Mt5ReportPath() { return Files().Mt5Report; }
+const std::string& CsvExportPath() { return Files().CsvExport; }
+
+// The whole route: the file read, decoded and classified, its table found
+// and read, and the line on what was read.
+void BM_ReadTradeList(benchmark::State& state, const std::string& (*path)(), std::size_t expected) {
+  TNullBuffer null;
+  std::ostream diagnostics(&null);
+  for (auto _ : state) {
+    orvel::TTradeList list = orvel::ReadTradeList(path(), kEnglish, diagnostics);
+    if (list.Values.size() != expected) state.SkipWithError("wrong number of values");
+    benchmark::DoNotOptimize(list.Values.data());
+  }
+  SetFileCounters(state, path());
+}
+BENCHMARK_CAPTURE(BM_ReadTradeList, Mt5Tester3600Deals_4MB_Utf16, Mt5ReportPath, 1800)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTradeList, CsvExport100000Rows, CsvExportPath, 100000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -31,19 +32,42 @@ constexpr std::string_view kStatisticsOutOfRange =
 // that is not there is an error here rather than an empty list. The report
 // reader's diagnostic line goes to standard error: standard output is for
 // the values.
-TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional) {
+TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional,
+                         const std::string& column) {
   if (!FileExists(file)) {
     throw TCliExit(ExitFileError, "Cannot read \"" + file + "\": there is no such file.");
   }
-  TTradeList list = ReadTradeList(file, regional, std::cerr);
+  TTradeList list;
+  try {
+    list = ReadTradeList(file, regional, std::cerr, TReadOptions{column});
+  } catch (const std::bad_alloc&) {
+    throw TCliExit(ExitFileError,
+                   "Cannot read \"" + file + "\": it is too large for this machine's memory.");
+  }
   if (list.Kind == skUnknown) {
     throw TCliExit(ExitUsage, std::string(UnsupportedFileMessage) +
                                   "\n"
-                                  "Trade lists are read from .csv and .txt files and from "
-                                  "MetaTrader 4 reports saved as .htm or .html.");
+                                  "Trade lists are read from .csv and .txt files (plain lists, "
+                                  "CSV trade exports, MetaTrader 5 graph exports) and from "
+                                  "MetaTrader 4 and 5 reports saved as .htm or .html.");
+  }
+  if (list.ColumnMissing) throw TCliExit(ExitUsage, list.Problem + "\n" + list.Description);
+  if (!column.empty() && list.Kind != skCsvExport) {
+    throw TCliExit(ExitUsage, "--column chooses a column of a CSV trade export, but \"" + file +
+                                  "\" reads as " + SourceKindName(list.Kind) + ".");
   }
   return list;
 }
+
+// Refuses a list too short to simulate with the message both programs
+// show, followed by the line that says what was read.
+void RequireEnoughValues(const TTradeList& list) {
+  const std::string message = TradeListMessage(list);
+  if (!message.empty()) throw TCliExit(ExitTooFewValues, message + "\n" + list.Description);
+}
+
+// What was read, in one line; standard output stays for machines.
+void SayWhatWasRead(const TTradeList& list) { std::cerr << list.Description << '\n'; }
 
 // The shortest text that reads back to the same double, always with ".".
 std::string ShortestText(double value) {
@@ -154,14 +178,14 @@ bool CheckOutputs(const TSimulateOptions& options) {
 
 }  // namespace
 
-int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out) {
-  const TTradeList list = ReadTradeFile(file, regional);
+int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
+              const std::string& column) {
+  const TTradeList list = ReadTradeFile(file, regional, column);
   out << "kind: " << SourceKindName(list.Kind) << '\n';
   out << "values: " << list.Values.size() << '\n';
   for (const double value : list.Values) out << ShortestText(value) << '\n';
-  if (list.Values.size() < MinimumTradeCount) {
-    throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
-  }
+  RequireEnoughValues(list);
+  SayWhatWasRead(list);
   return ExitOk;
 }
 
@@ -175,9 +199,9 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
 
   const bool summaryOnStandardOutput = CheckOutputs(options);
 
-  const TTradeList list = ReadTradeFile(options.File, regional);
-  if (list.Values.size() < MinimumTradeCount)
-    throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
+  const TTradeList list = ReadTradeFile(options.File, regional, options.Column);
+  RequireEnoughValues(list);
+  SayWhatWasRead(list);
   if (const std::string tooBig = PathsDoNotFitInMemory(options.Rounds, list.Values.size());
       !tooBig.empty())
     throw TCliExit(ExitUsage, tooBig);

@@ -28,9 +28,12 @@ class TCliExit : public std::runtime_error {
 };
 
 // Lists the values read from `file`: "kind: ...", "values: N", then one value
-// a line in the shortest text that reads back to the same double. Returns
-// ExitTooFewValues (after listing) when the list is too short to simulate.
-int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out);
+// a line in the shortest text that reads back to the same double; says on
+// standard error in one line what was read. Ends with ExitTooFewValues
+// (after listing) when the list is too short to simulate. `column` names
+// the column of a CSV export to read; empty: the program chooses.
+int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
+              const std::string& column = {});
 
 struct TSimulateOptions {
   std::string File;
@@ -41,6 +44,7 @@ struct TSimulateOptions {
   bool Json = false;
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
+  std::string Column;    // a CSV export's column to read; empty: the program chooses
 };
 
 inline constexpr std::int64_t MaxRounds = 100000;

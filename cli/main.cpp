@@ -1,9 +1,10 @@
 // orvel-mc-cli: the simulator without its window, for scripts.
 //
 //   orvel-mc-cli --version
-//   orvel-mc-cli import FILE
-//   orvel-mc-cli simulate FILE [--rounds N] [--balance B] [--replacement | --no-replacement]
-//                              [--seed S] [--json] [--paths-csv OUT.csv] [--report OUT.html]
+//   orvel-mc-cli import FILE [--column NAME]
+//   orvel-mc-cli simulate FILE [--column NAME] [--rounds N] [--balance B]
+//                              [--replacement | --no-replacement] [--seed S] [--json]
+//                              [--paths-csv OUT.csv] [--report OUT.html]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -70,15 +71,20 @@ int Run(int argc, char** argv) {
                  "Thousands separator of the numbers read and of the summary table (default: "
                  "the system's)");
 
+  const std::string fileHelp =
+      "A trade file: a .csv or .txt list or trade export, or a MetaTrader 4 or 5 .htm/.html "
+      "report";
+  const std::string columnHelp = "The column of a CSV trade export to read, by its header name";
   std::string importFile;
+  std::string importColumn;
   CLI::App* import = app.add_subcommand("import", "List the trade results read from a file");
-  import->add_option("FILE", importFile, "A .csv or .txt list, or a MetaTrader 4 .htm/.html report")
-      ->required();
+  import->add_option("FILE", importFile, fileHelp)->required();
+  import->add_option("--column", importColumn, columnHelp);
 
   TSimulateOptions simulate;
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
-  sim->add_option("FILE", simulate.File, "A .csv or .txt list, or a MetaTrader 4 .htm/.html report")
-      ->required();
+  sim->add_option("FILE", simulate.File, fileHelp)->required();
+  sim->add_option("--column", simulate.Column, columnHelp);
   sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 100,000 (default 500)");
   sim->add_option("--balance", simulate.Balance,
                   "Initial balance, a positive number (default 10000)");
@@ -125,7 +131,7 @@ int Run(int argc, char** argv) {
   }
 
   int status = ExitOk;
-  if (import->parsed()) status = RunImport(importFile, regional, std::cout);
+  if (import->parsed()) status = RunImport(importFile, regional, std::cout, importColumn);
   if (sim->parsed()) status = RunSimulate(simulate, regional, std::cout);
   std::cout.flush();
   if (!std::cout) throw TFileError("Cannot write to the standard output.");

@@ -36,9 +36,16 @@ std::string_view TrimBlanks(std::string_view text);
 // reports the reason instead of passing for a missing file.
 bool FileExists(const std::string& path);
 
+// The bytes of a regular file (links followed). Throws TFileError, naming
+// the path and the reason, when the file cannot be opened or read, and when
+// the path is a folder, a device, a FIFO or a socket: those are refused
+// before any reading, since a device such as /dev/zero never ends and a FIFO
+// waits for a writer.
+std::string ReadFileBytes(const std::string& path);
+
 // The whole file as UTF-8 text. A UTF-8, UTF-16 LE or UTF-16 BE byte-order
 // mark selects the decoding and is dropped; without one the bytes are kept as
-// they are. Throws TFileError when the file cannot be opened or read.
+// they are. Throws TFileError as ReadFileBytes does.
 std::string ReadTextFile(const std::string& path);
 
 // The text of a file's raw bytes, by the same rules as ReadTextFile. A
@@ -58,9 +65,11 @@ TDoubleDynArray ReadPlainList(const std::string& path, const TRegionalSettings& 
 // The same rules applied to a file's decoded text.
 TDoubleDynArray ParsePlainList(std::string_view text, const TRegionalSettings& regional);
 
-// The "Profit" column of the first table row (within 1001 rows) that has a
-// cell reading Profit, from an HTML report. Writes "No profit data rows found"
-// to `diagnostics` when the header is found but no value is.
+// The "Profit" column of the first table row that has a cell reading Profit,
+// from an HTML report: the value of that column in every row of the
+// document. Every row is read and the header may stand anywhere (a long
+// backtest has tens of thousands of rows). Writes "No profit data rows
+// found" to `diagnostics` when the header is found but no value is.
 TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSettings& regional,
                                  std::ostream& diagnostics);
 // The same, writing its diagnostic line to the standard output.
@@ -69,7 +78,20 @@ TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSetting
 TDoubleDynArray ParseTesterReport(std::string_view text, const TRegionalSettings& regional,
                                   std::ostream& diagnostics);
 
-enum TSourceKind { skUnknown = 0, skHtmlTester = 1, skHtmlGeneral = 2, skCsv = 3, skTxt = 4 };
+// The kinds of trade files. The first five are told by the file's extension
+// (and an HTML file's marker line); the later ones are named by the reading,
+// which recognises them by their content. Values are never renumbered.
+enum TSourceKind {
+  skUnknown = 0,
+  skHtmlTester = 1,
+  skHtmlGeneral = 2,
+  skCsv = 3,
+  skTxt = 4,
+  skMt5Tester = 5,   // MetaTrader 5 Strategy Tester report
+  skMt5History = 6,  // MetaTrader 5 Trade History report
+  skCsvExport = 7,   // a platform's CSV trade export with a header row
+  skMt5Graph = 8,    // the MetaTrader 5 tester's graph export
+};
 
 // The part of a path after its last "\", "/" or ":".
 std::string ExtractFileName(std::string_view path);
@@ -78,7 +100,9 @@ std::string ExtractFileName(std::string_view path);
 TSourceKind ClassifyByExtension(const std::string& fileName);
 TSourceKind ClassifySource(const std::string& fileName);
 bool IsTesterReport(const std::string& fileName);
-// "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT"; "???" otherwise.
+// "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT",
+// "MetaTrader 5 Strategy Tester Report", "MetaTrader 5 Trade History Report",
+// "CSV Trade Export", "MetaTrader 5 Tester Graph"; "???" otherwise.
 std::string SourceKindName(int kind);
 
 // At least this many values are needed before a simulation can start.

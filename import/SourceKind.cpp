@@ -34,9 +34,7 @@ TSourceKind ClassifyByExtension(const std::string& fileName) {
   return skUnknown;
 }
 
-TSourceKind ClassifySource(const std::string& fileName) {
-  return ClassifyTradeFile(fileName).Kind;
-}
+TSourceKind ClassifySource(const std::string& fileName) { return ClassifyTradeFile(fileName).Kind; }
 
 std::string SourceKindName(int kind) {
   switch (kind) {
@@ -50,6 +48,14 @@ std::string SourceKindName(int kind) {
       return "CSV";
     case skTxt:
       return "TXT";
+    case skMt5Tester:
+      return "MetaTrader 5 Strategy Tester Report";
+    case skMt5History:
+      return "MetaTrader 5 Trade History Report";
+    case skCsvExport:
+      return "CSV Trade Export";
+    case skMt5Graph:
+      return "MetaTrader 5 Tester Graph";
     default:
       return "???";
   }

@@ -11,10 +11,6 @@
 namespace orvel {
 namespace {
 
-// Header search and value pass stop after this many rows (see below).
-constexpr int kHeaderRowLimit = 1000;
-constexpr int kValueRowLimit = 10000;
-
 constexpr std::string_view kNoProfitRows = "No profit data rows found\n";
 
 RE2::Options PatternOptions() {
@@ -129,28 +125,27 @@ TDoubleDynArray ParseTesterReport(std::string_view text, const TRegionalSettings
   const TReportPatterns patterns;
   std::string_view row;
 
-  // The header: the first of the first 1001 rows with a "Profit" cell.
+  // The header: the first row with a "Profit" cell, wherever it stands.
   std::size_t profitColumn = 0;
   bool headerFound = false;
   TElementScanner headerRows = patterns.Rows(text);
-  for (int counted = 0; headerRows.Next(row);) {
+  while (headerRows.Next(row)) {
     if (FindProfitCell(patterns, row, profitColumn)) {
       headerFound = true;
       break;
     }
-    if (++counted > kHeaderRowLimit) break;
   }
   if (!headerFound) return {};
 
   // The values, from the very first row of the document: a summary table
   // before the trades gives its number too when it is wide enough. A row
   // mentioning "Profit" anywhere (the header, or a tag's attribute) is passed
-  // over and not counted. Commas go before conversion, so that grouped
+  // over. Every row is read. Commas go before conversion, so that grouped
   // amounts such as 1,250.00 read as 1250 under English settings.
   TDoubleDynArray values;
   std::string amount;
   TElementScanner valueRows = patterns.Rows(text);
-  for (int counted = 0; valueRows.Next(row);) {
+  while (valueRows.Next(row)) {
     if (row.find("Profit") != std::string_view::npos) continue;
     std::string_view cell;
     if (CellAt(patterns, row, profitColumn, cell)) {
@@ -161,7 +156,6 @@ TDoubleDynArray ParseTesterReport(std::string_view text, const TRegionalSettings
       double value = 0;
       if (TryParseNumber(amount, regional, value)) values.push_back(value);
     }
-    if (++counted > kValueRowLimit) break;
   }
 
   if (values.empty()) {

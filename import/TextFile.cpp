@@ -1,16 +1,22 @@
 // Reading a file as text: byte-order mark detection, UTF-16 to UTF-8, lines.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
+#if defined(_WIN32)
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "import/Import.h"
 #include "import/Lines.h"
+#include "import/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -20,6 +26,47 @@ std::string SystemReason(int error) { return std::generic_category().message(err
 [[noreturn]] void ThrowFileError(const std::string& path, int error) {
   throw TFileError("Cannot read the file \"" + path + "\": " + SystemReason(error) + ".");
 }
+
+// Only regular files are read: a device such as /dev/zero never ends, a FIFO
+// or a socket blocks until someone writes to it. The message says what the
+// path is instead, and where a link leads.
+[[noreturn]] void ThrowNotARegularFile(const std::string& path, std::string_view what) {
+  std::string message = "Cannot read \"" + path + "\": ";
+  std::error_code error;
+  if (std::filesystem::is_symlink(path, error)) {
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (!error)
+      message += "it links to \"" + target.string() + "\", which ";
+    else
+      message += "it ";
+  } else {
+    message += "it ";
+  }
+  message += "is " + std::string(what) + ", not a regular file.";
+  throw TFileError(message);
+}
+
+#if defined(_WIN32)
+
+std::string ReadAllBytes(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error) ThrowFileError(path, error.value());
+  if (std::filesystem::is_directory(status)) ThrowFileError(path, EISDIR);
+  if (!std::filesystem::is_regular_file(status)) ThrowNotARegularFile(path, "a device");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ThrowFileError(path, errno != 0 ? errno : EACCES);
+  std::string bytes;
+  const auto size = std::filesystem::file_size(path, error);
+  if (!error) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) ThrowFileError(path, EIO);
+  return bytes;
+}
+
+#else
 
 // Closes the descriptor however the reading ends.
 class TFileHandle {
@@ -36,19 +83,31 @@ class TFileHandle {
   int fd_;
 };
 
+std::string_view KindOfFile(mode_t mode) {
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
 std::string ReadAllBytes(const std::string& path) {
+  // Opened without blocking, so that a FIFO with no writer is refused
+  // rather than waited on; what the descriptor is decides, not the name.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowFileError(path, errno);
   TFileHandle file(fd);
 
-  std::string bytes;
   struct stat info {};
-  if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(file.Get(), &info) != 0) ThrowFileError(path, errno);
+  if (S_ISDIR(info.st_mode)) ThrowFileError(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(path, KindOfFile(info.st_mode));
 
+  std::string bytes;
+  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
@@ -62,25 +121,9 @@ std::string ReadAllBytes(const std::string& path) {
   return bytes;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+#endif
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = kReplacementCharacter;
 
 // `units` is the text after the byte-order mark.
 std::string Utf16ToUtf8(std::string_view units, bool bigEndian) {
@@ -129,9 +172,10 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return true;
-  return errno != ENOENT && errno != ENOTDIR;
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!error) return status.type() != std::filesystem::file_type::not_found;
+  return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
 }
 
 std::string DecodeText(std::string bytes) {
@@ -141,6 +185,8 @@ std::string DecodeText(std::string bytes) {
   if (StartsWith(view, "\xFE\xFF")) return Utf16ToUtf8(view.substr(2), true);
   return bytes;
 }
+
+std::string ReadFileBytes(const std::string& path) { return ReadAllBytes(path); }
 
 std::string ReadTextFile(const std::string& path) { return DecodeText(ReadAllBytes(path)); }
 

@@ -29,23 +29,57 @@ struct TClassifiedFile {
 };
 
 // The kind of the file at `path`, from its extension and, for HTML, from its
-// text. Throws TFileError when an HTML file exists but cannot be read.
+// text. Throws TFileError when an HTML file exists but cannot be read. The
+// reading may name a kind more exactly (a MetaTrader 5 report, a CSV trade
+// export), from what the file holds.
 TClassifiedFile ClassifyTradeFile(const std::string& path);
 
-// The trade results of a classified file by its kind's reader: the HTML
-// report reader (its diagnostic line goes to `diagnostics`) or the plain-list
-// reader. Empty for an unknown kind or a file that is not there. Throws
-// TFileError when a list exists but cannot be read.
-TDoubleDynArray ReadTradeValues(const TClassifiedFile& file, const TRegionalSettings& regional,
-                                std::ostream& diagnostics);
+// Choices the user may make about the reading.
+struct TReadOptions {
+  // The column of a CSV export to read, by its header name (letter case
+  // and surrounding blanks ignored); empty: the program chooses.
+  std::string Column;
+};
 
+// A file's trade results and what the reading says about them.
 struct TTradeList {
   TSourceKind Kind = skUnknown;
   TDoubleDynArray Values;
+  // What was read, in one line under the regional separators: "212 trades
+  // from the Deals table, net of swap and commission, sum 1,204.50".
+  std::string Description;
+  // Why the file could not be read, when it is long enough and the short-
+  // list message would mislead (the line that stops a list, a report without
+  // closing deals, a table without a profit column); empty otherwise.
+  std::string Problem;
+  // The column named in TReadOptions is not in the file (Problem says so).
+  bool ColumnMissing = false;
 };
+
+// The trade results of a classified file, by what it holds:
+// - HTML: a MetaTrader 5 report's closing deals; a MetaTrader 4 statement's
+//   closed trades; a MetaTrader 4 tester report's trade table (in any
+//   language); otherwise the "Profit" column of any table (the report
+//   reader, whose diagnostic line goes to `diagnostics`). Reports are read
+//   with "." as decimal point whatever the region, as MetaTrader writes them.
+// - CSV and TXT: a plain list under the regional separators; otherwise the
+//   MetaTrader 5 tester's graph export, or a CSV trade export.
+// Empty for an unknown kind or a file that is not there. Throws TFileError
+// when a file exists but cannot be read.
+TTradeList ReadTradeValues(const TClassifiedFile& file, const TRegionalSettings& regional,
+                           std::ostream& diagnostics, const TReadOptions& options = {});
 
 // ClassifyTradeFile, then ReadTradeValues.
 TTradeList ReadTradeList(const std::string& path, const TRegionalSettings& regional,
-                         std::ostream& diagnostics);
+                         std::ostream& diagnostics, const TReadOptions& options = {});
+
+// The same reading of a file's raw bytes, whose kind by extension is
+// `kind`: an HTML kind, skCsv or skTxt.
+TTradeList ReadTradeBytes(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
+                          std::ostream& diagnostics, const TReadOptions& options = {});
+
+// The message to show when the list cannot be simulated: Problem when there
+// is one, otherwise TooFewValuesMessage; empty when the list is long enough.
+std::string TradeListMessage(const TTradeList& list);
 
 }  // namespace orvel

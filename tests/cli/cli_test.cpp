@@ -1,6 +1,8 @@
 // orvel-mc-cli as scripts see it: exit statuses, standard output, files.
 // Every test runs the built program in a child process.
 
+#include <sys/stat.h>
+
 #include "cli_support.h"
 
 namespace {
@@ -206,6 +208,165 @@ TEST_F(Cli, SeparatorsComeFromTheSystemOrTheOptions) {
                 "de_DE.UTF-8")
                 .Status,
             0);
+}
+
+// ------------------------------------------------------- trade files of every kind
+
+const std::string kFixtures = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/";
+
+std::vector<std::string> ErrLines(const TRun& run) { return Lines(run.Err); }
+
+TEST_F(Cli, ImportSaysInOneLineOnStandardErrorWhatWasRead) {
+  struct {
+    const char* File;
+    const char* Kind;
+    std::size_t Values;
+    const char* Read;
+  } const cases[] = {
+      {"mt5_tester_report_utf16le.htm", "MetaTrader 5 Strategy Tester Report", 22,
+       "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25"},
+      {"mt4_statement_costs.htm", "HTML General", 21,
+       "21 trades from the Closed Transactions of the statement, net of swap, commission and "
+       "taxes, sum 3,114.40; 2 open trades and 1 pending order left out"},
+      {"mt4_tester_fr.htm", "HTML General", 21,
+       "21 trades from the column \"&Profit\" of the trade table, sum 331.84"},
+      {"export_ninjatrader.csv", "CSV Trade Export", 21,
+       "21 trades from the column \"Profit\", sum 1,589.75"},
+      {"plain_lines.txt", "TXT", 20, "20 values, one a line, sum 329.34"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Run({"import", kFixtures + c.File});
+    ASSERT_EQ(run.Status, 0) << c.File << ": " << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 2 + c.Values) << c.File;
+    EXPECT_EQ(lines[0], std::string("kind: ") + c.Kind) << c.File;
+    EXPECT_EQ(run.Err, std::string(c.Read) + "\n") << c.File;
+  }
+}
+
+TEST_F(Cli, SimulateReadsEveryKindTheWayImportDoes) {
+  const TRun run = Run({"simulate", kFixtures + "mt5_tester_report_utf8.htm", "--rounds", "5"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err,
+            "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25\n");
+  EXPECT_EQ(Lines(run.Out)[0], "Statistic\tValue");
+}
+
+TEST_F(Cli, AShortListKeepsItsMessageAndSaysWhatWasFound) {
+  for (const char* command : {"import", "simulate"}) {
+    const TRun run = Run({command, kFixtures + "mt5_history_report.htm"});
+    EXPECT_EQ(run.Status, 3) << command;
+    const std::vector<std::string> err = ErrLines(run);
+    ASSERT_EQ(err.size(), 2u) << command << ": " << run.Err;
+    EXPECT_EQ(
+        err[0],
+        "Not enough data: Please use at least 20 profit/loss values for reliable simulation.");
+    EXPECT_EQ(err[1],
+              "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40");
+  }
+}
+
+TEST_F(Cli, AListThatOneLineMakesUnreadableNamesTheLine) {
+  std::string text;
+  for (int i = 1; i <= 201; ++i) text += i == 57 ? "12.5 USD\n" : "12.5\n";
+  const std::string file = WriteFile("trades.csv", text);
+  for (const char* command : {"import", "simulate"}) {
+    const TRun run = Run({command, file});
+    EXPECT_EQ(run.Status, 3) << command << ": the status of a list that cannot be simulated";
+    const std::vector<std::string> err = ErrLines(run);
+    ASSERT_EQ(err.size(), 2u) << command << ": " << run.Err;
+    EXPECT_EQ(err[0],
+              "Line 57 (\"12.5 USD\") is not a number, so the list cannot be read. A list holds "
+              "one number a line, or the numbers on one line separated by commas or by "
+              "semicolons, with \".\" as decimal point.");
+    EXPECT_EQ(err[1], "No values: line 57 (\"12.5 USD\") is not a number");
+  }
+  EXPECT_EQ(Run({"import", file}).Out, "kind: CSV\nvalues: 0\n");
+}
+
+TEST_F(Cli, ColumnPicksTheColumnOfAnExport) {
+  const std::string journal = kFixtures + "export_prop_journal.csv";
+  const TRun gross = Run({"import", journal, "--column", "Gross P&L"});
+  EXPECT_EQ(gross.Status, 3) << gross.Err;
+  EXPECT_EQ(gross.Out, "kind: CSV Trade Export\nvalues: 4\n-10\n1250\n-2\n40\n");
+  EXPECT_EQ(ErrLines(gross).back(), "4 trades from the column \"Gross P&L\", sum 1,278.00");
+
+  for (const char* command : {"import", "simulate"}) {
+    const TRun missing = Run({command, journal, "--column", "Result"});
+    EXPECT_EQ(missing.Status, 2) << command << ": a column that is not there is bad usage";
+    EXPECT_EQ(FirstLine(missing.Err),
+              "There is no column \"Result\" in this file. Its columns are: \"Date\", \"Symbol\", "
+              "\"Side\", \"Qty\", \"Entry\", \"Exit\", \"Gross P&L\", \"Fees\", \"NET P&L\", "
+              "\"Notes\".");
+    EXPECT_EQ(missing.Out, "");
+  }
+  const TRun report =
+      Run({"import", kFixtures + "mt5_tester_report_utf8.htm", "--column", "Profit"});
+  EXPECT_EQ(report.Status, 2) << "a report has no column to choose";
+  EXPECT_EQ(FirstLine(report.Err),
+            "--column chooses a column of a CSV trade export, but \"" + kFixtures +
+                "mt5_tester_report_utf8.htm\" reads as MetaTrader 5 Strategy Tester Report.");
+  EXPECT_NE(Run({"simulate", "--help"}).Out.find("--column"), std::string::npos);
+}
+
+TEST_F(Cli, ReadsReportsWithAPointAndListsWithADecimalCommaInACommaRegion) {
+  const TRun report = Run({"import", kFixtures + "mt4_tester_fr.htm"}, "de_DE.UTF-8");
+  ASSERT_EQ(report.Status, 0) << report.Err;
+  EXPECT_EQ(Lines(report.Out)[2], "45.2");
+  EXPECT_EQ(report.Err, "21 trades from the column \"&Profit\" of the trade table, sum 331,84\n");
+
+  std::string list;
+  for (int i = 0; i < 20; ++i) list += i % 2 ? "-3,25\n" : "1.012,5\n";
+  const TRun decimalComma = Run({"import", WriteFile("komma.csv", list)}, "de_DE.UTF-8");
+  ASSERT_EQ(decimalComma.Status, 0) << decimalComma.Err;
+  EXPECT_EQ(Lines(decimalComma.Out)[2], "1012.5");
+  EXPECT_EQ(Lines(decimalComma.Out)[3], "-3.25");
+  EXPECT_EQ(Run({"import", WriteFile("semikolon.csv", "12,5;-3,25;1.250\n")}, "de_DE.UTF-8").Out,
+            "kind: CSV\nvalues: 3\n12.5\n-3.25\n1250\n");
+}
+
+TEST_F(Cli, RefusesFilesThatAreNoRegularFilesWithStatus1) {
+  const std::string zero = Path("zero.csv").string();
+  fs::create_symlink("/dev/zero", zero);
+  const std::string fifo = Path("pipe.csv").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = Path("folder.htm").string();
+  fs::create_directory(folder);
+  struct {
+    std::string File;
+    const char* What;
+  } const cases[] = {
+      {zero, "links to \"/dev/zero\", which is a character device, not a regular file"},
+      {fifo, "is a FIFO (named pipe), not a regular file"},
+      {folder, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"import", "simulate"}) {
+      // A reading that waits on the FIFO or runs through /dev/zero is
+      // stopped after a while instead of holding up the tests.
+      const TRun run = Run({command, c.File}, "C", "", "exec timeout 60 \"$0\" \"$@\"");
+      EXPECT_EQ(run.Status, 1) << command << " " << c.File << ": " << run.Err;
+      EXPECT_NE(run.Err.find(c.File), std::string::npos) << run.Err;
+      EXPECT_NE(run.Err.find(c.What), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Out, "");
+    }
+  }
+}
+
+TEST_F(Cli, AFileTooLargeForMemoryIsAReadingError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+#else
+  // 4 GB of nothing, under a 1 GB address-space limit: the program cannot
+  // hold it, and says so about the file rather than about rounds.
+  const std::string big = Path("big.csv").string();
+  { std::ofstream out(big, std::ios::binary); }
+  fs::resize_file(big, std::uintmax_t{4} << 30);
+  const TRun run = Run({"import", big}, "C", "", "ulimit -v 1048576");
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_EQ(FirstLine(run.Err),
+            "Cannot read \"" + big + "\": it is too large for this machine's memory.");
+#endif
 }
 
 // -------------------------------------------------------------------- simulate
@@ -431,7 +592,8 @@ TEST_F(Cli, ReportIsTheWholeDocumentWithA1280By800Chart) {
   const std::string out = WriteFile("report.html", std::string(4 << 20, 'x'));
   const TRun run = Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "") << "drawing off screen is silent";
+  EXPECT_EQ(run.Err, "360 values, one a line, sum 2,560.74\n")
+      << "drawing off screen is silent: standard error only says what was read";
   EXPECT_EQ(Lines(run.Out).size(), 43u) << "the summary table is printed as without --report";
 
   const std::string html = ReadAll(out);

@@ -88,7 +88,7 @@ inline TDoubleDynArray ReadReport(std::string_view text, const TRegionalSettings
   const std::vector<std::string> rows = AllGroups(rowPattern, text);
 
   long profitColumn = -1;
-  for (std::size_t r = 0; r < rows.size() && r < 1001 && profitColumn < 0; ++r) {
+  for (std::size_t r = 0; r < rows.size() && profitColumn < 0; ++r) {
     const std::vector<std::string> cells = AllGroups(cellPattern, rows[r]);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (IsProfitWord(cells[c])) {
@@ -100,7 +100,6 @@ inline TDoubleDynArray ReadReport(std::string_view text, const TRegionalSettings
   if (profitColumn < 0) return {};
 
   TDoubleDynArray values;
-  int counted = 0;
   for (const std::string& row : rows) {
     if (row.find("Profit") != std::string::npos) continue;
     const std::vector<std::string> cells = AllGroups(cellPattern, row);
@@ -111,7 +110,6 @@ inline TDoubleDynArray ReadReport(std::string_view text, const TRegionalSettings
       double value = 0;
       if (TryParseNumber(amount, regional, value)) values.push_back(value);
     }
-    if (++counted > 10000) break;
   }
   wroteLine = values.empty();
   return values;

@@ -100,7 +100,13 @@ TEST(SourceKindName, NamesEveryKindAndMarksOtherValues) {
   EXPECT_EQ(SourceKindName(skHtmlGeneral), "HTML General");
   EXPECT_EQ(SourceKindName(skCsv), "CSV");
   EXPECT_EQ(SourceKindName(skTxt), "TXT");
-  EXPECT_EQ(SourceKindName(5), "???");
+  EXPECT_EQ(SourceKindName(skMt5Tester), "MetaTrader 5 Strategy Tester Report");
+  EXPECT_EQ(SourceKindName(skMt5History), "MetaTrader 5 Trade History Report");
+  EXPECT_EQ(SourceKindName(skCsvExport), "CSV Trade Export");
+  EXPECT_EQ(SourceKindName(skMt5Graph), "MetaTrader 5 Tester Graph");
+  EXPECT_EQ(skMt5Tester, 5) << "kinds added later keep their numbers after the first five";
+  EXPECT_EQ(skMt5Graph, 8);
+  EXPECT_EQ(SourceKindName(9), "???");
   EXPECT_EQ(SourceKindName(-1), "???");
 }
 

@@ -116,31 +116,34 @@ std::string FillerRows(int count) {
   return rows;
 }
 
-TEST(ReadTesterReport, LooksForTheHeaderInTheFirst1001RowsOnly) {
+// The first reader looked for the header in the first 1,001 rows only and
+// stopped after 10,001 rows, losing the rest of a long backtest without a
+// word; every row is read now.
+TEST(ReadTesterReport, FindsTheHeaderWhereverItStands) {
   const std::string header = "<tr><td>#</td><td>Profit</td></tr>\n";
   const std::string trade = "<tr><td>1</td><td>12.5</td></tr>\n";
   // The filler rows contribute their second cells once the header is found.
-  TRead inRow1001 = ParseText(FillerRows(1000) + header + trade);
-  ASSERT_EQ(inRow1001.Values.size(), 1001u) << "header in row 1001 is found";
-  EXPECT_EQ(inRow1001.Values.front(), 0);
-  EXPECT_EQ(inRow1001.Values.back(), 12.5);
-
-  TRead inRow1002 = ParseText(FillerRows(1001) + header + trade);
-  EXPECT_EQ(inRow1002.Values, List{}) << "header in row 1002 is not found";
-  EXPECT_EQ(inRow1002.Written, "");
+  for (int before : {1000, 1001, 20000}) {
+    TRead read = ParseText(FillerRows(before) + header + trade);
+    ASSERT_EQ(read.Values.size(), static_cast<std::size_t>(before) + 1)
+        << "header after " << before << " rows";
+    EXPECT_EQ(read.Values.front(), 0);
+    EXPECT_EQ(read.Values.back(), 12.5);
+    EXPECT_EQ(read.Written, "");
+  }
 }
 
-TEST(ReadTesterReport, CountsAtMost10001RowsNotCountingRowsThatMentionProfit) {
+TEST(ReadTesterReport, ReadsEveryRowOfALongReportPassingOverRowsThatMentionProfit) {
   std::string text = "<tr><td>#</td><td>Profit</td></tr>\n";
-  text += "<tr><td>before</td></tr>\n";  // counted, adds nothing
-  for (int i = 1; i <= 10050; ++i) {
+  text += "<tr><td>before</td></tr>\n";  // adds nothing
+  for (int i = 1; i <= 40000; ++i) {
     text += "<tr><td>" + std::to_string(i) + "</td><td>" + std::to_string(i) + "</td></tr>\n";
-    if (i % 1000 == 0) text += "<tr><td class=\"Profit\">x</td><td>-1</td></tr>\n";  // not counted
+    if (i % 1000 == 0) text += "<tr><td class=\"Profit\">x</td><td>-1</td></tr>\n";  // passed over
   }
   TRead read = ParseText(text);
-  ASSERT_EQ(read.Values.size(), 10000u);
+  ASSERT_EQ(read.Values.size(), 40000u);
   EXPECT_EQ(read.Values.front(), 1);
-  EXPECT_EQ(read.Values.back(), 10000);
+  EXPECT_EQ(read.Values.back(), 40000);
 }
 
 TEST(ReadTesterReport, FindsRowsWhateverBytesTheyHold) {

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const orvel::TRegionalSettings* regional : {&kDotComma, &kCommaDot}) {
     std::ostringstream diagnostics;
     const orvel::TDoubleDynArray values = orvel::ParseTesterReport(text, *regional, diagnostics);
-    if (values.size() > 10001) Fail("more than 10001 values");
     for (double v : values)
       if (!std::isfinite(v)) Fail("a value that is not finite");
     const std::string written = diagnostics.str();

@@ -2,7 +2,12 @@
 // file does to the caption, START, the stores and the messages, and what
 // Cancel and an unreadable file leave behind.
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -28,6 +33,13 @@ QByteArray TesterReport(int count) {
     html += "<tr><td>" + QByteArray::number(i) + "</td><td>close</td><td>" +
             QByteArray::number(i % 3 ? 12.5 : -7.25) + "</td><td>0</td></tr>\r\n";
   return html + "</table>\r\n</body></html>\r\n";
+}
+
+// The bytes of a file of tests/fixtures.
+QByteArray Fixture(const char* name) {
+  QFile file(QStringLiteral(ORVEL_FIXTURES_DIR "/") + QString::fromUtf8(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
 }
 
 class Upload : public ::testing::Test {
@@ -141,8 +153,96 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"ShortTesterReport", "report.html", TesterReport(5), false,
                   "HTML Strategy Tester Report", orvel::skHtmlTester, 5},
         TReadCase{
-            "MissingReport", "missing.html", {}, true, "HTML General", orvel::skHtmlGeneral, 0}),
+            "MissingReport", "missing.html", {}, true, "HTML General", orvel::skHtmlGeneral, 0},
+        TReadCase{"MetaTrader5TesterReport", "mt5.htm", Fixture("mt5_tester_report_utf16le.htm"),
+                  false, "MetaTrader 5 Strategy Tester Report", orvel::skMt5Tester, 22},
+        TReadCase{"ShortMetaTrader5History", "history.html", Fixture("mt5_history_report.htm"),
+                  false, "MetaTrader 5 Trade History Report", orvel::skMt5History, 4},
+        TReadCase{"TranslatedTesterReport", "ru.htm", Fixture("mt4_tester_ru.htm"), false,
+                  "HTML General", orvel::skHtmlGeneral, 6},
+        TReadCase{"CsvTradeExport", "trades.csv", Fixture("export_ninjatrader.csv"), false,
+                  "CSV Trade Export", orvel::skCsvExport, 21},
+        TReadCase{"TesterGraphExport", "graph.csv", Fixture("mt5_tester_graph.csv"), false,
+                  "MetaTrader 5 Tester Graph", orvel::skMt5Graph, 4}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- What the window says it read ----
+
+TEST_F(Upload, TheStatusBarSaysWhatWasReadUnderTheRegionalSeparators) {
+  struct {
+    const char* FileName;
+    QByteArray Content;
+    orvel::TRegionalSettings Regional;
+    const char* Expected;
+  } const cases[] = {
+      {"mt5.htm",
+       Fixture("mt5_tester_report_utf16le.htm"),
+       {".", ","},
+       "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25"},
+      {"mt5.htm",
+       Fixture("mt5_tester_report_utf16le.htm"),
+       {",", "."},
+       "22 trades from the Deals table, net of swap, commission and fees, sum 3.221,25"},
+      {"lines.txt", "1000,5\n234\n", {",", "."}, "2 values, one a line, sum 1.234,50"},
+      {"journal.csv",
+       Fixture("export_prop_journal.csv"),
+       {".", ","},
+       "4 trades from the column \"NET P&L\", sum 1,255.60"},
+      {"words.txt",
+       "alpha\r\nbeta\r\n",
+       {".", ","},
+       "No values: line 1 (\"alpha\") is not a number"},
+  };
+  for (const auto& c : cases) {
+    form.Regional = c.Regional;
+    UploadFile(files.Write(QString::fromUtf8(c.FileName), c.Content));
+    EXPECT_EQ(form.StatusPanel1->text(), QString::fromUtf8(c.Expected)) << c.FileName;
+  }
+  // A control's hint covers the line only while it is shown.
+  form.StatusBar1->showMessage(QStringLiteral("a hint"));
+  EXPECT_FALSE(form.StatusPanel1->isVisibleTo(form.StatusBar1));
+  form.StatusBar1->clearMessage();
+  EXPECT_TRUE(form.StatusPanel1->isVisibleTo(form.StatusBar1));
+}
+
+TEST_F(Upload, AShortListKeepsItsMessageAndTheStatusBarGivesTheCount) {
+  UploadFile(files.WriteList(QStringLiteral("short.csv"), 19));
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0], kTooFew) << "the count stays out of the message";
+  EXPECT_EQ(form.StatusPanel1->text(), QStringLiteral("19 values, one a line, sum 10.00"));
+}
+
+TEST_F(Upload, AListThatOneLineMakesUnreadableSaysWhichLine) {
+  QByteArray list;
+  for (int i = 1; i <= 201; ++i) list += i == 57 ? "12.5 USD\r\n" : "12.5\r\n";
+  UploadFile(files.Write(QStringLiteral("trades.csv"), list));
+
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0],
+            QStringLiteral("Line 57 (\"12.5 USD\") is not a number, so the list cannot be read. A "
+                           "list holds one number a line, or the numbers on one line separated by "
+                           "commas or by semicolons, with \".\" as decimal point."));
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_TRUE(form.State.ProfitLoss.empty());
+  EXPECT_EQ(form.StatusPanel1->text(),
+            QStringLiteral("No values: line 57 (\"12.5 USD\") is not a number"));
+}
+
+TEST_F(Upload, AReportWithoutClosingDealsSaysSo) {
+  UploadFile(files.Write(QStringLiteral("open.htm"), Fixture("mt5_no_closing_deal.htm")));
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0],
+            QStringLiteral("This MetaTrader 5 report's Deals table holds no closing deal (out, "
+                           "in/out or out by), so it has no trades to simulate."));
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skMt5Tester);
+}
+
+TEST_F(Upload, AnUnsupportedFileLeavesTheStatusBarOnTheListStillLoaded) {
+  UploadFile(files.WriteList(QStringLiteral("good.csv"), 20));
+  const QString read = form.StatusPanel1->text();
+  UploadFile(files.Write(QStringLiteral("trades.xlsx"), "1\n"));
+  EXPECT_EQ(form.StatusPanel1->text(), read);
+}
 
 // ---- What stays and what goes ----
 
@@ -268,6 +368,16 @@ TEST_F(Upload, AnUnreadableReportFailsBeforeItsKindIsStored) {
   EXPECT_EQ(form.State.CurrentSourceKind, orvel::skTxt)
       << "examining the report failed before the kind was stored";
   EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
+}
+
+TEST_F(Upload, AFifoIsRefusedWithoutWaitingForAWriter) {
+  const QString fifo = files.Path(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  UploadFile(fifo);
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_TRUE(errors.Shown[0].contains(fifo)) << errors.Shown[0].toStdString();
+  EXPECT_TRUE(errors.Shown[0].contains(QStringLiteral("FIFO"))) << errors.Shown[0].toStdString();
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(Upload, TheHandlerItselfLetsTheFileErrorThrough) {

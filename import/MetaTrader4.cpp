@@ -1,0 +1,147 @@
+// MetaTrader 4 reports in any interface language: the account statement's
+// closed trades and the tester report's trade table, found by the shape of
+// their rows. The terminal writes the trade types in English whatever its
+// language.
+
+#include <algorithm>
+#include <string>
+
+#include "import/Readers.h"
+
+namespace orvel {
+namespace {
+
+bool IsMarketType(std::string_view type) { return type == "buy" || type == "sell"; }
+bool IsPendingType(std::string_view type) {
+  return type == "buy limit" || type == "sell limit" || type == "buy stop" || type == "sell stop";
+}
+
+// A statement row that starts with a ticket, an open time and a type, in a
+// table of 13 columns (Ticket ... Commission, Swap, Profit) or 14 (with
+// Taxes before Swap).
+bool IsStatementRow(const THtmlRow& row) {
+  if (row.Cells.size() < 3) return false;
+  const int width = row.Width();
+  if (width != 13 && width != 14) return false;
+  return IsWholeNumber(row.Cells[0].Text) && IsMetaTraderTime(row.Cells[1].Text);
+}
+
+std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The title of the section a row stands in: the nearest row before it made
+// of one wide cell ending in ":" ("Closed Transactions:"), without the
+// colon; empty when there is none.
+std::string SectionTitle(const std::vector<THtmlRow>& rows, std::size_t row) {
+  for (std::size_t r = row; r-- > 0;) {
+    const THtmlRow& candidate = rows[r];
+    if (candidate.Cells.size() != 1 || candidate.Cells[0].Span < 4) continue;
+    std::string title = candidate.Cells[0].Text;
+    if (title.empty() || title.back() != ':') continue;
+    title.pop_back();
+    return title;
+  }
+  return {};
+}
+
+}  // namespace
+
+TReading ReadMetaTrader4Statement(const std::vector<THtmlRow>& rows) {
+  TReading reading;
+  std::size_t openTrades = 0, cancelled = 0, firstClosed = rows.size();
+  bool anyCommission = false, anyTaxes = false, anySwap = false;
+  std::size_t unreadable = 0;
+
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const THtmlRow& row = rows[r];
+    if (!IsStatementRow(row)) continue;
+    reading.Recognized = true;
+    const std::string& type = row.Cells[2].Text;
+    if (IsPendingType(type)) {
+      ++cancelled;
+      continue;
+    }
+    if (!IsMarketType(type) || static_cast<int>(row.Cells.size()) != row.Width()) continue;
+    if (!IsMetaTraderTime(row.Cells[8].Text)) {
+      ++openTrades;  // no close time: still open, its profit is floating
+      continue;
+    }
+    const std::size_t n = row.Cells.size();
+    const bool withTaxes = n == 14;
+    double profit = 0, commission = 0, taxes = 0, swap = 0;
+    if (!ParseReportAmount(row.Cells[n - 1].Text, profit)) {
+      ++unreadable;
+      continue;
+    }
+    const std::size_t costColumns[] = {n - 2, withTaxes ? n - 3 : n - 2, withTaxes ? n - 4 : n - 3};
+    ParseReportAmount(row.Cells[n - 2].Text, swap);
+    if (withTaxes) ParseReportAmount(row.Cells[n - 3].Text, taxes);
+    ParseReportAmount(row.Cells[withTaxes ? n - 4 : n - 3].Text, commission);
+    int decimals = AmountDecimals(row.Cells[n - 1].Text);
+    for (std::size_t column : costColumns)
+      decimals = std::max(decimals, AmountDecimals(row.Cells[column].Text));
+    anyCommission = anyCommission || commission != 0;
+    anyTaxes = anyTaxes || taxes != 0;
+    anySwap = anySwap || swap != 0;
+    reading.Values.push_back(SnapToDecimals(profit + commission + taxes + swap, decimals));
+    if (firstClosed == rows.size()) firstClosed = r;
+  }
+  if (!reading.Recognized) return reading;
+
+  const std::string title = firstClosed < rows.size() ? SectionTitle(rows, firstClosed) : "";
+  reading.Source = title.empty() ? "from the closed trades of the statement"
+                                 : "from the " + title + " of the statement";
+  if (anySwap) reading.NetOf.push_back("swap");
+  if (anyCommission) reading.NetOf.push_back("commission");
+  if (anyTaxes) reading.NetOf.push_back("taxes");
+  std::vector<std::string> leftOut;
+  if (openTrades > 0) leftOut.push_back(Plural(openTrades, "open trade", "open trades"));
+  if (cancelled > 0) leftOut.push_back(Plural(cancelled, "pending order", "pending orders"));
+  if (unreadable > 0)
+    leftOut.push_back(
+        Plural(unreadable, "trade without a readable profit", "trades without a readable profit"));
+  if (!leftOut.empty()) reading.Note = JoinWords(leftOut) + " left out";
+  if (reading.Values.empty()) reading.Reason = "the statement holds no closed trade";
+  return reading;
+}
+
+TReading ReadMetaTrader4TesterReport(const std::vector<THtmlRow>& rows) {
+  // The trade table: 10 columns (#, Time, Type, Order, Size, Price, S / L,
+  // T / P, Profit, Balance); a line that closes an order carries its profit.
+  TReading reading;
+  auto isTradeLine = [](const THtmlRow& row) {
+    return row.Cells.size() == 10 && row.Width() == 10 && IsWholeNumber(row.Cells[0].Text) &&
+           IsMetaTraderTime(row.Cells[1].Text) && IsWholeNumber(row.Cells[3].Text);
+  };
+  std::size_t first = rows.size();
+  for (std::size_t r = 0; r < rows.size() && first == rows.size(); ++r)
+    if (isTradeLine(rows[r])) first = r;
+  if (first == rows.size()) return reading;
+
+  std::size_t profitColumn = 8;
+  std::string profitLabel = "Profit";
+  for (std::size_t r = first; r-- > 0;) {
+    const THtmlRow& header = rows[r];
+    if (header.Cells.size() != 10) continue;
+    for (std::size_t i = 0; i < header.Cells.size(); ++i) {
+      if (ColumnRoleOf(header.Cells[i].Text) == TColumnRole::Profit) {
+        profitColumn = i;
+        profitLabel = header.Cells[i].Text;
+        break;
+      }
+    }
+    break;
+  }
+  for (std::size_t r = first; r < rows.size(); ++r) {
+    if (!isTradeLine(rows[r])) continue;
+    double value = 0;
+    if (ParseReportAmount(rows[r].Cells[profitColumn].Text, value)) reading.Values.push_back(value);
+  }
+  if (reading.Values.empty()) return reading;  // left to the general reader
+  reading.Recognized = true;
+  reading.Source = "from the column \"" + profitLabel + "\" of the trade table";
+  return reading;
+}
+
+}  // namespace orvel

@@ -1,0 +1,282 @@
+// MetaTrader 5 reports (Strategy Tester and Trade History): the trades are
+// the closing deals of the Deals table, each net of its costs and of the
+// entry costs of the position it closes.
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "import/Readers.h"
+
+namespace orvel {
+namespace {
+
+bool IsDirection(std::string_view text) {
+  return text == "in" || text == "out" || text == "in/out" || text == "out by";
+}
+
+// The index of the direction cell of a deal row: the first cell after the
+// time that reads in, out, in/out or out by, where a Type cell (buy or sell)
+// stands right before it. The terminal writes these values in English
+// whatever its language.
+std::optional<std::size_t> DirectionCell(const THtmlRow& row) {
+  if (row.Cells.size() < 6 || !IsMetaTraderTime(row.Cells[0].Text)) return std::nullopt;
+  for (std::size_t i = 2; i < row.Cells.size(); ++i) {
+    const std::string& type = row.Cells[i - 1].Text;
+    if (IsDirection(row.Cells[i].Text) && (type == "buy" || type == "sell")) return i;
+  }
+  return std::nullopt;
+}
+
+bool IsHeaderRow(const THtmlRow& row) {
+  if (row.Cells.size() < 8 || IsMetaTraderTime(row.Cells[0].Text)) return false;
+  for (const THtmlCell& cell : row.Cells) {
+    double ignored = 0;
+    if (ParseReportAmount(cell.Text, ignored)) return false;
+  }
+  return true;
+}
+
+// Where each column of the Deals table stands. Columns left of the money
+// (time to order) count from the left, the money columns (cost to comment)
+// from the right, so that a hidden cell between them, which newer builds
+// write in data rows, moves nothing.
+struct TDealColumns {
+  std::size_t Type = 0, Direction = 0, Symbol = 0, Volume = 0;
+  std::optional<std::size_t> Position;  // counted from the left
+  // Counted from the right: 1 is the last cell.
+  std::size_t Profit = 3, Swap = 4;
+  std::optional<std::size_t> Commission, Fee;
+
+  static std::optional<std::size_t> FromRight(const THtmlRow& row, std::size_t fromRight) {
+    if (fromRight == 0 || fromRight > row.Cells.size()) return std::nullopt;
+    return row.Cells.size() - fromRight;
+  }
+};
+
+TDealColumns FindColumns(const THtmlRow& header, std::size_t direction) {
+  TDealColumns columns;
+  columns.Direction = direction;
+  columns.Type = direction - 1;
+  columns.Symbol = direction >= 2 ? direction - 2 : 0;
+  columns.Volume = direction + 1;
+
+  // By layout first: ... Order, [Cost,] Commission, [Fee,] Swap, Profit,
+  // Balance, Comment. The 13-column layout of older builds has neither Cost
+  // nor Fee; a header of 14 columns or more has Fee.
+  const std::size_t width = header.Cells.size();
+  columns.Profit = 3;
+  columns.Swap = 4;
+  if (width >= 14) {
+    columns.Fee = 5;
+    columns.Commission = 6;
+  } else {
+    columns.Commission = 5;
+  }
+  // Then by the labels the table carries, where they are known.
+  bool labelledFee = false, labelledCommission = false;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t fromRight = width - i;
+    switch (ColumnRoleOf(header.Cells[i].Text)) {
+      case TColumnRole::Profit:
+        columns.Profit = fromRight;
+        break;
+      case TColumnRole::Swap:
+        columns.Swap = fromRight;
+        break;
+      case TColumnRole::Commission:
+        columns.Commission = fromRight;
+        labelledCommission = true;
+        break;
+      case TColumnRole::Fee:
+        columns.Fee = fromRight;
+        labelledFee = true;
+        break;
+      case TColumnRole::Position:
+        columns.Position = i;
+        break;
+      case TColumnRole::Volume:
+        if (i > direction) columns.Volume = i;
+        break;
+      case TColumnRole::Symbol:
+        if (i < direction) columns.Symbol = i;
+        break;
+      default:
+        break;
+    }
+  }
+  // A known label for one cost and none for the other: the other follows
+  // the layout only where it cannot be the labelled one.
+  if (labelledCommission && !labelledFee && columns.Fee == columns.Commission) columns.Fee.reset();
+  if (labelledFee && !labelledCommission && columns.Commission == columns.Fee)
+    columns.Commission.reset();
+  return columns;
+}
+
+// The amount in a money column, 0 when the cell is empty; `decimals` grows
+// to the most decimals seen.
+double AmountAt(const THtmlRow& row, std::optional<std::size_t> fromRight, bool& nonZero,
+                int& decimals) {
+  if (!fromRight) return 0;
+  const auto index = TDealColumns::FromRight(row, *fromRight);
+  double value = 0;
+  if (!index || !ParseReportAmount(row.Cells[*index].Text, value)) return 0;
+  if (value != 0) nonZero = true;
+  decimals = std::max(decimals, AmountDecimals(row.Cells[*index].Text));
+  return value;
+}
+
+// The first number of a volume cell ("0.10", or "0.1 / 0.1" where a
+// terminal shows a volume beside its filled part); 0 when there is none.
+double VolumeOf(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  double volume = 0;
+  if (!ParseReportAmount(TrimBlanks(text.substr(0, slash)), volume) || volume < 0) return 0;
+  return volume;
+}
+
+// An open part of a position, waiting for the deals that close it.
+struct TEntry {
+  double Volume;    // still open
+  double Original;  // at entry
+  double Costs;     // commission and fee of the entry deal, for its whole volume
+};
+
+// The entry costs carried by `volume` closed from `queue`, first in, first
+// out; a closing deal of unknown volume closes the oldest entry whole.
+double CloseFromQueue(std::deque<TEntry>& queue, double volume, bool wholePosition) {
+  double costs = 0;
+  if (volume <= 0 && !queue.empty() && !wholePosition) volume = queue.front().Volume;
+  while (!queue.empty() && (wholePosition || volume > 1e-12)) {
+    TEntry& entry = queue.front();
+    const double taken = wholePosition ? entry.Volume : std::min(volume, entry.Volume);
+    if (entry.Original > 0) costs += entry.Costs * (taken / entry.Original);
+    entry.Volume -= taken;
+    volume -= taken;
+    if (entry.Volume <= 1e-12) queue.pop_front();
+  }
+  return costs;
+}
+
+bool HasPositionsTableBefore(const std::vector<THtmlRow>& rows, std::size_t end) {
+  // A history report's Positions rows: a time, a buy or sell in the fourth
+  // cell, a later time, and the profit in the last visible cell. Its
+  // Orders rows end in a comment instead.
+  for (std::size_t r = 0; r < end; ++r) {
+    const THtmlRow& row = rows[r];
+    if (row.Cells.size() < 10 || !IsMetaTraderTime(row.Cells[0].Text)) continue;
+    const std::string& type = row.Cells[3].Text;
+    if (type != "buy" && type != "sell") continue;
+    bool laterTime = false;
+    for (std::size_t i = 4; i < row.Cells.size(); ++i)
+      laterTime = laterTime || IsMetaTraderTime(row.Cells[i].Text);
+    const THtmlCell* last = nullptr;
+    for (const THtmlCell& cell : row.Cells)
+      if (!cell.Hidden) last = &cell;
+    double profit = 0;
+    if (laterTime && last && ParseReportAmount(last->Text, profit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TReading ReadMetaTrader5Report(const std::vector<THtmlRow>& rows, std::string_view text) {
+  TReading reading;
+  std::size_t firstDeal = rows.size();
+  std::size_t direction = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (const auto at = DirectionCell(rows[r])) {
+      firstDeal = r;
+      direction = *at;
+      break;
+    }
+  }
+  if (firstDeal == rows.size() || direction < 2) return reading;
+
+  std::size_t header = firstDeal;
+  while (header > 0 && !IsHeaderRow(rows[header - 1])) --header;
+  if (header == 0) return reading;
+  --header;
+  reading.Recognized = true;
+  const bool tester = text.find("Strategy Tester") != std::string_view::npos ||
+                      !HasPositionsTableBefore(rows, header);
+  reading.Kind = tester ? skMt5Tester : skMt5History;
+  reading.Source = "from the Deals table";
+
+  const TDealColumns columns = FindColumns(rows[header], direction);
+  std::map<std::string, std::deque<TEntry>> open;  // by position, or by symbol and side
+  bool anySwap = false, anyCommission = false, anyFee = false;
+  std::size_t unreadable = 0;
+
+  for (std::size_t r = header + 1; r < rows.size(); ++r) {
+    const THtmlRow& row = rows[r];
+    if (IsHeaderRow(row) && r > firstDeal) break;  // a further table begins
+    if (row.Cells.size() <= columns.Volume || !IsMetaTraderTime(row.Cells[0].Text)) continue;
+    const std::string& type = row.Cells[columns.Type].Text;
+    const std::string& way = row.Cells[columns.Direction].Text;
+    if ((type != "buy" && type != "sell") || !IsDirection(way)) continue;
+
+    int decimals = 0;
+    const double commission = AmountAt(row, columns.Commission, anyCommission, decimals);
+    const double fee = AmountAt(row, columns.Fee, anyFee, decimals);
+    const double volume = VolumeOf(row.Cells[columns.Volume].Text);
+    const std::string& symbol = row.Cells[columns.Symbol].Text;
+    const std::string opened = type;                            // the side an entry opens
+    const std::string closed = type == "buy" ? "sell" : "buy";  // the side a close ends
+    auto key = [&](const std::string& side) {
+      if (columns.Position && *columns.Position < row.Cells.size())
+        return "#" + row.Cells[*columns.Position].Text;
+      return symbol + "\n" + side;
+    };
+
+    if (way == "in") {
+      open[key(opened)].push_back({volume, volume, commission + fee});
+      continue;
+    }
+    double profit = 0;
+    const auto profitAt = TDealColumns::FromRight(row, columns.Profit);
+    if (!profitAt || !ParseReportAmount(row.Cells[*profitAt].Text, profit)) {
+      ++unreadable;
+      continue;
+    }
+    const double swap = AmountAt(row, columns.Swap, anySwap, decimals);
+    decimals = std::max(decimals, AmountDecimals(row.Cells[*profitAt].Text));
+    double value = profit + swap + commission + fee;
+    if (way == "in/out") {
+      // Reverses the position: the part that closes it carries its share of
+      // this deal's costs; the rest opens the new position.
+      std::deque<TEntry>& queue = open[key(closed)];
+      double closing = 0;
+      for (const TEntry& entry : queue) closing += entry.Volume;
+      value = profit + swap + CloseFromQueue(queue, 0, true);
+      const double own = commission + fee;
+      const double share = volume > 0 ? std::min(closing / volume, 1.0) : 1.0;
+      value += own * share;
+      if (volume - closing > 1e-12)
+        open[key(opened)].push_back({volume - closing, volume - closing, own * (1 - share)});
+    } else {
+      value += CloseFromQueue(open[key(closed)], volume, false);
+    }
+    reading.Values.push_back(SnapToDecimals(value, decimals));
+  }
+
+  if (anySwap) reading.NetOf.push_back("swap");
+  if (anyCommission) reading.NetOf.push_back("commission");
+  if (anyFee) reading.NetOf.push_back("fees");
+  if (unreadable > 0)
+    reading.Note = std::to_string(unreadable) + " closing deal" + (unreadable == 1 ? "" : "s") +
+                   " without a readable profit left out";
+  if (reading.Values.empty()) {
+    reading.Reason = "the Deals table holds no closing deal";
+    reading.Problem =
+        "This MetaTrader 5 report's Deals table holds no closing deal (out, in/out or out by), "
+        "so it has no trades to simulate.";
+  }
+  return reading;
+}
+
+}  // namespace orvel

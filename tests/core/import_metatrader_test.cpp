@@ -1,0 +1,311 @@
+// MetaTrader reports through ReadTradeList: MetaTrader 5 tester and history
+// reports (one trade per closing deal, net of its costs and of the entry
+// costs it closes), MetaTrader 4 statements (closed trades only, net) and
+// tester reports in other languages and code pages. Reports are written
+// with "." as decimal point in every language, so they read alike under
+// both separator pairs; only the sum in the description follows the region.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/TradeList.h"
+#include "import_test_support.h"
+
+namespace orvel {
+namespace {
+
+using testing_support::FixturePath;
+using testing_support::kCommaDot;
+using testing_support::kDotComma;
+using testing_support::TTempDir;
+
+using List = std::vector<double>;
+
+TTradeList ReadFixture(const std::string& name, const TRegionalSettings& regional) {
+  std::ostringstream diagnostics;
+  TTradeList list = ReadTradeList(FixturePath(name), regional, diagnostics);
+  EXPECT_EQ(diagnostics.str(), "") << name << ": the structural readers write no diagnostic";
+  return list;
+}
+
+TTradeList ReadText(const std::string& html) {
+  std::ostringstream diagnostics;
+  return ReadTradeBytes(html, skHtmlGeneral, kDotComma, diagnostics);
+}
+
+// The MetaTrader 5 tester fixture's 22 trades: 15 round trips (each net of
+// both deals' commission and fee and the closing swap), then
+const List kMt5TesterTrades = {
+    43.70,  -31.75, 111.35, -19.80, 57.40,  -76.60, 21.65, -6.95,
+    87.00,  -43.40, 13.10,  31.90,  -13.55, 18.55,  -8.65,
+    13.60,   // 0.10 of a 0.30 entry: 15.00 - 0.70 and a third of the entry's 2.10
+    24.70,   // the other 0.20: 28.00 - 1.40 - 0.50 swap - two thirds of 2.10
+    10.60,   // a 0.30 in/out closing 0.10 long: 12.00 - 0.70 entry - a third of its own 2.10
+    -10.80,  // the 0.20 short it opened: -8.00 - 1.40 - the other two thirds
+    4.30,    // out by, closing the long: 5.00 - 0.70 entry
+    -3.70,   // out by, closing the short: -3.00 - 0.70 entry
+    2998.60  // "3 000.00" - 1.40
+};
+
+struct TReportCase {
+  const char* File;
+  TSourceKind Kind;
+  List Values;
+  const char* DotComma;  // the description under "." and ","
+  const char* CommaDot;  // under "," and "."
+};
+
+const TReportCase kReportCases[] = {
+    {"mt5_tester_report_utf16le.htm", skMt5Tester, kMt5TesterTrades,
+     "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25",
+     "22 trades from the Deals table, net of swap, commission and fees, sum 3.221,25"},
+    {"mt5_tester_report_utf8.htm", skMt5Tester, kMt5TesterTrades,
+     "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25",
+     "22 trades from the Deals table, net of swap, commission and fees, sum 3.221,25"},
+    // Russian labels, the 13 columns of older builds, UTF-16.
+    {"mt5_tester_report_ru.htm",
+     skMt5Tester,
+     {11.70, -9.00, 29.30, -5.15, 6.90},
+     "5 trades from the Deals table, net of swap and commission, sum 33.75",
+     "5 trades from the Deals table, net of swap and commission, sum 33,75"},
+    // Positions first (with hidden cells), then Orders, then the Deals that
+    // count: a close of a position opened before the period (no entry
+    // costs), three round trips; a withdrawal, a credit and a position still
+    // open are no trades.
+    {"mt5_history_report.htm",
+     skMt5History,
+     {134.50, 2985.00, -1268.10, 832.00},
+     "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40",
+     "4 trades from the Deals table, net of swap, commission and fees, sum 2.683,40"},
+    // Closed Transactions only, net of commission, taxes and swap; "1 344.00"
+    // has a space between thousands. Open trades, a cancelled order, the
+    // deposit, withdrawal and credit rows and the broker's comment rows are
+    // not trades. Data rows end in LF, the template in CR LF.
+    {"mt4_statement_costs.htm",
+     skHtmlGeneral,
+     {1335.80, -217.50, 78.50, -64.40, 113.00,  -3.00,  -102.10, 251.75, -19.00, 37.90,  0.00,
+      -308.00, 11.25,   56.20, -16.50, 2093.00, -51.00, 27.40,   -13.00, 64.10,  -160.00},
+     "21 trades from the Closed Transactions of the statement, net of swap, commission and "
+     "taxes, sum 3,114.40; 2 open trades and 1 pending order left out",
+     "21 trades from the Closed Transactions of the statement, net of swap, commission and "
+     "taxes, sum 3.114,40; 2 open trades and 1 pending order left out"},
+    // Japanese labels in Shift-JIS, no charset tag.
+    {"mt4_statement_ja.htm",
+     skHtmlGeneral,
+     {1495.00, -817.00, 2295.00},
+     "3 trades from the 決済情報 of the statement, net of swap and commission, sum 2,973.00; 1 "
+     "open trade left out",
+     "3 trades from the 決済情報 of the statement, net of swap and commission, sum 2.973,00; 1 "
+     "open trade left out"},
+    // French, Windows-1252, "&Profit" as the profit header.
+    {"mt4_tester_fr.htm",
+     skHtmlGeneral,
+     {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00,  23.05,  -5.55, 88.80, -42.00,
+      14.60, 100.00, -0.25,  7.00,   8.00,  -0.01,  33.30, -12.00, 19.95, 2.50},
+     "21 trades from the column \"&Profit\" of the trade table, sum 331.84",
+     "21 trades from the column \"&Profit\" of the trade table, sum 331,84"},
+    // Russian, Windows-1251, "№" for "#"; the two "swap close" lines are
+    // trades of their own.
+    {"mt4_tester_ru.htm",
+     skHtmlGeneral,
+     {15.00, -7.50, 22.10, -3.00, 9.90, 4.05},
+     "6 trades from the column \"Прибыль\" of the trade table, sum 40.55",
+     "6 trades from the column \"Прибыль\" of the trade table, sum 40,55"},
+    // English MT4 tester reports read exactly as the first reader read them.
+    {"tester_report.htm",
+     skHtmlTester,
+     {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
+     "12 trades from the column \"Profit\" of the trade table, sum 173.35",
+     "12 trades from the column \"Profit\" of the trade table, sum 173,35"},
+    {"tester_report_utf16be.htm",
+     skHtmlTester,
+     {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
+     "12 trades from the column \"Profit\" of the trade table, sum 173.35",
+     "12 trades from the column \"Profit\" of the trade table, sum 173,35"},
+    // The first reader's statement: now net of its swap (0.35 a trade), and
+    // "1 250.00" is read.
+    {"account_history.htm",
+     skHtmlGeneral,
+     {48.65, -21.55, -110.87, 1249.65, 24.25, 43.75, -21.95},
+     "7 trades from the Closed Transactions of the statement, net of swap, sum 1,211.93",
+     "7 trades from the Closed Transactions of the statement, net of swap, sum 1.211,93"},
+};
+
+TEST(ReadTradeList, ReadsMetaTraderReportsAlikeUnderBothSeparatorPairs) {
+  for (const TReportCase& c : kReportCases) {
+    for (const TRegionalSettings* regional : {&kDotComma, &kCommaDot}) {
+      const TTradeList list = ReadFixture(c.File, *regional);
+      const bool dot = regional == &kDotComma;
+      EXPECT_EQ(list.Values, c.Values) << c.File << (dot ? " (\".\")" : " (\",\")");
+      EXPECT_EQ(list.Kind, c.Kind) << c.File;
+      EXPECT_EQ(list.Description, dot ? c.DotComma : c.CommaDot) << c.File;
+      EXPECT_EQ(list.Problem, "") << c.File;
+    }
+  }
+}
+
+TEST(ReadTradeList, MetaTrader5TradesSumToTheReportsTotalNetProfit) {
+  const TTradeList list = ReadFixture("mt5_tester_report_utf16le.htm", kDotComma);
+  // The fixture's "Total Net Profit:" reads 3 221.25.
+  EXPECT_NEAR(std::accumulate(list.Values.begin(), list.Values.end(), 0.0), 3221.25, 1e-9);
+}
+
+TEST(ReadTradeList, SaysSoWhenAMetaTrader5ReportHasNoClosingDeal) {
+  const TTradeList list = ReadFixture("mt5_no_closing_deal.htm", kDotComma);
+  EXPECT_TRUE(list.Values.empty());
+  EXPECT_EQ(list.Kind, skMt5Tester);
+  EXPECT_EQ(list.Problem,
+            "This MetaTrader 5 report's Deals table holds no closing deal (out, in/out or out by), "
+            "so it has no trades to simulate.");
+  EXPECT_EQ(TradeListMessage(list), list.Problem);
+  EXPECT_EQ(list.Description,
+            "No trades from the Deals table: the Deals table holds no closing deal");
+}
+
+// A Deals table as MetaTrader 5 lays it out, under header `labels` (13
+// columns), with `deals` rows of: symbol, type, direction, volume,
+// commission, swap, profit.
+std::string Mt5Report(const std::vector<std::string>& labels,
+                      const std::vector<std::vector<std::string>>& deals,
+                      const std::string& position = "") {
+  std::string html = "<html><body><table>\n<tr><th colspan=13><b>Deals</b></th></tr>\n<tr>";
+  for (const std::string& label : labels) html += "<td nowrap><b>" + label + "</b></td>";
+  html += "</tr>\n";
+  int deal = 1;
+  for (const auto& d : deals) {
+    html += "<tr><td>2023.01.02 10:00:00</td><td>" + std::to_string(deal++) + "</td><td>" + d[0] +
+            "</td><td>" + d[1] + "</td><td>" + d[2] + "</td><td>" + d[3] + "</td><td>1.1</td><td>" +
+            (position.empty() ? "7" : d[7]) + "</td><td>" + d[4] + "</td><td>" + d[5] +
+            "</td><td>" + d[6] + "</td><td>10 000.00</td><td></td></tr>\n";
+  }
+  return html + "</table></body></html>\n";
+}
+
+TEST(ReadTradeList, FindsTheDealsTableByItsStructureWhateverItsLabels) {
+  // Labels of no language the program knows: the Type and Direction values
+  // and the layout of 13 columns (Commission, Swap, Profit, Balance,
+  // Comment at the right) find the table and its columns.
+  const std::vector<std::string> labels = {"T1", "T2", "T3",  "T4",  "T5",  "T6", "T7",
+                                           "T8", "T9", "T10", "T11", "T12", "T13"};
+  const TTradeList list =
+      ReadText(Mt5Report(labels, {
+                                     {"EURUSD", "buy", "in", "1", "-2.00", "0", "0"},
+                                     {"EURUSD", "sell", "out", "1", "-2.00", "-1.50", "50.00"},
+                                     {"EURUSD", "sell", "in", "1", "-2.00", "0", "0"},
+                                     {"EURUSD", "buy", "out", "1", "-2.00", "0", "-20.00"},
+                                     // a yen account's amounts
+                                     {"USDJPY", "buy", "in", "1", "-200", "0", "0"},
+                                     {"USDJPY", "sell", "out", "1", "-200", "0", "3 000 000"},
+                                 }));
+  EXPECT_EQ(list.Values, (List{44.50, -24.00, 2999600}));
+  EXPECT_EQ(list.Kind, skMt5Tester);
+}
+
+TEST(ReadTradeList, ClosesEntriesFirstInFirstOutBySymbolAndSide) {
+  const std::vector<std::string> labels = {"Time",   "Deal",    "Symbol", "Type",       "Direction",
+                                           "Volume", "Price",   "Order",  "Commission", "Swap",
+                                           "Profit", "Balance", "Comment"};
+  // Two longs and a short on one symbol, a long on another: each close
+  // takes the costs of the oldest entry of its own symbol and side.
+  const TTradeList list =
+      ReadText(Mt5Report(labels, {
+                                     {"EURUSD", "buy", "in", "1", "-1.00", "0", "0"},
+                                     {"EURUSD", "buy", "in", "2", "-4.00", "0", "0"},
+                                     {"EURUSD", "sell", "in", "1", "-8.00", "0", "0"},
+                                     {"GBPUSD", "buy", "in", "1", "-16.00", "0", "0"},
+                                     {"EURUSD", "buy", "out", "1", "0", "0", "100"},
+                                     {"EURUSD", "sell", "out", "2", "0", "0", "100"},
+                                     {"EURUSD", "sell", "out", "1", "0", "0", "100"},
+                                     {"GBPUSD", "sell", "out", "1", "0", "0", "100"},
+                                 }));
+  EXPECT_EQ(list.Values, (List{92.00, 97.00, 98.00, 84.00}))
+      << "the short's 8.00; the first long's 1.00 and half the second's 4.00; the rest; GBPUSD";
+}
+
+TEST(ReadTradeList, MatchesClosesToTheirPositionWhereTheReportLinksThem) {
+  const std::vector<std::string> labels = {
+      "Time",     "Deal",       "Symbol", "Type",   "Direction", "Volume", "Price",
+      "Position", "Commission", "Swap",   "Profit", "Balance",   "Comment"};
+  // Two longs closed newest first: by position, not first in, first out.
+  const TTradeList list =
+      ReadText(Mt5Report(labels,
+                         {
+                             {"EURUSD", "buy", "in", "1", "-1.00", "0", "0", "501"},
+                             {"EURUSD", "buy", "in", "1", "-4.00", "0", "0", "502"},
+                             {"EURUSD", "sell", "out", "1", "0", "0", "10", "502"},
+                             {"EURUSD", "sell", "out", "1", "0", "0", "10", "501"},
+                         },
+                         "position"));
+  EXPECT_EQ(list.Values, (List{6.00, 9.00}));
+}
+
+TEST(ReadTradeList, LeavesTablesWithoutMetaTraderStructureToTheProfitColumnReader) {
+  // report_cases.htm is a plain table with a " profit " header: read as the
+  // first reader read it, with a point whatever the region.
+  for (const TRegionalSettings* regional : {&kDotComma, &kCommaDot}) {
+    std::ostringstream diagnostics;
+    const TTradeList list = ReadTradeList(FixturePath("report_cases.htm"), *regional, diagnostics);
+    EXPECT_EQ(list.Values, (List{77, 1250, -25.4, 3.25, 40, 0.75}));
+  }
+  std::ostringstream diagnostics;
+  const TTradeList empty =
+      ReadTradeList(FixturePath("report_empty_profit_column.htm"), kDotComma, diagnostics);
+  EXPECT_EQ(diagnostics.str(), "No profit data rows found\n");
+  EXPECT_EQ(empty.Problem, "") << "a Profit column without numbers keeps the short-list message";
+  EXPECT_EQ(empty.Description, "No values: the \"Profit\" column holds no number");
+
+  const TTradeList none = ReadFixture("report_th_header.htm", kDotComma);
+  EXPECT_EQ(none.Problem,
+            "No table of trades was found in this HTML file. The program reads MetaTrader 4 and "
+            "MetaTrader 5 reports and statements, and any HTML table with a \"Profit\" column.");
+}
+
+TEST(ReadTradeList, ReadsEveryTradeOfALongMetaTrader4Backtest) {
+  // 20,000 trades: 40,000 rows of the trade table, each order opened on one
+  // line and closed on the next. The first reader stopped after 10,001 rows.
+  std::string html =
+      "<html><body><b>Strategy Tester Report</b><table>\n<tr><td>#</td><td>Time</td>"
+      "<td>Type</td><td>Order</td><td>Size</td><td>Price</td><td>S / L</td><td>T / P</td>"
+      "<td>Profit</td><td>Balance</td></tr>\n";
+  for (int order = 1; order <= 20000; ++order) {
+    const std::string number = std::to_string(order);
+    html += "<tr><td>" + std::to_string(2 * order - 1) +
+            "</td><td>2023.01.01 10:00</td>"
+            "<td>buy</td><td>" +
+            number + "</td><td>0.10</td><td>1.1</td><td>0</td><td>0</td></tr>\n";
+    html += "<tr><td>" + std::to_string(2 * order) +
+            "</td><td>2023.01.01 11:00</td>"
+            "<td>close</td><td>" +
+            number + "</td><td>0.10</td><td>1.2</td><td>0</td><td>0</td><td>" +
+            (order % 2 ? "" : "-") + number + ".00</td><td>10000.00</td></tr>\n";
+  }
+  html += "</table></body></html>\n";
+  std::ostringstream diagnostics;
+  const TTradeList list = ReadTradeBytes(html, skHtmlTester, kDotComma, diagnostics);
+  ASSERT_EQ(list.Values.size(), 20000u);
+  EXPECT_EQ(list.Values.front(), 1);
+  EXPECT_EQ(list.Values.back(), -20000);
+  EXPECT_EQ(list.Kind, skHtmlTester);
+}
+
+TEST(ReadTradeList, ReadsAMetaTrader5DealsTableAfterThousandsOfOrders) {
+  std::string html = "<html><body><table>\n<tr><th colspan=11><b>Orders</b></th></tr>\n";
+  for (int i = 0; i < 5000; ++i)
+    html += "<tr><td>2023.01.02 10:00:00</td><td>" + std::to_string(i) +
+            "</td><td>EURUSD</td><td>buy</td><td>0.1 / 0.1</td><td>1.1</td><td></td><td></td>"
+            "<td>2023.01.02 10:00:00</td><td>filled</td><td></td></tr>\n";
+  html += "</table>\n";
+  const std::vector<std::string> labels = {"Time",   "Deal",    "Symbol", "Type",       "Direction",
+                                           "Volume", "Price",   "Order",  "Commission", "Swap",
+                                           "Profit", "Balance", "Comment"};
+  html += Mt5Report(labels, {{"EURUSD", "buy", "in", "1", "0", "0", "0"},
+                             {"EURUSD", "sell", "out", "1", "0", "0", "3.50"}});
+  EXPECT_EQ(ReadText(html).Values, List{3.50});
+}
+
+}  // namespace
+}  // namespace orvel
