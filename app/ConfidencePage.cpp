@@ -1,10 +1,12 @@
 #include "app/ConfidencePage.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStringList>
 #include <QTableWidget>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,42 @@ QTableWidgetItem* NewCell(const QString& text, bool fixed, const QTableWidget* g
   return item;
 }
 
+// Lines a title takes when wrapped between its words at `width` pixels.
+int WrappedLines(const QStringList& words, const QFontMetrics& metrics, int width) {
+  int lines = 1, used = 0;
+  for (const QString& word : words) {
+    const int need = metrics.horizontalAdvance(word);
+    const int withSpace =
+        used == 0 ? need : used + metrics.horizontalAdvance(QLatin1Char(' ')) + need;
+    if (used > 0 && withSpace > width) {
+      ++lines;
+      used = need;
+    } else {
+      used = withSpace;
+    }
+  }
+  return lines;
+}
+
+// Each column as wide as its figures, and its title wrapped between words
+// onto three lines at most, so the eight columns fit beside the summary panel.
+void FitColumns(QTableWidget* grid) {
+  const QFontMetrics metrics(grid->font());
+  const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
+  for (int column = 0; column < grid->columnCount(); ++column) {
+    int width = 0;
+    for (int row = 1; row < grid->rowCount(); ++row)
+      if (const QTableWidgetItem* item = grid->item(row, column))
+        width = std::max(width, metrics.horizontalAdvance(item->text()));
+    const QStringList words =
+        grid->item(0, column)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) width = std::max(width, metrics.horizontalAdvance(word));
+    while (WrappedLines(words, metrics, width) > 3) width += 4;
+    grid->setColumnWidth(column, width + padding);
+  }
+  grid->resizeRowToContents(0);
+}
+
 }  // namespace
 
 void SetupConfidenceTable(QTableWidget* grid) {
@@ -33,13 +71,15 @@ void SetupConfidenceTable(QTableWidget* grid) {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-  grid->setWordWrap(false);
+  // Titles wrap; the figures are short enough never to.
+  grid->setWordWrap(true);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
   grid->setColumnCount(static_cast<int>(orvel::ConfidenceColumnTitles().size()));
   grid->setRowCount(1);
   int column = 0;
   for (const std::string& title : orvel::ConfidenceColumnTitles())
     grid->setItem(0, column++, NewCell(QString::fromStdString(title), true, grid));
-  grid->resizeColumnsToContents();
+  FitColumns(grid);
 }
 
 void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSettings& settings,
@@ -62,7 +102,7 @@ void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSet
       grid->setItem(static_cast<int>(r) + 1, static_cast<int>(c),
                     NewCell(QString::fromStdString(rows[r][c]), c == 0, grid));
   }
-  grid->resizeColumnsToContents();
+  FitColumns(grid);
 }
 
 QString ConfidenceTableText(const QTableWidget* grid) {

@@ -41,8 +41,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
-  if (chart == Chart1 && State.PathChartReady)
-    DrawChartWatermark(chart, painter, Publisher::WatermarkText());
+  if (chart == Chart1 && State.PathChartReady) DrawChartWatermark(chart, painter, Publisher::WatermarkText());
 
   THoverLabel* readout = HoverLabelOf(chart);
   if (!HoverActive) {

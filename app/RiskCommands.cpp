@@ -94,6 +94,7 @@ void TForm1::CreateRiskControls() {
   (new TBesideGroup(Label7, GroupBox1, Scaled(8)))->Place();
 
   Label8 = new QLabel(StatusBar1);
+  Label8->setContentsMargins(0, 0, Scaled(6), 0);
   StatusBar1->addPermanentWidget(Label8);
   Label8->hide();
 

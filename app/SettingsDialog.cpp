@@ -57,7 +57,7 @@ QLabel* NewReason(QWidget* parent) {
   palette.setColor(QPalette::WindowText, kReasonColour);
   reason->setPalette(palette);
   reason->setWordWrap(true);
-  reason->setMinimumWidth(ScaledFromDesign(parent, 260));
+  reason->setMinimumWidth(ScaledFromDesign(parent, 300));
   reason->hide();
   return reason;
 }
@@ -115,6 +115,7 @@ void TSettingsForm::CreateControls() {
                    const QString& placeholder = QString()) {
     grid->addWidget(new QLabel(caption, this), row, 0);
     grid->addWidget(input, row, 1);
+    input->setMinimumWidth(ScaledFromDesign(this, 240));
     if (auto* edit = qobject_cast<QLineEdit*>(input)) edit->setPlaceholderText(placeholder);
     reason = NewReason(this);
     grid->addWidget(reason, row, 2);
@@ -167,6 +168,7 @@ void TSettingsForm::CreateControls() {
     line->setContentsMargins(0, 0, 0, 0);
     SeedEdit = new QLineEdit(seed);
     SeedEdit->setPlaceholderText(QStringLiteral("a new seed every run"));
+    SeedEdit->setMinimumWidth(ScaledFromDesign(this, 200));
     LastSeedButton = new QPushButton(QStringLiteral("Use the last run's seed"), seed);
     LastSeedButton->setAutoDefault(false);
     LastSeedButton->setEnabled(lastSeed_.has_value());
@@ -311,6 +313,8 @@ bool TSettingsForm::Check() {
   ShowReason(GoalReason, goal);
   ShowReason(LevelsReason, levels);
   ShowReason(SeedReason, seedReason);
+  // The reasons take the room they need, the dialog grows to hold them.
+  adjustSize();
   for (const QString* reason : reasons)
     if (!reason->isEmpty()) return false;
   if (!seedReason.isEmpty()) return false;

@@ -31,6 +31,9 @@ QCPGraph* AddLine(TChart* chart, const QString& name, std::span<const double> va
 void SetupFanChart(TChart* chart) {
   SetupPathChart(chart);
   chart->SetTitleText(kFanChartDesignTitle);
+  // Smoothing the edges of two areas of ten thousand points costs more than
+  // every line together and shows nothing a pixel column would not.
+  chart->setNotAntialiasedElements(QCP::aeFills);
 }
 
 bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
