@@ -41,6 +41,7 @@ struct TSimulateOptions {
   bool Json = false;
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
+  bool Risk = false;     // the report with the risk sections
 };
 
 inline constexpr std::int64_t MaxRounds = 100000;

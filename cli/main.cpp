@@ -2,7 +2,8 @@
 //
 //   orvel-mc-cli import FILE
 //   orvel-mc-cli simulate FILE [--rounds N] [--balance B] [--replacement | --no-replacement]
-//                              [--seed S] [--json] [--paths-csv OUT.csv] [--report OUT.html]
+//                              [--seed S] [--json] [--paths-csv OUT.csv]
+//                              [--report OUT.html [--risk]]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -91,9 +92,14 @@ int Run(int argc, char** argv) {
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision (- for the "
                   "standard output, in place of the summary)");
-  sim->add_option("--report", simulate.Report,
-                  "Write the HTML report to this file (- for the standard output, in place of "
-                  "the summary)");
+  CLI::Option* report =
+      sim->add_option("--report", simulate.Report,
+                      "Write the HTML report to this file (- for the standard output, in place of "
+                      "the summary)");
+  sim->add_flag("--risk", simulate.Risk,
+                "With --report: add the risk analysis (the settings and the seed, the "
+                "confidence table, the fan chart)")
+      ->needs(report);
 
   try {
     app.parse(argc, argv);
