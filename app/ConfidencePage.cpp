@@ -90,7 +90,7 @@ void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSet
   for (const orvel::TRiskFigure& figure : orvel::RiskFigures(risk, settings, regional, kStyle))
     lines << QString::fromStdString(figure.Label + ": " + figure.Value);
   lines << QString::fromStdString(
-      "Original series: " + orvel::OriginalSeriesSentence(risk, regional, kStyle) + ".");
+      "Original series: " + orvel::OriginalSeriesSentence(risk, regional) + ".");
   figures->setText(lines.join(QLatin1Char('\n')));
 
   const std::vector<std::vector<std::string>> rows =

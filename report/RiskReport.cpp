@@ -167,11 +167,10 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
   return figures;
 }
 
-std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional,
-                                   TRiskTextStyle style) {
-  return "the history ended better than " + Percent(risk.OriginalEndRank, regional, style) +
+std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional) {
+  return "the history ended better than " + FormatPercent(risk.OriginalEndRank, regional) +
          " of the simulations; its max drawdown was smaller than " +
-         Percent(risk.OriginalMaxDDBelowOthers, regional, style) + " of theirs";
+         FormatPercent(risk.OriginalMaxDDBelowOthers, regional) + " of theirs";
 }
 
 std::vector<std::string> RiskReportLines(const TRiskReport& report,
@@ -209,7 +208,7 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
   lines.emplace_back("</table>");
   lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
                   HtmlEscape("Original series: " +
-                             OriginalSeriesSentence(report.Risk, regional, kStyle) + ".") +
+                             OriginalSeriesSentence(report.Risk, regional) + ".") +
                   "</p></div>");
   lines.emplace_back("</div>");
 

@@ -73,9 +73,10 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
 
 // Where the original series stands among the paths: "the history ended
 // better than 38.00 % of the simulations; its max drawdown was smaller than
-// 71.00 % of theirs" (OriginalEndRank, then OriginalMaxDDBelowOthers).
-std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional,
-                                   TRiskTextStyle style);
+// 71.00 % of theirs" (OriginalEndRank, then OriginalMaxDDBelowOthers). A
+// sentence, so its percentages are written as the sentence has them, with a
+// space before the sign, in the window and in the report alike.
+std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional);
 
 // Everything the risk sections of a report show.
 struct TRiskReport {

@@ -132,7 +132,7 @@ TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
 }
 
 TEST(OriginalSeriesSentence, GivesTheEndRankThenTheShareOfLargerDrawdowns) {
-  EXPECT_EQ(OriginalSeriesSentence(OneLevel(), kDotComma, TRiskTextStyle::Table),
+  EXPECT_EQ(OriginalSeriesSentence(OneLevel(), kDotComma),
             "the history ended better than 38.00 % of the simulations; its max drawdown was "
             "smaller than 71.20 % of theirs");
 }
@@ -189,7 +189,7 @@ TEST(RiskReportDocument, IsTheReportWithTheRiskSectionsBeforeItsLastLine) {
   EXPECT_TRUE(has("<tr><th>Seed</th><td>987654321 (fixed)</td></tr>"));
   EXPECT_TRUE(has("<h3>Settings &amp; Seed</h3>")) << "titles are escaped";
   EXPECT_TRUE(has("<td>95%</td><td>12,345.68</td>"));
-  EXPECT_TRUE(has("Original series: the history ended better than 38.00% of the simulations"));
+  EXPECT_TRUE(has("Original series: the history ended better than 38.00 % of the simulations"));
   EXPECT_TRUE(has("src=\"data:image/png;base64,RkFO\"/>"));
   EXPECT_TRUE(has("Balance Bands (Fan Chart) of 500 paths"));
 }
