@@ -3,9 +3,8 @@
 //    at most 100 ms;
 //  - START with every new page built (the balance bands, the Confidence
 //    page, the fan chart, the time-under-water chart): at most 1.2 times
-//    START without them. BM_Start times the whole of START and, on the run
-//    it made, the pages' own part again (the bands and BuildRiskPages);
-//    "ratio" is START over START less that part.
+//    START without them ("ratio" of BM_Start). Simulate works the bands out
+//    on other cores while it summarises the paths.
 // The balance bands alone are timed too: they spread over the cores, so the
 // wall time is what the user waits for.
 // The window is on screen (offscreen platform) at 1400 x 900.
@@ -14,15 +13,24 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <chrono>
 
 #include "SilentPrompts.h"
+#include "app/Inputs.h"
 #include "app/RadioGroup.h"
+#include "app/SummaryTable.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
+#include "charts/Distribution.h"
 #include "charts/FanChart.h"
 #include "engine/Engine.h"
+#include "engine/Memory.h"
+#include "engine/Range.h"
 #include "engine/Risk.h"
+#include "engine/Simulation.h"
+#include "report/Statistics.h"
 
 namespace {
 
@@ -85,7 +93,49 @@ void BM_FanChartDraw1000x10001(benchmark::State& state) {
 }
 BENCHMARK(BM_FanChartDraw1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// START at 1,000 paths of 10,000 trades with the design display options.
+// START as it was before the risk pages: the engine without the bands, then
+// the path chart, the summary table and the four distribution charts, as
+// Button2Click ran them.
+void StartBeforeRiskPages(TForm1& form) {
+  orvel::TSimulationOptions options;
+  options.WithReplacement = form.RadioGroup1->ItemIndex() == 0;
+  options.InitialBalance = ReadInitialBalance(form.ComboBox2->currentText(), form.Regional);
+  options.Rounds = ReadRounds(form.ComboBox1->currentText());
+  if (!orvel::PathsDoNotFitInMemory(options.Rounds, form.State.ProfitLoss.size()).empty() ||
+      !orvel::RunOutOfRange(form.State.ProfitLoss, options).empty())
+    return;
+  orvel::TSimulationRun run = orvel::Simulate(form.State.ProfitLoss, options, form.Random);
+  if (!orvel::AllStatisticsFinite(run.Aggregate)) return;
+  TMainState& state = form.State;
+  state.SimPaths = run.Paths;
+  state.SimSummaries = std::move(run.Summaries);
+  state.DisplayPaths5 = std::move(run.Subsets.Paths5);
+  state.DisplayPaths10 = std::move(run.Subsets.Paths10);
+  state.DisplayPaths30 = std::move(run.Subsets.Paths30);
+  state.DisplayPaths50 = std::move(run.Subsets.Paths50);
+  state.DisplayPaths100 = std::move(run.Subsets.Paths100);
+  state.DisplayPathsMax = state.SimPaths;
+  state.SimAggregate = run.Aggregate;
+  form.Button2->repaint();
+  form.BuildPathChart();
+  FillSummaryTable(state.SimAggregate, form.SumTable1, form.Regional);
+  if (form.RadioGroup1->ItemIndex() != 0) {
+    form.EndBalanceStaticText2->show();
+    form.Chart2->ClearSeries();
+    form.Chart2->replot();
+  } else {
+    BuildEndBalanceChart(state.SimSummaries, form.Chart2);
+    form.EndBalanceStaticText2->hide();
+  }
+  BuildDrawdownChart(state.SimSummaries, form.Chart3, 0);
+  BuildDrawdownChart(state.SimSummaries, form.Chart4, 1);
+  BuildDrawdownChart(state.SimSummaries, form.Chart5, 2);
+}
+
+// START at 1,000 paths of 10,000 trades with the design display options,
+// against START as it was before the risk pages, in turns on the same window
+// so that both meet the same machine. The benchmark's time is START's;
+// "before_ms" is the earlier START's, "ratio" START's over it.
 // Arg 0: with replacement (1) or without (0).
 void BM_Start1000x10001(benchmark::State& state) {
   TSilentPrompts prompts;
@@ -98,23 +148,19 @@ void BM_Start1000x10001(benchmark::State& state) {
   QCoreApplication::processEvents();
 
   double startMs = 0;
-  double pagesMs = 0;
+  double beforeMs = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const auto before = TClock::now();
+    StartBeforeRiskPages(form);
+    beforeMs += Milliseconds(before, TClock::now());
+    state.ResumeTiming();
     const auto start = TClock::now();
     form.Button2Click();
-    const auto done = TClock::now();
-    // The pages' part once more, on the run START just made.
-    state.PauseTiming();
-    const auto pagesStart = TClock::now();
-    benchmark::DoNotOptimize(orvel::ComputeBalanceBands(*form.State.SimPaths));
-    form.BuildRiskPages();
-    const auto pagesDone = TClock::now();
-    state.ResumeTiming();
-    startMs += Milliseconds(start, done);
-    pagesMs += Milliseconds(pagesStart, pagesDone);
+    startMs += Milliseconds(start, TClock::now());
   }
-  state.counters["pages_ms"] = benchmark::Counter(pagesMs, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = startMs / (startMs - pagesMs);
+  state.counters["before_ms"] = benchmark::Counter(beforeMs, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = startMs / beforeMs;
   if (form.Chart6->SeriesCount() != 7) state.SkipWithError("START drew no fan chart");
 }
 BENCHMARK(BM_Start1000x10001)
@@ -122,6 +168,6 @@ BENCHMARK(BM_Start1000x10001)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(6);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Risk.h"
+#include "engine/Simulation.h"
 
 namespace orvel {
 namespace {
@@ -355,6 +356,35 @@ TEST(ComputeBalanceBands, AgreeWithSortingEveryColumnWhateverThePathsLookLike) {
     }
     EXPECT_EQ(wrong, 0u) << c.Why << ": band values that differ from the sorted columns";
   }
+}
+
+// Simulate works the bands out beside the summaries; the run is the same
+// as without them, and the generator is left where it was.
+TEST(Simulate, BandsAskedForAreThoseOfItsPathsAndChangeNothingElse) {
+  TRandom trades(TRandom::FixedSeed(4));
+  TDoubleDynArray list;
+  for (int i = 0; i < 400; ++i) list.push_back(trades.NextReal() * 200 - 95);
+  TSimulationOptions options;
+  options.Rounds = 300;
+  options.WithReplacement = true;
+  TSimulationOptions withBands = options;
+  withBands.ComputeBands = true;
+  TRandom plainRng(TRandom::FixedSeed(9)), bandsRng(TRandom::FixedSeed(9));
+  const TSimulationRun plain = Simulate(list, options, plainRng);
+  const TSimulationRun run = Simulate(list, withBands, bandsRng);
+
+  EXPECT_TRUE(plain.Bands.P50.empty()) << "bands nobody asked for";
+  const TBalanceBands expected = ComputeBalanceBands(*run.Paths);
+  EXPECT_EQ(run.Bands.P5, expected.P5);
+  EXPECT_EQ(run.Bands.P50, expected.P50);
+  EXPECT_EQ(run.Bands.P95, expected.P95);
+  EXPECT_EQ(run.Bands.PathCount, 300u);
+  EXPECT_EQ(*run.Paths, *plain.Paths);
+  EXPECT_EQ(run.Subsets.Paths30, plain.Subsets.Paths30);
+  EXPECT_EQ(run.Aggregate.MeanEndBalance, plain.Aggregate.MeanEndBalance);
+  EXPECT_EQ(run.Aggregate.DD99, plain.Aggregate.DD99);
+  EXPECT_EQ(run.Risk.AvgDDDuration, plain.Risk.AvgDDDuration);
+  EXPECT_EQ(bandsRng.NextReal(), plainRng.NextReal()) << "the path colours would differ";
 }
 
 TEST(ComputeBalanceBands, TakeOnlyTheFirstPathsWhenAskedTo) {
