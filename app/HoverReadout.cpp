@@ -1,4 +1,5 @@
-// The hover read-out of the five charts. A mouse move only records where the
+// The hover read-out of the charts: the five specified ones, the fan chart
+// and the time-under-water chart. A mouse move only records where the
 // pointer is; Timer1 repaints the charts at most once a tick, and each paint
 // draws the crosshair and the label over the chart's cached picture, so
 // hovering never redraws the series.
@@ -34,7 +35,7 @@ void TForm1::ChartMouseLeave(TChart* chart) {
 
 void TForm1::Timer1Timer() {
   if (!RepaintPending) return;
-  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5}) chart->update();
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7}) chart->update();
   RepaintPending = false;
 }
 
@@ -48,7 +49,8 @@ void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
     return;
   }
   THoverChartView view;
-  view.Kind = chart == Chart1 ? hkPath : hkDistribution;
+  view.Kind = chart == Chart1 ? hkPath : chart == Chart6 ? hkFan : hkDistribution;
+  if (chart == Chart6) view.Bands = &State.SimBands;
   view.Size = chart->size();
   view.PlotArea = chart->PlotArea();
   view.DecimalSeparator = QString::fromStdString(Regional.DecimalSeparator);

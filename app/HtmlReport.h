@@ -7,6 +7,10 @@
 #include "engine/SimTypes.h"
 #include "import/Regional.h"
 
+namespace orvel {
+struct TRiskReport;
+}  // namespace orvel
+
 class TChart;
 
 // Writes the report document for `aggregate` with a snapshot of `chart`
@@ -16,3 +20,10 @@ class TChart;
 void BuildHtmlReport(TChart* chart, const orvel::TMC_Aggregate& aggregate, const QString& fileName,
                      const QString& title, const QString& subtitle,
                      const orvel::TRegionalSettings& regional);
+
+// The same report with the risk sections of `risk` before its last line
+// ("To HTML Report with Risk Analysis"), written whole or not at all.
+void BuildHtmlReportWithRisk(TChart* chart, const orvel::TMC_Aggregate& aggregate,
+                             const orvel::TRiskReport& risk, const QString& fileName,
+                             const QString& title, const QString& subtitle,
+                             const orvel::TRegionalSettings& regional);

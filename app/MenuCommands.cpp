@@ -57,6 +57,7 @@ void TForm1::MenuItem7Click() {
 // handlers run on a user's choice only), so the path chart keeps its lines
 // until it is next built; a check box that changes runs its handler as on a
 // click. "Hilight Original", the controller panel and the data stay as they are.
+// The simulation settings then go back to their defaults too.
 void TForm1::MenuItem3Click() {
   ComboBox1->setCurrentIndex(2);  // 500 rounds
   ComboBox2->setCurrentIndex(3);  // balance 10000
@@ -67,6 +68,7 @@ void TForm1::MenuItem3Click() {
   CheckBox2->setChecked(false);
   CheckBox3->setChecked(true);
   if (Button2->isEnabled()) Button2->setFocus();
+  ResetRiskSettings();
 }
 
 void TForm1::MenuItem4Click() { Prompts().Message(this, kHowToUse.join(QStringLiteral("\r\n"))); }

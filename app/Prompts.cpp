@@ -1,6 +1,7 @@
 #include "app/Prompts.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -64,3 +65,5 @@ void TQtPrompts::Message(QWidget* parent, const QString& text) {
 }
 
 void TQtPrompts::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+bool TQtPrompts::ShowModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }

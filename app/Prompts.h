@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 class QUrl;
 
@@ -31,6 +32,8 @@ class TPrompts {
   // Opens a web address or a document with the desktop's default application.
   // Whether that succeeds is not reported.
   virtual void OpenUrl(const QUrl& url) = 0;
+  // Runs a dialog of the program's own modally; true when it was accepted.
+  virtual bool ShowModal(QDialog& dialog) = 0;
 };
 
 // Modal Qt boxes and dialogs, and QDesktopServices.
@@ -44,4 +47,5 @@ class TQtPrompts final : public TPrompts {
                    const QString& folder) override;
   void Message(QWidget* parent, const QString& text) override;
   void OpenUrl(const QUrl& url) override;
+  bool ShowModal(QDialog& dialog) override;
 };

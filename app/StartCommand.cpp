@@ -36,6 +36,7 @@ void TForm1::Button2Click() {
   options.WithReplacement = RadioGroup1->ItemIndex() == 0;
   options.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
   options.Rounds = ReadRounds(ComboBox1->currentText());
+  PrepareRiskRun(options);
   // A list long enough that its paths cannot fit in memory would otherwise
   // end with the system stopping the program; the error handler says so
   // instead, and nothing changes.
@@ -50,7 +51,7 @@ void TForm1::Button2Click() {
 
   // The engine runs first; nothing on screen changes until every store holds
   // the new run.
-  orvel::TSimulationRun run = orvel::Simulate(State.ProfitLoss, options, Random);
+  orvel::TSimulationRun run = orvel::Simulate(State.ProfitLoss, options, RunRandom());
   if (!orvel::AllStatisticsFinite(run.Aggregate))
     throw std::runtime_error(
         "The statistics of this run leave the range of numbers the program can compute with.");
@@ -63,6 +64,7 @@ void TForm1::Button2Click() {
   State.DisplayPaths100 = std::move(run.Subsets.Paths100);
   State.DisplayPathsMax = State.SimPaths;
   State.SimAggregate = run.Aggregate;
+  StoreRiskRun(run);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the run holds the event loop; show the caption now
@@ -83,4 +85,7 @@ void TForm1::Button2Click() {
   BuildDrawdownChart(State.SimSummaries, Chart3, 0);
   BuildDrawdownChart(State.SimSummaries, Chart4, 1);
   BuildDrawdownChart(State.SimSummaries, Chart5, 2);
+
+  BuildRiskPages();
+  ShowRunSettings();
 }

@@ -95,11 +95,13 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
   setWindowTitle(AppName);
   CreateControls();
   CreateMenus();
+  CreateRiskControls();
   NameControls();
   ConnectHandlers();
   CreatePopupMenus();
   CreateShortcuts();
   setAcceptDrops(true);
+  ConnectRiskHandlers();
 
   // Client size 1159 x 750 at design, below the menu bar; the window may
   // shrink to 1142 x 750.
@@ -402,6 +404,18 @@ void TForm1::NameControls() {
       {MenuItem6, "MenuItem6"},
       {MenuItem5, "MenuItem5"},
       {Timer1, "Timer1"},
+      {MenuItem20, "MenuItem20"},
+      {MenuItem21, "MenuItem21"},
+      {Label7, "Label7"},
+      {Label8, "Label8"},
+      {TabSheet7, "TabSheet7"},
+      {ConfidenceLabel1, "ConfidenceLabel1"},
+      {ConfidenceTable1, "ConfidenceTable1"},
+      {MenuItem22, "MenuItem22"},
+      {TabSheet8, "TabSheet8"},
+      {Chart6, "Chart6"},
+      {TabSheet9, "TabSheet9"},
+      {Chart7, "Chart7"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }

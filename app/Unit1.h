@@ -37,21 +37,40 @@
 //   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
 //   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
 //                             Website, About
-//   PopupMenu1                right-click on Chart1 .. Chart5     ChartContextPopup
-//   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
-//   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
-//   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
-//   (ContextMenus.cpp) (window)                  construction, layout, FormShow      Unit1.cpp
+//   PopupMenu1                right-click on Chart1 .. Chart7     ChartContextPopup (ContextMenus.cpp)
+//   MenuItem10, MenuItem11    "Save Image…", "Copy Image"         MenuItem10/11Click (ContextMenus.cpp)
+//   PopupMenu2                right-click on SumTable1            SumTable1ContextPopup (ContextMenus.cpp)
+//   MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table"       MenuItem12/13Click (ContextMenus.cpp)
 //   (window)                  a dropped file, the file named on   dragEnterEvent, dropEvent,
 //                             the command line; Ctrl+O presses    OpenAtStart, CreateShortcuts
 //                             Upload, F5 presses START            (OpenFiles.cpp)
+//   The risk answers, beside the specified window (RiskCommands.cpp):
+//   MenuItem20                Options > "Simulation settings…"    MenuItem20Click (TSettingsForm)
+//   MenuItem21                Export > "To HTML Report with       MenuItem21Click
+//                             Risk Analysis"
+//   Label7                    in Panel1: the settings of the next UpdateSettingsSummary
+//                             START that differ from their
+//                             defaults; hidden at the defaults
+//   Label8                    in StatusBar1: the last run's       ShowRunSettings
+//                             settings and seed; hidden when all
+//                             were default and the seed drawn
+//   TabSheet7                 page "Confidence"                   BuildRiskPages
+//   ConfidenceLabel1,         time under water, goal, original
+//   ConfidenceTable1          series; the confidence table
+//   MenuItem22                "Copy" (Ctrl+C) on ConfidenceTable1 MenuItem22Click
+//   TabSheet8, Chart6         page "Fan Chart": balance bands     BuildRiskPages; hover as Chart1
+//   TabSheet9, Chart7         page "Time Under Water"             BuildRiskPages; hover as Chart2
+//   (window)                  construction, layout, FormShow      Unit1.cpp
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Random.h"
+#include "engine/Risk.h"
 #include "engine/SimTypes.h"
 #include "import/Import.h"
 #include "import/Regional.h"
@@ -78,6 +97,11 @@ class TChart;
 class TPrompts;
 class TRadioGroup;
 
+namespace orvel {
+struct TSimulationOptions;
+struct TSimulationRun;
+}  // namespace orvel
+
 // Everything the window keeps between events: the loaded list, every result
 // of the last run, the source file and the flags. Each store is replaced as a
 // whole by the command that writes it, never edited in place.
@@ -95,6 +119,12 @@ struct TMainState {
   std::shared_ptr<const orvel::TDouble2DArray> DisplayPathsMax = SimPaths;
   orvel::TMC_SummaryArray SimSummaries;
   orvel::TMC_Aggregate SimAggregate;
+  // The risk answers of the last run and what it was made with.
+  orvel::TRiskAggregate SimRisk;
+  orvel::TBalanceBands SimBands;
+  orvel::TRiskSettings SimRiskSettings;
+  std::optional<std::uint64_t> SimSeed;  // none before the first run
+  bool SimSeedFixed = false;             // chosen in the settings, not drawn
 
   std::string CurrentFileName;  // full path of the last file read
   orvel::TSourceKind CurrentSourceKind = orvel::skUnknown;
@@ -181,6 +211,24 @@ class TForm1 final : public QMainWindow {
   QAction* MenuItem13 = nullptr;  // "Copy Table", every row
   // The chart PopupMenu1 was last opened on; its commands act on it.
   TChart* PopupChart = nullptr;
+  // The risk answers (RiskCommands.cpp).
+  QAction* MenuItem20 = nullptr;  // "Simulation settings…"
+  QAction* MenuItem21 = nullptr;  // "To HTML Report with Risk Analysis"
+  QLabel* Label7 = nullptr;       // controller: settings that differ from their defaults
+  QLabel* Label8 = nullptr;       // status bar: the last run's settings and seed
+  QWidget* TabSheet7 = nullptr;   // "Confidence"
+  QLabel* ConfidenceLabel1 = nullptr;
+  QTableWidget* ConfidenceTable1 = nullptr;
+  QAction* MenuItem22 = nullptr;  // "Copy" on the confidence table
+  QWidget* TabSheet8 = nullptr;   // "Fan Chart"
+  TChart* Chart6 = nullptr;       // balance bands
+  QWidget* TabSheet9 = nullptr;   // "Time Under Water"
+  TChart* Chart7 = nullptr;       // time-under-water distribution
+
+  // The risk settings and the seed of the next START, as the settings
+  // dialog left them; at their defaults until the user changes them.
+  orvel::TRiskSettings RiskSettings;
+  std::optional<std::uint64_t> FixedSeed;  // none: a new seed every run
 
   // Height of the controller panel when shown, in pixels on this screen.
   int ControllerHeight() const;
@@ -242,6 +290,28 @@ class TForm1 final : public QMainWindow {
   // A chart as it shows (watermark and notice included, at the screen's
   // pixel density), without the hover read-out.
   QImage ChartPicture(TChart* chart);
+  // ---- The risk answers (RiskCommands.cpp) ----
+  void MenuItem20Click();  // Simulation settings…
+  void MenuItem21Click();  // Export to HTML report with risk analysis
+  void MenuItem22Click();  // Copy the confidence table's selected cells
+  // START's part: the settings and seed into the run's options (bands for
+  // the fan chart), refusing settings the loaded list cannot take.
+  void PrepareRiskRun(orvel::TSimulationOptions& options);
+  // The generator START draws its paths from: the program's own, or one
+  // seeded with the fixed seed.
+  orvel::TRandom& RunRandom();
+  // Keeps the risk answers of `run` and what it was made with.
+  void StoreRiskRun(const orvel::TSimulationRun& run);
+  // The Confidence page, the fan chart and the time-under-water chart from
+  // the stores.
+  void BuildRiskPages();
+  // The run's settings and seed in the status bar and the console, when a
+  // setting was not at its default or the seed was fixed.
+  void ShowRunSettings();
+  // Shows or hides the controller's one-line summary of the settings.
+  void UpdateSettingsSummary();
+  // Reset to default's part: the settings at their defaults, no fixed seed.
+  void ResetRiskSettings();
 
   TPrompts& Prompts() { return prompts_; }
 
@@ -256,9 +326,12 @@ class TForm1 final : public QMainWindow {
   void CreateMenus();
   void CreatePopupMenus();
   void CreateShortcuts();
+  void CreateRiskControls();
   void NameControls();
   void ConnectHandlers();
+  void ConnectRiskHandlers();
 
   TPrompts& prompts_;
   int controllerHeight_ = 0;
+  orvel::TRandom seededRandom_;  // the generator of a run with a fixed seed
 };

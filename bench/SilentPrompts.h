@@ -17,4 +17,5 @@ class TSilentPrompts final : public TPrompts {
   }
   void Message(QWidget*, const QString&) override {}
   void OpenUrl(const QUrl&) override {}
+  bool ShowModal(QDialog&) override { return false; }
 };

@@ -88,3 +88,7 @@ void BuildDrawdownChart(const orvel::TMC_SummaryArray& summaries, TChart* chart,
   }
   DrawDistribution(chart, Field(summaries, field));
 }
+
+void BuildDistributionChart(const std::vector<double>& values, TChart* chart) {
+  DrawDistribution(chart, values);
+}

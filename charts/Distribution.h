@@ -5,6 +5,8 @@
 // line, 2 pixels), the upper bound 20 % above the tallest bar or curve point,
 // the lower bound at 0.
 
+#include <vector>
+
 #include "engine/SimTypes.h"
 
 class TChart;
@@ -15,3 +17,7 @@ void BuildEndBalanceChart(const orvel::TMC_SummaryArray& summaries, TChart* char
 // The paths' maximum (kind 0), minimum (1) or average (2) drawdowns.
 // Nothing happens when there are no summaries or the kind is none of these.
 void BuildDrawdownChart(const orvel::TMC_SummaryArray& summaries, TChart* chart, int kind);
+
+// Any per-path result drawn the same way. Nothing happens when there are no
+// values.
+void BuildDistributionChart(const std::vector<double>& values, TChart* chart);

@@ -6,6 +6,9 @@
 #include <QPen>
 #include <QVariant>
 #include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "charts/Chart.h"
 
@@ -32,6 +35,24 @@ QString HoverText(THoverChartKind kind, double x, double y, const QString& decim
          QStringLiteral("  Y=") + FormatFixed(y, 2, decimalSeparator);
 }
 
+QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
+                     const QString& decimalSeparator) {
+  const double trade = std::nearbyint(x);
+  if (bands == nullptr || !(trade >= 0) || !(trade < static_cast<double>(bands->P50.size())))
+    return HoverText(hkPath, x, y, decimalSeparator);
+  const auto j = static_cast<std::size_t>(trade);
+  QString text = QStringLiteral("X=") + FormatFixed(trade, 0, decimalSeparator);
+  const std::pair<const char*, const std::vector<double>*> parts[] = {{"P5", &bands->P5},
+                                                                      {"P25", &bands->P25},
+                                                                      {"P50", &bands->P50},
+                                                                      {"P75", &bands->P75},
+                                                                      {"P95", &bands->P95}};
+  for (const auto& [name, band] : parts)
+    text += QStringLiteral("  ") + QLatin1String(name) + QLatin1Char('=') +
+            FormatFixed((*band)[j], 2, decimalSeparator);
+  return text;
+}
+
 THoverLabel::THoverLabel(QObject* parent) : QObject(parent), metrics_(QFont()) {}
 
 void THoverLabel::SetView(const THoverChartView& view, const QFontMetrics& metrics) {
@@ -42,7 +63,9 @@ void THoverLabel::SetView(const THoverChartView& view, const QFontMetrics& metri
 void THoverLabel::setPosition(QPoint pixel, QPointF value) {
   position_ = pixel;
   value_ = value;
-  text_ = HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
+  text_ = view_.Kind == hkFan
+              ? FanHoverText(value.x(), value.y(), view_.Bands, view_.DecimalSeparator)
+              : HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
 
   const int textWidth = metrics_.horizontalAdvance(text_);
   const int textHeight = metrics_.height();
@@ -84,12 +107,13 @@ void THoverLabel::Paint(QPainter& painter) const {
   crosshair.setColor(QColor(255, 0, 0));
   // A wider pen must not reach past the plot area at the line's ends.
   crosshair.setCapStyle(Qt::FlatCap);
-  if (view_.Kind == hkPath) crosshair.setWidth(1);
+  // The fan chart's read-out is drawn as the path chart's.
+  const bool path = view_.Kind != hkDistribution;
+  if (path) crosshair.setWidth(1);
   painter.setPen(crosshair);
   painter.drawLine(VerticalLine());
   painter.drawLine(HorizontalLine());
 
-  const bool path = view_.Kind == hkPath;
   painter.fillRect(textRect_, path ? QColor(204, 255, 255) : QColor(255, 0, 0));
   painter.setPen(path ? QColor(0, 0, 255) : QColor(255, 255, 255));
   painter.drawText(textRect_, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,

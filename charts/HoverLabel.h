@@ -14,12 +14,15 @@
 #include <QSize>
 #include <QString>
 
+#include "engine/Risk.h"
+
 class QPainter;
 class TChart;
 
 // The path chart reads a trade number and a balance; a distribution chart a
-// value on its bottom axis and a number of paths.
-enum THoverChartKind { hkPath, hkDistribution };
+// value on its bottom axis and a number of paths; the fan chart a trade
+// number and the balance bands at that trade.
+enum THoverChartKind { hkPath, hkDistribution, hkFan };
 
 // What the read-out needs to know of the chart it is drawn on.
 struct THoverChartView {
@@ -27,12 +30,22 @@ struct THoverChartView {
   QSize Size;      // the chart's width and height in pixels
   QRect PlotArea;  // inside the axes; right() and bottom() are the last pixel inside
   QString DecimalSeparator = QStringLiteral(".");
+  // The fan chart's bands; not owned, must outlive the read-out's use.
+  const orvel::TBalanceBands* Bands = nullptr;
 };
 
 // The label's text: "X=%.0f  Y=%.2f" on the path chart (the trade number is
 // a whole number), "X=%.2f  Y=%.2f" on a distribution chart, with the given
 // decimal separator in place of the point.
 QString HoverText(THoverChartKind kind, double x, double y, const QString& decimalSeparator);
+
+// The fan chart's label: the trade number under the pointer, x rounded to a
+// whole number j, and the bands at j, "X=12  P5=9800.00  P25=9950.00
+// P50=10020.00  P75=10100.00  P95=10250.00" (two spaces between the parts).
+// Where there is no band (before a run, left of the first trade or right of
+// the last) it reads as the path chart's label, "X=12  Y=10234.50".
+QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
+                     const QString& decimalSeparator);
 
 class THoverLabel final : public QObject {
   Q_OBJECT
@@ -64,7 +77,7 @@ class THoverLabel final : public QObject {
 
   // Crosshair and label over what `painter` already holds; leaves the
   // painter as it found it. On a distribution chart the crosshair keeps the
-  // painter's pen width.
+  // painter's pen width. The fan chart's read-out looks as the path chart's.
   void Paint(QPainter& painter) const;
 
  public slots:

@@ -176,6 +176,18 @@ bool CheckOutputs(const TSimulateOptions& options) {
   return standardOutputFree;
 }
 
+// The report, with the risk sections when asked for.
+void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
+                     const TSimulationRun& result, TSourceKind kind, TRandom& rng,
+                     const TRegionalSettings& regional) {
+  const TReportSource source{options.File, kind};
+  if (options.Risk)
+    WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
+                    regional);
+  else
+    WriteReport(options.Report, result, source, rng, regional);
+}
+
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
@@ -212,6 +224,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   run.WithReplacement = options.WithReplacement;
   // The report's chart shows the window's 100-line sample.
   run.SelectDisplaySubsets = !options.Report.empty();
+  // The risk report's fan chart draws the bands of every path.
+  run.ComputeBands = !options.Report.empty() && options.Risk;
   if (const std::string outOfRange = RunOutOfRange(list.Values, run); !outOfRange.empty())
     throw TCliExit(ExitUsage, outOfRange);
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
@@ -220,8 +234,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     throw TCliExit(ExitUsage, std::string(kStatisticsOutOfRange));
 
   if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, *result.Paths);
-  if (!options.Report.empty())
-    WriteReport(options.Report, result, TReportSource{options.File, list.Kind}, rng, regional);
+  if (!options.Report.empty()) WriteReportFile(options, run, result, list.Kind, rng, regional);
 
   const TMC_Aggregate& aggregate = result.Aggregate;
   const std::uint64_t seed = result.Seed;

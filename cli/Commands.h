@@ -45,6 +45,7 @@ struct TSimulateOptions {
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
   std::string Column;    // a CSV export's column to read; empty: the program chooses
+  bool Risk = false;     // the report with the risk sections
 };
 
 inline constexpr std::int64_t MaxRounds = 100000;

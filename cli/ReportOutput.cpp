@@ -5,10 +5,12 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "charts/FanChart.h"
 #include "charts/Snapshot.h"
 #include "platform/SaveFile.h"
 #include "report/Publisher.h"
 #include "report/ReportDocument.h"
+#include "report/RiskReport.h"
 
 namespace orvel::cli {
 
@@ -45,6 +47,16 @@ class TOffscreenApplication {
   std::unique_ptr<QApplication> application_;
 };
 
+std::string PathChartPng(const TSimulationRun& run, TRandom& rng) {
+  return PathChartSnapshot(run.Subsets.Paths100, static_cast<int>(run.Paths->size()), run.Aggregate,
+                           TPathChartOptions{}, rng, QString::fromStdString(WatermarkText()))
+      .toStdString();
+}
+
+std::string Subtitle(const TReportSource& source) {
+  return ReportSubtitle(ExtractFileName(source.Path), SourceKindName(source.Kind));
+}
+
 }  // namespace
 
 void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
@@ -52,14 +64,33 @@ void WriteReport(const std::string& path, const TSimulationRun& run, const TRepo
   std::string png;
   {
     const TOffscreenApplication application;
-    png = PathChartSnapshot(run.Subsets.Paths100, static_cast<int>(run.Paths->size()),
-                            run.Aggregate, TPathChartOptions{}, rng,
-                            QString::fromStdString(WatermarkText()))
-              .toStdString();
+    png = PathChartPng(run, rng);
   }
-  const std::string subtitle =
-      ReportSubtitle(ExtractFileName(source.Path), SourceKindName(source.Kind));
-  SaveFileAtomically(path, ReportDocument(run.Aggregate, subtitle, png, regional));
+  SaveFileAtomically(path, ReportDocument(run.Aggregate, Subtitle(source), png, regional));
+}
+
+void WriteRiskReport(const std::string& path, const TSimulationRun& run,
+                     const TReportSource& source, const TRiskSettings& settings, bool seedFixed,
+                     TRandom& rng, const TRegionalSettings& regional) {
+  TRiskReport risk;
+  risk.Settings = settings;
+  risk.Seed = run.Seed;
+  risk.SeedFixed = seedFixed;
+  risk.Risk = run.Risk;
+  risk.BandPaths = run.Bands.PathCount;
+  risk.RunPaths = run.Paths->size();
+  std::string png;
+  {
+    const TOffscreenApplication application;
+    png = PathChartPng(run, rng);
+    const std::span<const double> original =
+        run.Paths->empty() ? std::span<const double>() : std::span<const double>(run.Paths->back());
+    risk.FanChartPngBase64 =
+        FanChartSnapshot(run.Bands, original, run.Aggregate.InitialBalance).toStdString();
+  }
+  if (!run.Paths->empty()) risk.TradeCount = run.Paths->front().size() - 1;
+  SaveFileAtomically(path, RiskReportDocument(run.Aggregate, std::string(ReportTitle),
+                                              Subtitle(source), png, risk, regional));
 }
 
 }  // namespace orvel::cli

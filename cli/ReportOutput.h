@@ -23,4 +23,12 @@ struct TReportSource {
 void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
                  TRandom& rng, const TRegionalSettings& regional);
 
+// The same report with the risk sections before its last line (--risk): the
+// settings the run was made with and its seed (`seedFixed`: given with
+// --seed), its confidence table and its fan chart, drawn off screen from the
+// run's bands (which the run must hold).
+void WriteRiskReport(const std::string& path, const TSimulationRun& run,
+                     const TReportSource& source, const TRiskSettings& settings, bool seedFixed,
+                     TRandom& rng, const TRegionalSettings& regional);
+
 }  // namespace orvel::cli

@@ -4,7 +4,7 @@
 //   orvel-mc-cli import FILE [--column NAME]
 //   orvel-mc-cli simulate FILE [--column NAME] [--rounds N] [--balance B]
 //                              [--replacement | --no-replacement] [--seed S] [--json]
-//                              [--paths-csv OUT.csv] [--report OUT.html]
+//                              [--paths-csv OUT.csv] [--report OUT.html [--risk]]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -101,9 +101,14 @@ int Run(int argc, char** argv) {
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision (- for the "
                   "standard output, in place of the summary)");
-  sim->add_option("--report", simulate.Report,
-                  "Write the HTML report to this file (- for the standard output, in place of "
-                  "the summary)");
+  CLI::Option* report =
+      sim->add_option("--report", simulate.Report,
+                      "Write the HTML report to this file (- for the standard output, in place of "
+                      "the summary)");
+  sim->add_flag("--risk", simulate.Risk,
+                "With --report: add the risk analysis (the settings and the seed, the "
+                "confidence table, the fan chart)")
+      ->needs(report);
 
   try {
     app.parse(argc, argv);

@@ -1,5 +1,7 @@
 #include "engine/Simulation.h"
 
+#include <tbb/task_group.h>
+
 #include "engine/Engine.h"
 
 namespace orvel {
@@ -16,6 +18,10 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
     for (TDoubleDynArray& row : paths) StopAtRuin(row, rules);
   run.Paths = std::make_shared<const TDouble2DArray>(std::move(paths));
   run.Seed = rng.LastSeed();
+  // The bands read the paths alone, so they are worked out on other cores
+  // while this thread summarises the paths and picks the subsets.
+  tbb::task_group bands;
+  if (options.ComputeBands) bands.run([&run] { run.Bands = ComputeBalanceBands(*run.Paths); });
   run.Summaries = ComputeSummaries(*run.Paths, rules);
   if (options.SelectDisplaySubsets) {
     const TDouble2DArray& paths = *run.Paths;
@@ -27,7 +33,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   }
   run.Aggregate = AggregateSummaries(run.Summaries);
   run.Risk = AggregateRisk(run.Summaries, risk);
-  if (options.ComputeBands) run.Bands = ComputeBalanceBands(*run.Paths);
+  bands.wait();
   return run;
 }
 

@@ -46,7 +46,8 @@ struct TSimulationRun {
 // Takes the cost off every trade, generates the paths (each stopped at its
 // ruin when asked), summarises each by the ruin rules and the goal, selects the display subsets in the
 // order 5, 10, 30, 50, 100 (each reseeding `rng`) and aggregates the
-// summaries, with the risk figures and, when asked, the balance bands. The
+// summaries, with the risk figures and, when asked, the balance bands (on
+// other cores, beside the summaries: they read the paths alone). The
 // subsets take every path's extremes from its summary rather
 // than from another pass over the store. `rng` is left where the last draw
 // left it, so the path chart's colours follow from it.

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Risk.h"
+#include "engine/Simulation.h"
 
 namespace orvel {
 namespace {
@@ -130,8 +132,8 @@ TEST(CompoundingReturns, RefusesASeriesThatReachesZero) {
 }
 
 TEST(AutoBlockSize, IsTheCubeRootRoundedUp) {
-  const std::pair<std::size_t, std::int32_t> cases[] = {
-      {1, 1}, {8, 2}, {9, 3}, {27, 3}, {28, 4}, {360, 8}, {1000, 10}, {1001, 11}};
+  const std::pair<std::size_t, std::int32_t> cases[] = {{1, 1},  {8, 2},   {9, 3},     {27, 3},
+                                                        {28, 4}, {360, 8}, {1000, 10}, {1001, 11}};
   for (const auto& [trades, block] : cases) EXPECT_EQ(AutoBlockSize(trades), block) << trades;
 }
 
@@ -148,7 +150,10 @@ TEST(CheckRiskSettings, NamesTheFlagOfEachWrongValue) {
       {"--skip", [](TRiskSettings& s) { s.SkipPct = 100; }},
       {"--skip", [](TRiskSettings& s) { s.SkipPct = -1; }},
       {"--cost", [](TRiskSettings& s) { s.Cost = std::numeric_limits<double>::infinity(); }},
-      {"--confidence", [](TRiskSettings& s) { s.ConfidenceLevels = {50, 100}; }},
+      {"--confidence",
+       [](TRiskSettings& s) {
+         s.ConfidenceLevels = {50, 100};
+       }},
       {"--confidence", [](TRiskSettings& s) { s.ConfidenceLevels = {0}; }},
   };
   EXPECT_EQ(CheckRiskSettings(TRiskSettings{}, 40), "");
@@ -162,6 +167,44 @@ TEST(CheckRiskSettings, NamesTheFlagOfEachWrongValue) {
   fullRuin.RuinDrawdownPct = 100;
   fullRuin.BlockSize = 40;
   EXPECT_EQ(CheckRiskSettings(fullRuin, 40), "") << "100 % and a block of the whole list are fine";
+}
+
+// The settings dialog shows every wrong field at once, beside the field,
+// and may check before any list is loaded.
+TEST(CheckRiskFields, ReportsEveryWrongFieldInOrderWithItsReason) {
+  TRiskSettings settings;
+  settings.RuinDrawdownPct = 150;
+  settings.SkipPct = 100;
+  settings.ConfidenceLevels = {50, 0, 100};
+  const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].Field, TRiskField::RuinDrawdown);
+  EXPECT_EQ(problems[0].Reason, "must be a percentage above 0 and at most 100; got 150.");
+  EXPECT_EQ(problems[1].Field, TRiskField::Skip);
+  EXPECT_EQ(problems[2].Field, TRiskField::Confidence);
+  EXPECT_EQ(problems[2].Reason, "levels must each lie strictly between 0 and 100; got 0.")
+      << "one reason a field, the first wrong level";
+}
+
+TEST(CheckRiskFields, BoundsTheBlockSizeByTheListOnlyOnceThereIsOne) {
+  TRiskSettings big;
+  big.BlockSize = 500;
+  EXPECT_TRUE(CheckRiskFields(big, std::nullopt).empty()) << "no list yet: any size from 1";
+  ASSERT_EQ(CheckRiskFields(big, 40).size(), 1u);
+  EXPECT_EQ(CheckRiskFields(big, 40)[0].Reason,
+            "must be a whole number from 1 to the number of trades (40); got 500.");
+  TRiskSettings none;
+  none.BlockSize = 0;
+  ASSERT_EQ(CheckRiskFields(none, std::nullopt).size(), 1u);
+  EXPECT_EQ(CheckRiskFields(none, std::nullopt)[0].Reason,
+            "must be a whole number of at least 1; got 0.");
+  TRiskSettings automatic = none;
+  automatic.AutoBlockSize = true;
+  EXPECT_TRUE(CheckRiskFields(automatic, 40).empty()) << "an automatic size ignores the number";
+  // The command line's message names the flag and its word for automatic.
+  EXPECT_EQ(CheckRiskSettings(big, 40),
+            "--block-size must be a whole number from 1 to the number of trades (40), or auto; "
+            "got 500.");
 }
 
 TEST(AggregateRisk, ConfidenceTableUsesThePercentileRuleOfTheAggregate) {
@@ -235,6 +278,113 @@ TEST(ComputeBalanceBands, AgreeWithSortingEveryColumn) {
       EXPECT_EQ(bands.P95[j], Percentile(column, high, 95));
     }
   }
+}
+
+// The bands take each point's order statistics from the point before, in
+// stretches spread over the cores; whatever the paths look like, they must
+// still be exactly the percentiles of the sorted column.
+TEST(ComputeBalanceBands, AgreeWithSortingEveryColumnWhateverThePathsLookLike) {
+  struct TCase {
+    const char* Why;
+    std::int32_t Rounds;
+    bool WithReplacement;
+    double Balance;
+    TDoubleDynArray (*Trades)(TRandom&);
+    bool StopAtRuin = false;
+  };
+  const auto ordinary = [](TRandom& rng) {
+    TDoubleDynArray list(2600);
+    for (double& t : list) t = rng.NextReal() * 200 - 97;
+    return list;
+  };
+  const auto outliers = [](TRandom& rng) {
+    TDoubleDynArray list(2600);
+    for (double& t : list) t = rng.NextInt(100) == 0 ? 1e6 : rng.NextReal() * 2 - 1;
+    return list;
+  };
+  const auto whole = [](TRandom& rng) {
+    TDoubleDynArray list(2600);
+    for (double& t : list) t = static_cast<double>(rng.NextInt(3)) - 1;  // many equal balances
+    return list;
+  };
+  const auto same = [](TRandom&) { return TDoubleDynArray(1300, 2.5); };
+  const auto tiny = [](TRandom& rng) {
+    TDoubleDynArray list(2600);
+    for (double& t : list) t = (rng.NextReal() - 0.5) * 1e-3;
+    return list;
+  };
+  const auto losing = [](TRandom& rng) {
+    TDoubleDynArray list(2600);
+    for (double& t : list) t = rng.NextReal() * 20 - 12;
+    return list;
+  };
+  const TCase cases[] = {
+      {"paths drawn with replacement", 301, true, 10000, ordinary},
+      {"shuffled paths, which meet again at the end", 300, false, 10000, ordinary},
+      {"rare huge trades among small ones", 200, true, 100, outliers},
+      {"whole-number steps: many equal balances", 250, true, 50, whole},
+      {"every trade the same: every path the same", 40, true, 10, same},
+      {"tiny steps on a huge balance", 150, true, 1e12, tiny},
+      {"paths below zero, stopped at ruin", 220, true, 500, losing, true},
+      {"a single path", 1, true, 100, ordinary},
+      {"two paths", 2, false, 100, ordinary},
+  };
+  for (const TCase& c : cases) {
+    TRandom rng(TRandom::FixedSeed(5));
+    const TDoubleDynArray list = c.Trades(rng);
+    TDouble2DArray paths = GeneratePaths(list, c.Rounds, c.Balance, c.WithReplacement, rng);
+    if (c.StopAtRuin)
+      for (TDoubleDynArray& row : paths) StopAtRuin(row, TPathRules{});
+    const TBalanceBands bands = ComputeBalanceBands(paths);
+    ASSERT_EQ(bands.P50.size(), list.size() + 1) << c.Why;
+    std::size_t wrong = 0;
+    std::vector<double> column(paths.size());
+    for (std::size_t j = 0; j <= list.size(); ++j) {
+      for (std::size_t i = 0; i < paths.size(); ++i) column[i] = paths[i][j];
+      std::sort(column.begin(), column.end());
+      const auto high = static_cast<std::int32_t>(column.size()) - 1;
+      const double expected[5] = {Percentile(column, high, 5), Percentile(column, high, 25),
+                                  Percentile(column, high, 50), Percentile(column, high, 75),
+                                  Percentile(column, high, 95)};
+      const double found[5] = {bands.P5[j], bands.P25[j], bands.P50[j], bands.P75[j], bands.P95[j]};
+      for (int q = 0; q < 5; ++q) {
+        if (found[q] == expected[q]) continue;
+        if (++wrong <= 3)
+          ADD_FAILURE() << c.Why << ": band " << q << " at point " << j << " is " << found[q]
+                        << ", the sorted column gives " << expected[q];
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << c.Why << ": band values that differ from the sorted columns";
+  }
+}
+
+// Simulate works the bands out beside the summaries; the run is the same
+// as without them, and the generator is left where it was.
+TEST(Simulate, BandsAskedForAreThoseOfItsPathsAndChangeNothingElse) {
+  TRandom trades(TRandom::FixedSeed(4));
+  TDoubleDynArray list;
+  for (int i = 0; i < 400; ++i) list.push_back(trades.NextReal() * 200 - 95);
+  TSimulationOptions options;
+  options.Rounds = 300;
+  options.WithReplacement = true;
+  TSimulationOptions withBands = options;
+  withBands.ComputeBands = true;
+  TRandom plainRng(TRandom::FixedSeed(9)), bandsRng(TRandom::FixedSeed(9));
+  const TSimulationRun plain = Simulate(list, options, plainRng);
+  const TSimulationRun run = Simulate(list, withBands, bandsRng);
+
+  EXPECT_TRUE(plain.Bands.P50.empty()) << "bands nobody asked for";
+  const TBalanceBands expected = ComputeBalanceBands(*run.Paths);
+  EXPECT_EQ(run.Bands.P5, expected.P5);
+  EXPECT_EQ(run.Bands.P50, expected.P50);
+  EXPECT_EQ(run.Bands.P95, expected.P95);
+  EXPECT_EQ(run.Bands.PathCount, 300u);
+  EXPECT_EQ(*run.Paths, *plain.Paths);
+  EXPECT_EQ(run.Subsets.Paths30, plain.Subsets.Paths30);
+  EXPECT_EQ(run.Aggregate.MeanEndBalance, plain.Aggregate.MeanEndBalance);
+  EXPECT_EQ(run.Aggregate.DD99, plain.Aggregate.DD99);
+  EXPECT_EQ(run.Risk.AvgDDDuration, plain.Risk.AvgDDDuration);
+  EXPECT_EQ(bandsRng.NextReal(), plainRng.NextReal()) << "the path colours would differ";
 }
 
 TEST(ComputeBalanceBands, TakeOnlyTheFirstPathsWhenAskedTo) {

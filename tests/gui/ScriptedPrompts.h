@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QString>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/Prompts.h"
@@ -35,6 +37,9 @@ class TScriptedPrompts final : public TPrompts {
   std::deque<bool> ConfirmAnswers;
   std::deque<QString> OpenAnswers;
   std::deque<QString> SaveAnswers;
+  // Each plays the user on one dialog of the program's own (filling its
+  // fields, pressing its buttons) and the dialog's result is the answer.
+  std::deque<std::function<void(QDialog&)>> DialogScripts;
 
   // What was asked and shown.
   std::vector<QString> Confirms;
@@ -42,6 +47,7 @@ class TScriptedPrompts final : public TPrompts {
   std::vector<TSaveRequest> SaveRequests;
   std::vector<QString> Messages;
   std::vector<QUrl> OpenedUrls;
+  std::vector<QString> Dialogs;  // window titles
 
   bool Confirm(QWidget*, const QString& text) override {
     Confirms.push_back(text);
@@ -69,6 +75,18 @@ class TScriptedPrompts final : public TPrompts {
 
   void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
   void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
+
+  bool ShowModal(QDialog& dialog) override {
+    Dialogs.push_back(dialog.windowTitle());
+    if (DialogScripts.empty()) {
+      ADD_FAILURE() << "unexpected dialog: " << dialog.windowTitle().toStdString();
+      return false;
+    }
+    const std::function<void(QDialog&)> script = DialogScripts.front();
+    DialogScripts.pop_front();
+    script(dialog);
+    return dialog.result() == QDialog::Accepted;
+  }
 
  private:
   static QString Next(std::deque<QString>& answers, const char* kind, const QString& title) {

@@ -31,6 +31,7 @@ class TAnsweringPrompts final : public TPrompts {
   }
   void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
   void OpenUrl(const QUrl&) override {}
+  bool ShowModal(QDialog&) override { return false; }
 };
 
 // The main window with a fixed seed and a loaded trade list, START enabled.

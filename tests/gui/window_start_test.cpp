@@ -20,9 +20,9 @@
 #include "app/MyConsole.h"
 #include "app/Program.h"
 #include "app/RadioGroup.h"
+#include "app/SummaryTable.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
-#include "app/SummaryTable.h"
 #include "window_support.h"
 
 namespace {
@@ -92,10 +92,14 @@ TEST_F(StartedProgram, ControlsHoldTheirDesignValues) {
 }
 
 TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
-  ASSERT_EQ(form().PageControl1->count(), 3);
+  // The three chart pages come first; the risk pages follow them.
+  ASSERT_EQ(form().PageControl1->count(), 6);
   EXPECT_EQ(form().PageControl1->tabText(0), QStringLiteral("Simulation"));
   EXPECT_EQ(form().PageControl1->tabText(1), QStringLiteral("End Balance Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(2), QStringLiteral("DD Distribution"));
+  EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Confidence"));
+  EXPECT_EQ(form().PageControl1->tabText(4), QStringLiteral("Fan Chart"));
+  EXPECT_EQ(form().PageControl1->tabText(5), QStringLiteral("Time Under Water"));
   EXPECT_EQ(form().PageControl1->currentWidget(), form().TabSheet1);
   ASSERT_EQ(form().PageControl2->count(), 3);
   EXPECT_EQ(form().PageControl2->tabText(0), QStringLiteral("Max DD"));
@@ -120,6 +124,10 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   EXPECT_EQ(form().MenuItem4->text(), QStringLiteral("How to use"));
   EXPECT_EQ(form().MenuItem6->text(), QStringLiteral("Visit our Website"));
   EXPECT_EQ(form().MenuItem5->text(), QStringLiteral("About"));
+  // The specified items keep their places; the new ones come after them.
+  EXPECT_EQ(form().MenuItem8->actions(), (QList<QAction*>{form().MenuItem9, form().MenuItem21}));
+  EXPECT_EQ(form().MenuItem1->actions(),
+            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20}));
 }
 
 TEST_F(StartedProgram, TheEndBalanceNoticeIsShownCentredOverItsChart) {

@@ -1,0 +1,268 @@
+// The risk answers beside the specified window: the settings dialog and the
+// controller's summary of them, START's part (the settings and the seed of
+// a run, the Confidence page, the fan chart, the time-under-water chart, the
+// run's settings in the status bar and the console), and the report with
+// its risk sections. At the defaults none of it shows: the summary line and
+// the status bar's label are hidden and the console hears nothing.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "app/Application.h"
+#include "app/ConfidencePage.h"
+#include "app/HtmlReport.h"
+#include "app/Prompts.h"
+#include "app/SettingsDialog.h"
+#include "app/Unit1.h"
+#include "charts/Chart.h"
+#include "charts/ChartSetup.h"
+#include "charts/FanChart.h"
+#include "charts/TimeUnderWater.h"
+#include "engine/Simulation.h"
+#include "import/Import.h"
+#include "report/ReportDocument.h"
+#include "report/RiskReport.h"
+
+namespace {
+
+// The summary line's colour: it must be noticed, results read without it
+// would be taken for the defaults'.
+const QColor kSummaryColour(176, 64, 0);
+
+// Keeps the controller's summary line to the right of "Adjusted paremeter",
+// across the rest of the panel's width, whatever the window's width.
+class TBesideGroup final : public QObject {
+ public:
+  TBesideGroup(QWidget* label, QWidget* group, int gap)
+      : QObject(label), label_(label), group_(group), gap_(gap) {
+    label_->parentWidget()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_->parentWidget() && event->type() == QEvent::Resize) Place();
+    return false;
+  }
+  void Place() {
+    const QRect group = group_->geometry();
+    const int left = group.right() + 1 + gap_;
+    const int width = std::max(0, label_->parentWidget()->width() - left - gap_);
+    label_->setGeometry(left, group.top() + gap_, width, group.height() - gap_);
+  }
+
+ private:
+  QWidget* label_;
+  QWidget* group_;
+  int gap_;
+};
+
+}  // namespace
+
+void TForm1::CreateRiskControls() {
+  MenuItem20 = MenuItem1->addAction(QStringLiteral("Simulation settings\u2026"));
+  MenuItem21 = MenuItem8->addAction(QStringLiteral("To HTML Report with Risk Analysis"));
+
+  Label7 = new QLabel(Panel1);
+  Label7->setWordWrap(true);
+  Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  {
+    QPalette palette = Label7->palette();
+    palette.setColor(QPalette::WindowText, kSummaryColour);
+    Label7->setPalette(palette);
+    QFont font = Label7->font();
+    font.setBold(true);
+    Label7->setFont(font);
+  }
+  Label7->setToolTip(QStringLiteral(
+      "Simulation settings that differ from their defaults (Options > Simulation settings\u2026). "
+      "They apply at the next START."));
+  Label7->hide();
+  (new TBesideGroup(Label7, GroupBox1, Scaled(8)))->Place();
+
+  Label8 = new QLabel(StatusBar1);
+  Label8->setContentsMargins(0, 0, Scaled(6), 0);
+  StatusBar1->addPermanentWidget(Label8);
+  Label8->hide();
+
+  const int margin = Scaled(10);
+  auto page = [&](const QString& caption) {
+    auto* sheet = new QWidget(PageControl1);
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(margin, margin, margin, margin);
+    PageControl1->addTab(sheet, caption);
+    return sheet;
+  };
+
+  TabSheet7 = page(QStringLiteral("Confidence"));
+  ConfidenceLabel1 = new QLabel(TabSheet7);
+  ConfidenceLabel1->setWordWrap(true);
+  ConfidenceLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ConfidenceTable1 = new QTableWidget(TabSheet7);
+  SetupConfidenceTable(ConfidenceTable1);
+  MenuItem22 = new QAction(QStringLiteral("Copy"), ConfidenceTable1);
+  MenuItem22->setShortcut(QKeySequence::Copy);
+  MenuItem22->setShortcutContext(Qt::WidgetShortcut);
+  ConfidenceTable1->addAction(MenuItem22);
+  ConfidenceTable1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  TabSheet7->layout()->addWidget(ConfidenceLabel1);
+  TabSheet7->layout()->addWidget(ConfidenceTable1);
+
+  TabSheet8 = page(QStringLiteral("Fan Chart"));
+  Chart6 = new TChart(TabSheet8);
+  TabSheet8->layout()->addWidget(Chart6);
+  SetupFanChart(Chart6);
+
+  TabSheet9 = page(QStringLiteral("Time Under Water"));
+  Chart7 = new TChart(TabSheet9);
+  TabSheet9->layout()->addWidget(Chart7);
+  SetupDistributionChart(Chart7, kTimeUnderWaterTitle);
+}
+
+void TForm1::ConnectRiskHandlers() {
+  auto on = [this](auto handler) {
+    return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
+  };
+  connect(MenuItem20, &QAction::triggered, this, on(&TForm1::MenuItem20Click));
+  connect(MenuItem21, &QAction::triggered, this, on(&TForm1::MenuItem21Click));
+  connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
+
+  // The hover read-out, as on the five specified charts.
+  for (TChart* chart : {Chart6, Chart7}) {
+    connect(chart, &TChart::MouseMoved, this, [this, chart](int x, int y) {
+      TApplication::Guard([&] { ChartMouseMove(chart, x, y); });
+    });
+    connect(chart, &TChart::MouseEntered, this,
+            [this, chart] { TApplication::Guard([&] { ChartMouseEnter(chart); }); });
+    connect(chart, &TChart::MouseLeft, this,
+            [this, chart] { TApplication::Guard([&] { ChartMouseLeave(chart); }); });
+    chart->AfterPaint = [this](TChart* painted, QPainter& painter) {
+      ChartAfterPaint(painted, painter);
+    };
+  }
+}
+
+void TForm1::MenuItem20Click() {
+  const std::optional<std::size_t> tradeCount =
+      State.ProfitLoss.empty() ? std::nullopt : std::optional(State.ProfitLoss.size());
+  TSettingsForm dialog(RiskSettings, FixedSeed, State.SimSeed, tradeCount, Regional, this);
+  if (!Prompts().ShowModal(dialog)) return;
+  RiskSettings = dialog.Risk();
+  FixedSeed = dialog.Seed();
+  UpdateSettingsSummary();
+}
+
+void TForm1::UpdateSettingsSummary() {
+  // Automatic blocks are named as such: the list may change before START.
+  const std::string summary = orvel::RiskSettingsSummary(RiskSettings, FixedSeed, Regional);
+  Label7->setText(QString::fromStdString(summary));
+  Label7->setVisible(!summary.empty());
+}
+
+void TForm1::ResetRiskSettings() {
+  RiskSettings = orvel::TRiskSettings();
+  FixedSeed.reset();
+  UpdateSettingsSummary();
+}
+
+void TForm1::PrepareRiskRun(orvel::TSimulationOptions& options) {
+  // A list loaded after the settings were chosen may be too short for them.
+  const std::vector<orvel::TRiskProblem> problems =
+      orvel::CheckRiskFields(RiskSettings, State.ProfitLoss.size());
+  if (!problems.empty())
+    throw std::runtime_error(
+        "Simulation settings: " + std::string(RiskFieldLabel(problems.front().Field)) + " " +
+        problems.front().Reason);
+  options.Risk = RiskSettings;
+  options.ComputeBands = true;
+}
+
+orvel::TRandom& TForm1::RunRandom() {
+  if (!FixedSeed) return Random;
+  seededRandom_ = orvel::TRandom(orvel::TRandom::FixedSeed(*FixedSeed));
+  return seededRandom_;
+}
+
+void TForm1::StoreRiskRun(const orvel::TSimulationRun& run) {
+  State.SimRisk = run.Risk;
+  State.SimBands = run.Bands;
+  State.SimRiskSettings = RiskSettings;
+  State.SimSeed = run.Seed;
+  State.SimSeedFixed = FixedSeed.has_value();
+}
+
+void TForm1::BuildRiskPages() {
+  FillConfidencePage(State.SimRisk, State.SimRiskSettings, ConfidenceLabel1, ConfidenceTable1,
+                     Regional);
+  if (!State.SimPaths->empty() && BuildFanChartOn(Chart6, State.SimBands, State.SimPaths->back(),
+                                                  State.SimAggregate.InitialBalance))
+    Chart6->replot();
+  BuildTimeUnderWaterChart(State.SimSummaries, Chart7);
+}
+
+void TForm1::ShowRunSettings() {
+  const std::string line =
+      State.SimSeed ? orvel::RunSettingsLine(State.SimRiskSettings, *State.SimSeed,
+                                             State.SimSeedFixed, Regional, State.ProfitLoss.size())
+                    : std::string();
+  Label8->setText(QString::fromStdString(line));
+  Label8->setVisible(!line.empty());
+  if (!line.empty()) std::cout << line << '\n' << std::flush;
+}
+
+void TForm1::MenuItem21Click() {
+  if (State.ProfitLoss.empty()) {
+    Prompts().Message(this, QStringLiteral("Invalid file data to export!"));
+    return;
+  }
+  const QString chosen =
+      Prompts().SaveFile(this, QStringLiteral("Save MonteCarlo Simulation Report"),
+                         QStringLiteral("HTML Report (*.html);;All Files (*)"),
+                         QStringLiteral("html"), QStringLiteral("My_MonteCarloSim_Risk_Report"));
+  if (chosen.isEmpty()) return;
+  const QString path = QFileInfo(chosen).absoluteFilePath();
+
+  orvel::TRiskReport risk;
+  risk.Settings = State.SimRiskSettings;
+  risk.Seed = State.SimSeed;
+  risk.SeedFixed = State.SimSeedFixed;
+  risk.TradeCount = State.ProfitLoss.size();
+  risk.Risk = State.SimRisk;
+  risk.BandPaths = State.SimBands.PathCount;
+  risk.RunPaths = State.SimPaths->size();
+  risk.FanChartPngBase64 =
+      FanChartSnapshot(State.SimBands,
+                       State.SimPaths->empty() ? std::span<const double>()
+                                               : std::span<const double>(State.SimPaths->back()),
+                       State.SimAggregate.InitialBalance)
+          .toStdString();
+
+  const std::string subtitle =
+      orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
+                            orvel::SourceKindName(State.CurrentSourceKind));
+  BuildHtmlReportWithRisk(Chart1, State.SimAggregate, risk, path,
+                          QString::fromUtf8(orvel::ReportTitle.data(),
+                                            static_cast<qsizetype>(orvel::ReportTitle.size())),
+                          QString::fromStdString(subtitle), Regional);
+
+  Prompts().Message(this, QStringLiteral("Report saved to: ") + path);
+  Prompts().OpenUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::MenuItem22Click() {
+  const QString text = ConfidenceTableText(ConfidenceTable1);
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}

@@ -1,0 +1,332 @@
+#include "app/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "app/DesignScale.h"
+#include "import/Import.h"
+#include "report/RiskReport.h"
+
+namespace {
+
+const QColor kReasonColour(192, 0, 0);
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// What a field must hold, for a text that is no number at all.
+QString NotANumber(const orvel::TRegionalSettings& regional, const QString& text) {
+  return QStringLiteral("must be a number (decimal separator \"") +
+         QString::fromStdString(regional.DecimalSeparator) +
+         QStringLiteral("\", no thousands separator); got ") + Quoted(text) + QLatin1Char('.');
+}
+
+bool ReadNumber(const QString& text, const orvel::TRegionalSettings& regional, double& value) {
+  return orvel::TryParseNumber(text.toStdString(), regional, value);
+}
+
+template <typename Integer>
+bool ReadWhole(const QString& text, Integer& value) {
+  const std::string digits = text.trimmed().toStdString();
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
+}
+
+// The levels are separated by commas, or by semicolons where the comma is
+// the decimal separator; a semicolon always separates.
+QStringList LevelTexts(const QString& text, const orvel::TRegionalSettings& regional) {
+  const QString separators =
+      regional.DecimalSeparator == "," ? QStringLiteral("[;]") : QStringLiteral("[;,]");
+  QStringList parts = text.split(QRegularExpression(separators));
+  for (QString& part : parts) part = part.trimmed();
+  parts.removeAll(QString());
+  return parts;
+}
+
+QLabel* NewReason(QWidget* parent) {
+  auto* reason = new QLabel(parent);
+  QPalette palette = reason->palette();
+  palette.setColor(QPalette::WindowText, kReasonColour);
+  reason->setPalette(palette);
+  reason->setWordWrap(true);
+  reason->setMinimumWidth(ScaledFromDesign(parent, 300));
+  reason->hide();
+  return reason;
+}
+
+void ShowReason(QLabel* label, const QString& reason) {
+  label->setText(reason);
+  label->setVisible(!reason.isEmpty());
+}
+
+}  // namespace
+
+const char* RiskFieldLabel(orvel::TRiskField field) {
+  switch (field) {
+    case orvel::TRiskField::RuinBalance:
+      return "Ruin balance";
+    case orvel::TRiskField::RuinDrawdown:
+      return "Ruin drawdown %";
+    case orvel::TRiskField::BlockSize:
+      return "Block size";
+    case orvel::TRiskField::Skip:
+      return "Skip %";
+    case orvel::TRiskField::Cost:
+      return "Cost per trade";
+    case orvel::TRiskField::Goal:
+      return "Goal balance";
+    case orvel::TRiskField::Confidence:
+      return "Confidence levels %";
+  }
+  return "";
+}
+
+TSettingsForm::TSettingsForm(const orvel::TRiskSettings& risk, std::optional<std::uint64_t> seed,
+                             std::optional<std::uint64_t> lastSeed,
+                             std::optional<std::size_t> tradeCount,
+                             const orvel::TRegionalSettings& regional, QWidget* parent)
+    : QDialog(parent),
+      risk_(risk),
+      seed_(seed),
+      lastSeed_(lastSeed),
+      tradeCount_(tradeCount),
+      regional_(regional) {
+  setWindowTitle(QStringLiteral("Simulation settings"));
+  setModal(true);
+  CreateControls();
+  Fill(risk, seed);
+}
+
+void TSettingsForm::CreateControls() {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(ScaledFromDesign(this, 10));
+  grid->setColumnStretch(2, 1);
+  int row = 0;
+  // A field with its label on the left and its reason on the right.
+  auto field = [&](const QString& caption, QWidget* input, QLabel*& reason,
+                   const QString& placeholder = QString()) {
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    grid->addWidget(input, row, 1);
+    input->setMinimumWidth(ScaledFromDesign(this, 240));
+    if (auto* edit = qobject_cast<QLineEdit*>(input)) edit->setPlaceholderText(placeholder);
+    reason = NewReason(this);
+    grid->addWidget(reason, row, 2);
+    ++row;
+  };
+  auto box = [&](QCheckBox* check) {
+    grid->addWidget(check, row, 1, 1, 2);
+    ++row;
+  };
+
+  RuinBalanceEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RuinBalance)), RuinBalanceEdit,
+        RuinBalanceReason);
+  RuinDrawdownEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RuinDrawdown)), RuinDrawdownEdit,
+        RuinDrawdownReason, QStringLiteral("off"));
+  StopAtRuinBox =
+      new QCheckBox(QStringLiteral("Stop at ruin (a ruined path trades no more)"), this);
+  box(StopAtRuinBox);
+
+  auto* blocks = new QWidget(this);
+  {
+    auto* line = new QHBoxLayout(blocks);
+    line->setContentsMargins(0, 0, 0, 0);
+    BlockSizeEdit = new QLineEdit(blocks);
+    AutoBlockBox = new QCheckBox(QStringLiteral("Automatic"), blocks);
+    line->addWidget(BlockSizeEdit, 1);
+    line->addWidget(AutoBlockBox);
+  }
+  field(QStringLiteral("Block size (with replacement)"), blocks, BlockSizeReason);
+  connect(AutoBlockBox, &QCheckBox::toggled, BlockSizeEdit, &QWidget::setDisabled);
+  CompoundingBox =
+      new QCheckBox(QStringLiteral("Compounding (trades as returns of the balance)"), this);
+  box(CompoundingBox);
+
+  SkipEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Skip)), SkipEdit, SkipReason);
+  CostEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Cost)), CostEdit, CostReason);
+  GoalEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Goal)), GoalEdit, GoalReason,
+        QStringLiteral("none"));
+  LevelsEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Confidence)), LevelsEdit,
+        LevelsReason);
+
+  auto* seed = new QWidget(this);
+  {
+    auto* line = new QHBoxLayout(seed);
+    line->setContentsMargins(0, 0, 0, 0);
+    SeedEdit = new QLineEdit(seed);
+    SeedEdit->setPlaceholderText(QStringLiteral("a new seed every run"));
+    SeedEdit->setMinimumWidth(ScaledFromDesign(this, 200));
+    LastSeedButton = new QPushButton(QStringLiteral("Use the last run's seed"), seed);
+    LastSeedButton->setAutoDefault(false);
+    LastSeedButton->setEnabled(lastSeed_.has_value());
+    line->addWidget(SeedEdit, 1);
+    line->addWidget(LastSeedButton);
+  }
+  field(QStringLiteral("Seed"), seed, SeedReason);
+  connect(LastSeedButton, &QPushButton::clicked, this, &TSettingsForm::LastSeedButtonClick);
+
+  OkButton = new QPushButton(QStringLiteral("OK"), this);
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setAutoDefault(false);
+  connect(OkButton, &QPushButton::clicked, this, &TSettingsForm::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &TSettingsForm::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+
+  auto* column = new QVBoxLayout(this);
+  auto* note = new QLabel(
+      QStringLiteral("These settings apply from the next START. Empty fields are off."), this);
+  note->setWordWrap(true);
+  column->addWidget(note);
+  column->addLayout(grid);
+  column->addStretch(1);
+  column->addLayout(buttons);
+
+  const std::pair<QObject*, const char*> names[] = {
+      {RuinBalanceEdit, "RuinBalanceEdit"},
+      {RuinBalanceReason, "RuinBalanceReason"},
+      {RuinDrawdownEdit, "RuinDrawdownEdit"},
+      {RuinDrawdownReason, "RuinDrawdownReason"},
+      {StopAtRuinBox, "StopAtRuinBox"},
+      {BlockSizeEdit, "BlockSizeEdit"},
+      {AutoBlockBox, "AutoBlockBox"},
+      {BlockSizeReason, "BlockSizeReason"},
+      {CompoundingBox, "CompoundingBox"},
+      {SkipEdit, "SkipEdit"},
+      {SkipReason, "SkipReason"},
+      {CostEdit, "CostEdit"},
+      {CostReason, "CostReason"},
+      {GoalEdit, "GoalEdit"},
+      {GoalReason, "GoalReason"},
+      {LevelsEdit, "LevelsEdit"},
+      {LevelsReason, "LevelsReason"},
+      {SeedEdit, "SeedEdit"},
+      {SeedReason, "SeedReason"},
+      {LastSeedButton, "LastSeedButton"},
+      {OkButton, "OkButton"},
+      {CancelButton, "CancelButton"},
+  };
+  for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
+}
+
+void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::uint64_t> seed) {
+  auto number = [this](double value) {
+    return QString::fromStdString(orvel::FormatSettingNumber(value, regional_));
+  };
+  RuinBalanceEdit->setText(number(risk.RuinBalance));
+  RuinDrawdownEdit->setText(risk.RuinDrawdownPct ? number(*risk.RuinDrawdownPct) : QString());
+  StopAtRuinBox->setChecked(risk.StopAtRuin);
+  BlockSizeEdit->setText(QString::number(risk.BlockSize));
+  AutoBlockBox->setChecked(risk.AutoBlockSize);
+  BlockSizeEdit->setDisabled(risk.AutoBlockSize);
+  CompoundingBox->setChecked(risk.Compounding);
+  SkipEdit->setText(number(risk.SkipPct));
+  CostEdit->setText(number(risk.Cost));
+  GoalEdit->setText(risk.Goal ? number(*risk.Goal) : QString());
+  LevelsEdit->setText(
+      QString::fromStdString(orvel::FormatConfidenceLevels(risk.ConfidenceLevels, regional_)));
+  SeedEdit->setText(seed ? QString::number(*seed) : QString());
+}
+
+bool TSettingsForm::Check() {
+  orvel::TRiskSettings risk;
+  std::optional<std::uint64_t> seed;
+  QString ruinBalance, ruinDrawdown, blockSize, skip, cost, goal, levels, seedReason;
+
+  const QString balanceText = RuinBalanceEdit->text().trimmed();
+  if (!balanceText.isEmpty() && !ReadNumber(balanceText, regional_, risk.RuinBalance))
+    ruinBalance = NotANumber(regional_, balanceText);
+  const QString drawdownText = RuinDrawdownEdit->text().trimmed();
+  if (double value = 0; !drawdownText.isEmpty()) {
+    if (ReadNumber(drawdownText, regional_, value))
+      risk.RuinDrawdownPct = value;
+    else
+      ruinDrawdown = NotANumber(regional_, drawdownText);
+  }
+  risk.StopAtRuin = StopAtRuinBox->isChecked();
+  risk.AutoBlockSize = AutoBlockBox->isChecked();
+  const QString blockText = BlockSizeEdit->text().trimmed();
+  if (!risk.AutoBlockSize && !blockText.isEmpty() && !ReadWhole(blockText, risk.BlockSize))
+    blockSize =
+        QStringLiteral("must be a whole number; got ") + Quoted(blockText) + QLatin1Char('.');
+  risk.Compounding = CompoundingBox->isChecked();
+  const QString skipText = SkipEdit->text().trimmed();
+  if (!skipText.isEmpty() && !ReadNumber(skipText, regional_, risk.SkipPct))
+    skip = NotANumber(regional_, skipText);
+  const QString costText = CostEdit->text().trimmed();
+  if (!costText.isEmpty() && !ReadNumber(costText, regional_, risk.Cost))
+    cost = NotANumber(regional_, costText);
+  const QString goalText = GoalEdit->text().trimmed();
+  if (double value = 0; !goalText.isEmpty()) {
+    if (ReadNumber(goalText, regional_, value))
+      risk.Goal = value;
+    else
+      goal = NotANumber(regional_, goalText);
+  }
+  risk.ConfidenceLevels.clear();
+  for (const QString& part : LevelTexts(LevelsEdit->text(), regional_)) {
+    double level = 0;
+    if (!ReadNumber(part, regional_, level)) {
+      levels = NotANumber(regional_, part);
+      break;
+    }
+    risk.ConfidenceLevels.push_back(level);
+  }
+  const QString seedText = SeedEdit->text().trimmed();
+  if (std::uint64_t value = 0; !seedText.isEmpty()) {
+    if (ReadWhole(seedText, value))
+      seed = value;
+    else
+      seedReason = QStringLiteral("must be a whole number from 0 to 18446744073709551615; got ") +
+                   Quoted(seedText) + QLatin1Char('.');
+  }
+
+  // Values that read are checked as the command line checks them; a field
+  // whose text did not read keeps that reason. In the order of TRiskField.
+  QString* reasons[] = {&ruinBalance, &ruinDrawdown, &blockSize, &skip, &cost, &goal, &levels};
+  for (const orvel::TRiskProblem& problem : orvel::CheckRiskFields(risk, tradeCount_)) {
+    QString& reason = *reasons[static_cast<int>(problem.Field)];
+    if (reason.isEmpty()) reason = QString::fromStdString(problem.Reason);
+  }
+
+  ShowReason(RuinBalanceReason, ruinBalance);
+  ShowReason(RuinDrawdownReason, ruinDrawdown);
+  ShowReason(BlockSizeReason, blockSize);
+  ShowReason(SkipReason, skip);
+  ShowReason(CostReason, cost);
+  ShowReason(GoalReason, goal);
+  ShowReason(LevelsReason, levels);
+  ShowReason(SeedReason, seedReason);
+  // The reasons take the room they need, the dialog grows to hold them.
+  adjustSize();
+  for (const QString* reason : reasons)
+    if (!reason->isEmpty()) return false;
+  if (!seedReason.isEmpty()) return false;
+  risk_ = risk;
+  seed_ = seed;
+  return true;
+}
+
+void TSettingsForm::accept() {
+  if (Check()) QDialog::accept();
+}
+
+void TSettingsForm::LastSeedButtonClick() {
+  if (lastSeed_) SeedEdit->setText(QString::number(*lastSeed_));
+}

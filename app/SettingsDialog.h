@@ -1,0 +1,99 @@
+#pragma once
+// "Simulation settings…": the risk settings and the seed of the next START.
+// Every field is read under the user's regional separators; OK refuses
+// wrong values with the reason beside each wrong field and keeps the dialog
+// open, so nothing is applied until every value is valid. The window runs
+// it through the prompts seam; tests drive it directly.
+//
+//   control              what it is
+//   RuinBalanceEdit      ruin below this balance (default 0)
+//   RuinDrawdownEdit     ruin at this fall from the peak, in % (empty: off)
+//   StopAtRuinBox        a ruined path trades no more
+//   BlockSizeEdit        runs of consecutive trades (default 1)
+//   AutoBlockBox         the block size from the list's length
+//   CompoundingBox       trades as returns of the balance
+//   SkipEdit             chance of missing a trade, in % (default 0)
+//   CostEdit             taken off every trade (default 0)
+//   GoalEdit             the balance to reach (empty: none)
+//   LevelsEdit           confidence levels, in %
+//   SeedEdit             the seed (empty: a new seed every run)
+//   LastSeedButton       "Use the last run's seed"
+//   OkButton, CancelButton
+// Beside each field a label holds the reason it was refused; its name is
+// the field's with "Reason" in place of "Edit" or "Box".
+
+#include <QDialog>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "engine/Risk.h"
+#include "import/Regional.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TSettingsForm final : public QDialog {
+  Q_OBJECT
+ public:
+  // `risk` and `seed`: the settings the fields start from. `lastSeed`: the
+  // last run's seed (none before the first run). `tradeCount`: the length
+  // of the loaded list, which bounds the block size (none before an upload).
+  TSettingsForm(const orvel::TRiskSettings& risk, std::optional<std::uint64_t> seed,
+                std::optional<std::uint64_t> lastSeed, std::optional<std::size_t> tradeCount,
+                const orvel::TRegionalSettings& regional, QWidget* parent = nullptr);
+
+  // The settings OK accepted; the start values until then.
+  const orvel::TRiskSettings& Risk() const { return risk_; }
+  std::optional<std::uint64_t> Seed() const { return seed_; }
+
+  // Reads and checks every field, showing the reason beside each wrong one
+  // and clearing it beside the others. When all are valid, Risk() and Seed()
+  // take their values and the result is true.
+  bool Check();
+
+  // OK: closes the dialog only when Check() finds every value valid.
+  void accept() override;
+
+  // Fills the seed field with the last run's seed.
+  void LastSeedButtonClick();
+
+  QLineEdit* RuinBalanceEdit = nullptr;
+  QLabel* RuinBalanceReason = nullptr;
+  QLineEdit* RuinDrawdownEdit = nullptr;
+  QLabel* RuinDrawdownReason = nullptr;
+  QCheckBox* StopAtRuinBox = nullptr;
+  QLineEdit* BlockSizeEdit = nullptr;
+  QCheckBox* AutoBlockBox = nullptr;
+  QLabel* BlockSizeReason = nullptr;
+  QCheckBox* CompoundingBox = nullptr;
+  QLineEdit* SkipEdit = nullptr;
+  QLabel* SkipReason = nullptr;
+  QLineEdit* CostEdit = nullptr;
+  QLabel* CostReason = nullptr;
+  QLineEdit* GoalEdit = nullptr;
+  QLabel* GoalReason = nullptr;
+  QLineEdit* LevelsEdit = nullptr;
+  QLabel* LevelsReason = nullptr;
+  QLineEdit* SeedEdit = nullptr;
+  QLabel* SeedReason = nullptr;
+  QPushButton* LastSeedButton = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ private:
+  void CreateControls();
+  void Fill(const orvel::TRiskSettings& risk, std::optional<std::uint64_t> seed);
+
+  orvel::TRiskSettings risk_;
+  std::optional<std::uint64_t> seed_;
+  std::optional<std::uint64_t> lastSeed_;
+  std::optional<std::size_t> tradeCount_;
+  orvel::TRegionalSettings regional_;
+};
+
+// The label of a risk setting's field in the dialog ("Block size"), for
+// messages that name it.
+const char* RiskFieldLabel(orvel::TRiskField field);

@@ -1,0 +1,92 @@
+#include "charts/FanChart.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "charts/Chart.h"
+#include "charts/ChartSetup.h"
+#include "charts/Snapshot.h"
+
+namespace {
+
+// A line through (j, values[j]).
+QCPGraph* AddLine(TChart* chart, const QString& name, std::span<const double> values,
+                  const QPen& pen) {
+  auto* line = new QCPGraph(chart->xAxis, chart->yAxis);
+  line->setName(name);
+  line->setPen(pen);
+  // Ten thousand points a line: the chart draws what a pixel column can show.
+  line->setAdaptiveSampling(true);
+  QVector<QCPGraphData> points(static_cast<qsizetype>(values.size()));
+  for (std::size_t j = 0; j < values.size(); ++j)
+    points[static_cast<qsizetype>(j)] = QCPGraphData(static_cast<double>(j), values[j]);
+  line->data()->set(points, true);
+  return line;
+}
+
+}  // namespace
+
+void SetupFanChart(TChart* chart) {
+  SetupPathChart(chart);
+  chart->SetTitleText(kFanChartDesignTitle);
+  // Smoothing the edges of two areas of ten thousand points costs more than
+  // every line together and shows nothing a pixel column would not.
+  chart->setNotAntialiasedElements(QCP::aeFills);
+}
+
+bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
+                     std::span<const double> original, double initialBalance) {
+  if (bands.P50.empty()) return false;
+  const std::size_t points = bands.P50.size();
+  chart->ClearSeries();
+
+  const QPen edge(kFanOuterFill.darker(150), 1);
+  QCPGraph* p95 = AddLine(chart, QStringLiteral("95 %"), bands.P95, edge);
+  QCPGraph* p5 = AddLine(chart, QStringLiteral("5 %"), bands.P5, edge);
+  p95->setBrush(kFanOuterFill);
+  p95->setChannelFillGraph(p5);
+  QCPGraph* p75 = AddLine(chart, QStringLiteral("75 %"), bands.P75, edge);
+  QCPGraph* p25 = AddLine(chart, QStringLiteral("25 %"), bands.P25, edge);
+  p75->setBrush(kFanInnerFill);
+  p75->setChannelFillGraph(p25);
+  AddLine(chart, QStringLiteral("Median"), bands.P50, QPen(kFanMedian, 2));
+  AddLine(chart, QStringLiteral("Original"), original, QPen(kFanOriginal, 2));
+  const double lastX = static_cast<double>(points - 1);
+  auto* initial = new QCPGraph(chart->xAxis, chart->yAxis);
+  initial->setName(QStringLiteral("Initial Balance"));
+  initial->setPen(QPen(kFanInitialBalance, 1, Qt::DashLine));
+  initial->data()->set({QCPGraphData(0, initialBalance), QCPGraphData(lastX, initialBalance)},
+                       true);
+
+  chart->SetTitleText(
+      QStringLiteral("Balance Bands [%1 Entry] [%2 Paths]").arg(points).arg(bands.PathCount));
+
+  double lowest = std::min(initialBalance, *std::min_element(bands.P5.begin(), bands.P5.end()));
+  double highest = std::max(initialBalance, *std::max_element(bands.P95.begin(), bands.P95.end()));
+  if (!original.empty()) {
+    lowest = std::min(lowest, *std::min_element(original.begin(), original.end()));
+    highest = std::max(highest, *std::max_element(original.begin(), original.end()));
+  }
+  // A run whose paths never move still gets a range to draw in.
+  const double room = highest > lowest ? (highest - lowest) * 0.05 : std::max(1.0, highest * 0.05);
+  chart->SetFixedUpper(highest + room);
+  chart->SetFixedLower(lowest - room);
+  chart->xAxis->setRange(0, std::max(lastX, 1.0));
+  return true;
+}
+
+QString FanChartSnapshot(const orvel::TBalanceBands& bands, std::span<const double> original,
+                         double initialBalance) {
+  TChart chart;
+  SetupFanChart(&chart);
+  chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
+  chart.setViewport(chart.rect());
+  BuildFanChartOn(&chart, bands, original, initialBalance);
+  // Each replot places the axes from the tick labels of the one before; the
+  // second gives the settled layout.
+  chart.replot();
+  chart.replot();
+  return ChartToPngBase64(&chart, 1280, 800, QString());
+}

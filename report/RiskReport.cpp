@@ -1,0 +1,263 @@
+#include "report/RiskReport.h"
+
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/Formats.h"
+#include "report/ReportDocument.h"
+
+namespace orvel {
+
+namespace {
+
+// Between the items of the settings' one-line summary.
+constexpr std::string_view kItemSeparator = " \u00B7 ";
+// The minus sign of "Ruin at −30 %": a fall, written as typographers do.
+constexpr std::string_view kMinus = "\u2212";
+
+std::string Amount(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
+  return style == TRiskTextStyle::Table ? FormatAmount(value, regional)
+                                        : FormatReportAmount(value, regional);
+}
+
+std::string Percent(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
+  return style == TRiskTextStyle::Table ? FormatPercent(value, regional)
+                                        : FormatReportPercent(value, regional);
+}
+
+// A percentage setting as typed, followed by the style's percent sign.
+std::string SettingPercent(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
+  return FormatSettingNumber(value, regional) + (style == TRiskTextStyle::Table ? " %" : "%");
+}
+
+std::string Trades(double count, const TRegionalSettings& regional, TRiskTextStyle style) {
+  return Amount(count, regional, style) + " trades";
+}
+
+std::string WholeTrades(std::int32_t count) {
+  return std::to_string(count) + (count == 1 ? " trade" : " trades");
+}
+
+std::string BlockSizeText(const TRiskSettings& settings, std::size_t tradeCount) {
+  if (!settings.AutoBlockSize) return std::to_string(settings.BlockSize);
+  if (tradeCount == 0) return "automatic";
+  return std::to_string(AutoBlockSize(tradeCount)) + " (automatic)";
+}
+
+std::string Row(std::string_view label, std::string_view value) {
+  return "<tr><th>" + HtmlEscape(label) + "</th><td>" + HtmlEscape(value) + "</td></tr>";
+}
+
+// A box of the risk sections: the report's section look, laid out by the
+// flex row it stands in instead of the statistics' columns.
+std::string SectionStart(std::string_view title, std::string_view layout) {
+  return "<div class=\"section\" style=\"" + std::string(layout) + "\"><h3>" + HtmlEscape(title) +
+         "</h3><table>";
+}
+
+constexpr std::string_view kSideBySide = "width:auto;flex:1 1 320px;margin:0;";
+
+}  // namespace
+
+std::string FormatSettingNumber(double value, const TRegionalSettings& regional) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (const std::size_t point = text.find('.'); point != std::string::npos)
+    text.replace(point, 1, regional.DecimalSeparator);
+  return text;
+}
+
+std::string FormatConfidenceLevels(const std::vector<double>& levels,
+                                   const TRegionalSettings& regional) {
+  const std::string separator = regional.DecimalSeparator == "," ? "; " : ", ";
+  std::string text;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (i > 0) text += separator;
+    text += FormatSettingNumber(levels[i], regional);
+  }
+  return text;
+}
+
+bool RiskSettingsChanged(const TRiskSettings& settings) {
+  return !settings.IsDefault() ||
+         settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels();
+}
+
+std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std::uint64_t> seed,
+                                const TRegionalSettings& regional, std::size_t tradeCount) {
+  std::vector<std::string> items;
+  if (settings.RuinBalance != 0)
+    items.push_back("ruin below " + FormatAmount(settings.RuinBalance, regional));
+  if (settings.RuinDrawdownPct)
+    items.push_back("ruin at " + std::string(kMinus) +
+                    SettingPercent(*settings.RuinDrawdownPct, regional, TRiskTextStyle::Table));
+  if (settings.StopAtRuin) items.emplace_back("stop at ruin");
+  if (settings.AutoBlockSize)
+    items.push_back(tradeCount == 0 ? "automatic blocks"
+                                    : "blocks of " + BlockSizeText(settings, tradeCount));
+  else if (settings.BlockSize != 1)
+    items.push_back("blocks of " + std::to_string(settings.BlockSize));
+  if (settings.Compounding) items.emplace_back("compounding");
+  if (settings.SkipPct != 0)
+    items.push_back("skip " + SettingPercent(settings.SkipPct, regional, TRiskTextStyle::Table));
+  if (settings.Cost != 0) items.push_back("cost " + FormatAmount(settings.Cost, regional));
+  if (settings.Goal) items.push_back("goal " + FormatAmount(*settings.Goal, regional));
+  if (settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels())
+    items.push_back("confidence " + FormatConfidenceLevels(settings.ConfidenceLevels, regional) +
+                    " %");
+  if (seed) items.push_back("seed " + std::to_string(*seed));
+
+  std::string line;
+  for (const std::string& item : items) {
+    if (!line.empty()) line += kItemSeparator;
+    line += item;
+  }
+  if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+  return line;
+}
+
+std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, bool seedFixed,
+                            const TRegionalSettings& regional, std::size_t tradeCount) {
+  if (!seedFixed && !RiskSettingsChanged(settings)) return {};
+  return "Run settings: " + RiskSettingsSummary(settings, seed, regional, tradeCount);
+}
+
+const std::vector<std::string>& ConfidenceColumnTitles() {
+  static const std::vector<std::string> titles = {"Confidence",
+                                                  "End Balance",
+                                                  "Net Profit",
+                                                  "Return %",
+                                                  "Max DD",
+                                                  "Deepest Fall %",
+                                                  "Longest Time Under Water (trades)",
+                                                  "Max Consecutive Loss"};
+  return titles;
+}
+
+std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
+                                                          const TRegionalSettings& regional,
+                                                          TRiskTextStyle style) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(risk.Confidence.size());
+  for (const TConfidenceRow& row : risk.Confidence) {
+    rows.push_back({SettingPercent(row.Level, regional, style),
+                    Amount(row.EndBalance, regional, style), Amount(row.NetProfit, regional, style),
+                    Percent(row.ReturnPercent, regional, style), Amount(row.MaxDD, regional, style),
+                    Percent(row.MaxDDPercent, regional, style),
+                    Amount(row.LongestDDTrades, regional, style),
+                    Amount(row.MaxConsecutiveLoss, regional, style)});
+  }
+  return rows;
+}
+
+std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSettings& settings,
+                                     const TRegionalSettings& regional, TRiskTextStyle style) {
+  std::vector<TRiskFigure> figures = {
+      {"Longest Time Under Water", WholeTrades(risk.MaxDDDuration)},
+      {"Average Time Under Water", Trades(risk.AvgDDDuration, regional, style)},
+  };
+  if (settings.Goal && risk.ProbGoal)
+    figures.push_back(
+        {"Probability of Reaching the Goal (" + Amount(*settings.Goal, regional, style) + ")",
+         Percent(*risk.ProbGoal, regional, style)});
+  return figures;
+}
+
+std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional) {
+  return "the history ended better than " + FormatPercent(risk.OriginalEndRank, regional) +
+         " of the simulations; its max drawdown was smaller than " +
+         FormatPercent(risk.OriginalMaxDDBelowOthers, regional) + " of theirs";
+}
+
+std::vector<std::string> RiskReportLines(const TRiskReport& report,
+                                         const TRegionalSettings& regional) {
+  constexpr TRiskTextStyle kStyle = TRiskTextStyle::Report;
+  const TRiskSettings& s = report.Settings;
+  std::vector<std::string> lines;
+
+  lines.emplace_back("<div class=\"risk\" style=\"margin-top:16px;\">");
+  lines.emplace_back("<h2 style=\"font-size:18px;margin:8px 0;\">Risk Analysis</h2>");
+  lines.emplace_back(
+      "<div style=\"display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start;\">");
+
+  lines.push_back(SectionStart("Settings & Seed", kSideBySide));
+  lines.push_back(Row("Ruin Balance", FormatReportAmount(s.RuinBalance, regional)));
+  lines.push_back(Row("Ruin Drawdown", s.RuinDrawdownPct
+                                           ? SettingPercent(*s.RuinDrawdownPct, regional, kStyle)
+                                           : std::string("off")));
+  lines.push_back(Row("Stop at Ruin", s.StopAtRuin ? "yes" : "no"));
+  lines.push_back(Row("Block Size", BlockSizeText(s, report.TradeCount)));
+  lines.push_back(Row("Compounding", s.Compounding ? "yes" : "no"));
+  lines.push_back(Row("Skip", SettingPercent(s.SkipPct, regional, kStyle)));
+  lines.push_back(Row("Cost per Trade", FormatReportAmount(s.Cost, regional)));
+  lines.push_back(
+      Row("Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
+  lines.push_back(Row("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
+  lines.push_back(Row(
+      "Seed", !report.Seed ? std::string("no run yet")
+                           : std::to_string(*report.Seed) + (report.SeedFixed ? " (fixed)" : "")));
+  lines.emplace_back("</table></div>");
+
+  lines.push_back(SectionStart("Time Under Water & Original Series", kSideBySide));
+  for (const TRiskFigure& figure : RiskFigures(report.Risk, s, regional, kStyle))
+    lines.push_back(Row(figure.Label, figure.Value));
+  lines.emplace_back("</table>");
+  lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
+                  HtmlEscape("Original series: " +
+                             OriginalSeriesSentence(report.Risk, regional) + ".") +
+                  "</p></div>");
+  lines.emplace_back("</div>");
+
+  // One column a figure: the statistics' rule that a label takes 58 % of its
+  // row would squeeze the other seven.
+  lines.push_back(SectionStart("Confidence Table",
+                               "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
+  std::string titles = "<tr>";
+  for (const std::string& title : ConfidenceColumnTitles())
+    titles += "<th style=\"width:auto;\">" + HtmlEscape(title) + "</th>";
+  lines.push_back(titles + "</tr>");
+  for (const std::vector<std::string>& row : ConfidenceTableRows(report.Risk, regional, kStyle)) {
+    std::string line = "<tr>";
+    for (const std::string& cell : row) line += "<td>" + HtmlEscape(cell) + "</td>";
+    lines.push_back(line + "</tr>");
+  }
+  lines.emplace_back("</table></div>");
+
+  std::string paths = std::to_string(report.BandPaths) + " paths";
+  if (report.BandPaths < report.RunPaths)
+    paths = "the first " + std::to_string(report.BandPaths) + " of " +
+            std::to_string(report.RunPaths) + " paths";
+  lines.emplace_back("<div class=\"chart no-break\" style=\"margin-top:12px;\">");
+  lines.push_back("<div style=\"font-size:13px;margin-bottom:4px;\">" +
+                  HtmlEscape("Balance Bands (Fan Chart) of " + paths +
+                             ": 5\u201395 % and 25\u201375 % shaded, the median, the original "
+                             "series and the initial balance") +
+                  "</div>");
+  lines.push_back(
+      "<img alt=\"Fan Chart\" style=\"max-width:1280px;\" src=\"data:image/png;base64," +
+      report.FanChartPngBase64 + "\"/>");
+  lines.emplace_back("</div>");
+  lines.emplace_back("</div>");
+  return lines;
+}
+
+std::vector<std::string> WithRiskSections(std::vector<std::string> reportLines,
+                                          const std::vector<std::string>& riskLines) {
+  const auto end = reportLines.empty() ? reportLines.end() : reportLines.end() - 1;
+  reportLines.insert(end, riskLines.begin(), riskLines.end());
+  return reportLines;
+}
+
+std::string RiskReportDocument(const TMC_Aggregate& aggregate, const std::string& title,
+                               const std::string& subtitle, const std::string& pngBase64,
+                               const TRiskReport& risk, const TRegionalSettings& regional) {
+  return JoinReportLines(
+      WithRiskSections(ReportLines(aggregate, title, subtitle, pngBase64, regional),
+                       RiskReportLines(risk, regional)));
+}
+
+}  // namespace orvel

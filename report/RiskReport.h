@@ -1,0 +1,112 @@
+#pragma once
+// The risk answers of a run as text, for the window and for the report: the
+// one-line summary of the settings that differ from their defaults, the
+// confidence table with the figures above it, and the risk sections that the
+// report "with Risk Analysis" adds to the report document.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Risk.h"
+#include "engine/SimTypes.h"
+#include "import/Regional.h"
+
+namespace orvel {
+
+// A setting as the user typed it: the shortest text that reads back to the
+// same number, with the regional decimal separator and no grouping (30,
+// 27.5, 0.25). Percentages and levels read better so than with two decimals.
+std::string FormatSettingNumber(double value, const TRegionalSettings& regional);
+
+// The confidence levels as one text: "50, 75, 90, 95, 99", or separated by
+// "; " where the decimal separator is the comma ("97,5; 99").
+std::string FormatConfidenceLevels(const std::vector<double>& levels,
+                                   const TRegionalSettings& regional);
+
+// True when any setting differs from its default, the confidence levels
+// included (TRiskSettings::IsDefault leaves them out).
+bool RiskSettingsChanged(const TRiskSettings& settings);
+
+// What differs from the defaults, as one line, each item after the first
+// joined by " · ": "Ruin at −30 % · blocks of 5 · cost 2.00". A seed, when
+// given, ends the line ("seed 42"). Empty when nothing differs and no seed is
+// given. With the list's length (`tradeCount` above 0) automatic blocks read
+// "blocks of 8 (automatic)", without it "automatic blocks".
+std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std::uint64_t> seed,
+                                const TRegionalSettings& regional, std::size_t tradeCount = 0);
+
+// The line that tells, after a run, with what it was made: "Run settings: "
+// and the summary with the run's seed. Empty when every setting was at its
+// default and the seed was not fixed, so that a default run says nothing.
+std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, bool seedFixed,
+                            const TRegionalSettings& regional, std::size_t tradeCount);
+
+// How a figure is written: as the summary table writes it ("12.50 %") or as
+// the report does ("12.50%").
+enum class TRiskTextStyle { Table, Report };
+
+// The confidence table's column titles, level first.
+const std::vector<std::string>& ConfidenceColumnTitles();
+
+// One row a level, in the order of the levels: the level, then end balance,
+// net profit, return %, max drawdown, deepest fall %, longest time under
+// water (trades) and max consecutive losses, amounts and percentages in the
+// style's formats. The two counts are percentiles of whole numbers, which
+// may fall between two of them, so they keep two decimals.
+std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
+                                                          const TRegionalSettings& regional,
+                                                          TRiskTextStyle style);
+
+// A labelled figure shown above the confidence table.
+struct TRiskFigure {
+  std::string Label;
+  std::string Value;
+};
+
+// The longest and the average time under water of the paths ("57 trades"),
+// and the probability of reaching the goal when one was set.
+std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSettings& settings,
+                                     const TRegionalSettings& regional, TRiskTextStyle style);
+
+// Where the original series stands among the paths: "the history ended
+// better than 38.00 % of the simulations; its max drawdown was smaller than
+// 71.00 % of theirs" (OriginalEndRank, then OriginalMaxDDBelowOthers). A
+// sentence, so its percentages are written as the sentence has them, with a
+// space before the sign, in the window and in the report alike.
+std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional);
+
+// Everything the risk sections of a report show.
+struct TRiskReport {
+  TRiskSettings Settings;             // as the run used them
+  std::optional<std::uint64_t> Seed;  // none before the first run
+  bool SeedFixed = false;             // chosen by the user rather than drawn
+  std::size_t TradeCount = 0;         // the list's length: the size of automatic blocks
+  TRiskAggregate Risk;
+  std::size_t BandPaths = 0;      // paths the balance bands were taken from
+  std::size_t RunPaths = 0;       // paths of the run
+  std::string FanChartPngBase64;  // the fan chart's picture
+};
+
+// The risk sections as lines without line ends: a heading, the settings
+// with the seed, time under water and the original series, the confidence
+// table, and the fan chart as a PNG data URI. They use the report's own
+// style sheet and inline styles only, so the document's head stays as it is.
+std::vector<std::string> RiskReportLines(const TRiskReport& report,
+                                         const TRegionalSettings& regional);
+
+// The report document's lines with `riskLines` inserted before its final
+// line, the one that closes the page, the body and the document.
+std::vector<std::string> WithRiskSections(std::vector<std::string> reportLines,
+                                          const std::vector<std::string>& riskLines);
+
+// The whole report file "with Risk Analysis": the report document of
+// ReportLines with the risk sections before its final line, joined. Both
+// programs write it through here.
+std::string RiskReportDocument(const TMC_Aggregate& aggregate, const std::string& title,
+                               const std::string& subtitle, const std::string& pngBase64,
+                               const TRiskReport& risk, const TRegionalSettings& regional);
+
+}  // namespace orvel

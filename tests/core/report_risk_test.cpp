@@ -1,0 +1,214 @@
+// The risk answers as text: the settings' one-line summary, the confidence
+// table and the figures above it, and the report with its risk sections.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/ReportDocument.h"
+#include "report/RiskReport.h"
+
+namespace orvel {
+namespace {
+
+const TRegionalSettings kDotComma{".", ","};
+const TRegionalSettings kCommaDot{",", "."};
+
+TEST(RiskSettingsSummary, NamesWhatDiffersFromTheDefaults) {
+  struct TCase {
+    const char* Why;
+    void (*Change)(TRiskSettings&);
+    std::optional<std::uint64_t> Seed;
+    TRegionalSettings Regional;
+    std::size_t TradeCount;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"defaults", [](TRiskSettings&) {}, std::nullopt, kDotComma, 0, ""},
+      {"the issue's example",
+       [](TRiskSettings& s) {
+         s.RuinDrawdownPct = 30;
+         s.BlockSize = 5;
+         s.Cost = 2;
+       },
+       std::nullopt, kDotComma, 0, "Ruin at \u221230 % \u00B7 blocks of 5 \u00B7 cost 2.00"},
+      {"every setting, in the dialog's order",
+       [](TRiskSettings& s) {
+         s.RuinBalance = 2500;
+         s.RuinDrawdownPct = 27.5;
+         s.StopAtRuin = true;
+         s.BlockSize = 3;
+         s.Compounding = true;
+         s.SkipPct = 10;
+         s.Cost = 1.5;
+         s.Goal = 15000;
+         s.ConfidenceLevels = {80, 90};
+       },
+       42, kDotComma, 0,
+       "Ruin below 2,500.00 \u00B7 ruin at \u221227.5 % \u00B7 stop at ruin \u00B7 blocks of 3 "
+       "\u00B7 compounding \u00B7 skip 10 % \u00B7 cost 1.50 \u00B7 goal 15,000.00 \u00B7 "
+       "confidence 80, 90 % \u00B7 seed 42"},
+      {"automatic blocks before the list is known",
+       [](TRiskSettings& s) { s.AutoBlockSize = true; }, std::nullopt, kDotComma, 0,
+       "Automatic blocks"},
+      {"automatic blocks of a list of 360 trades", [](TRiskSettings& s) { s.AutoBlockSize = true; },
+       std::nullopt, kDotComma, 360, "Blocks of 8 (automatic)"},
+      {"decimal comma",
+       [](TRiskSettings& s) {
+         s.SkipPct = 12.5;
+         s.ConfidenceLevels = {97.5, 99};
+       },
+       std::nullopt, kCommaDot, 0, "Skip 12,5 % \u00B7 confidence 97,5; 99 %"},
+      {"only a seed", [](TRiskSettings&) {}, 7, kDotComma, 0, "Seed 7"},
+  };
+  for (const TCase& c : cases) {
+    TRiskSettings settings;
+    c.Change(settings);
+    EXPECT_EQ(RiskSettingsSummary(settings, c.Seed, c.Regional, c.TradeCount), c.Expected) << c.Why;
+  }
+}
+
+TEST(RunSettingsLine, SaysNothingAfterARunAtTheDefaults) {
+  const TRiskSettings defaults;
+  EXPECT_EQ(RunSettingsLine(defaults, 1234, false, kDotComma, 40), "")
+      << "a drawn seed alone is no reason to speak";
+  EXPECT_EQ(RunSettingsLine(defaults, 1234, true, kDotComma, 40), "Run settings: Seed 1234");
+  TRiskSettings ruin;
+  ruin.RuinDrawdownPct = 20;
+  EXPECT_EQ(RunSettingsLine(ruin, 99, false, kDotComma, 40),
+            "Run settings: Ruin at \u221220 % \u00B7 seed 99")
+      << "the seed the run drew is named too, so it can be repeated";
+}
+
+TRiskAggregate OneLevel() {
+  TRiskAggregate risk;
+  risk.MaxDDDuration = 1;
+  risk.AvgDDDuration = 23.456;
+  risk.OriginalEndRank = 38;
+  risk.OriginalMaxDDBelowOthers = 71.2;
+  TConfidenceRow row;
+  row.Level = 95;
+  row.EndBalance = 12345.678;
+  row.NetProfit = 2345.678;
+  row.ReturnPercent = -3.25;
+  row.MaxDD = 1234.5;
+  row.MaxDDPercent = 1234.5;
+  row.LongestDDTrades = 57.5;
+  row.MaxConsecutiveLoss = 6;
+  risk.Confidence.push_back(row);
+  return risk;
+}
+
+TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
+  const TRiskAggregate risk = OneLevel();
+  ASSERT_EQ(ConfidenceColumnTitles().size(), 8u);
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Table),
+            (std::vector<std::vector<std::string>>{{"95 %", "12,345.68", "2,345.68", "-3.25 %",
+                                                    "1,234.50", "1,234.50 %", "57.50", "6.00"}}));
+  EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TRiskTextStyle::Table)[0][1], "12.345,68");
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Report),
+            (std::vector<std::vector<std::string>>{{"95%", "12,345.68", "2,345.68", "-3.25%",
+                                                    "1,234.50", "1234.50%", "57.50", "6.00"}}));
+}
+
+TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
+  TRiskAggregate risk = OneLevel();
+  TRiskSettings settings;
+  const std::vector<TRiskFigure> plain =
+      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[0].Label, "Longest Time Under Water");
+  EXPECT_EQ(plain[0].Value, "1 trade");
+  EXPECT_EQ(plain[1].Value, "23.46 trades");
+
+  settings.Goal = 15000;
+  risk.ProbGoal = 12.4;
+  const std::vector<TRiskFigure> withGoal =
+      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
+  ASSERT_EQ(withGoal.size(), 3u);
+  EXPECT_EQ(withGoal[2].Label, "Probability of Reaching the Goal (15,000.00)");
+  EXPECT_EQ(withGoal[2].Value, "12.40 %");
+}
+
+TEST(OriginalSeriesSentence, GivesTheEndRankThenTheShareOfLargerDrawdowns) {
+  EXPECT_EQ(OriginalSeriesSentence(OneLevel(), kDotComma),
+            "the history ended better than 38.00 % of the simulations; its max drawdown was "
+            "smaller than 71.20 % of theirs");
+}
+
+std::vector<std::string> SplitLines(const std::string& document) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = document.find("\r\n"); at != std::string::npos;
+       at = document.find("\r\n", from)) {
+    lines.push_back(document.substr(from, at - from));
+    from = at + 2;
+  }
+  EXPECT_EQ(from, document.size()) << "text after the last CR LF";
+  return lines;
+}
+
+// The report with its risk sections is the specified report with lines
+// added before its final line, and nothing else changed.
+TEST(RiskReportDocument, IsTheReportWithTheRiskSectionsBeforeItsLastLine) {
+  TMC_Aggregate aggregate;
+  aggregate.InitialBalance = 10000;
+  aggregate.SimCount = 500;
+  TRiskReport risk;
+  risk.Settings.RuinDrawdownPct = 20;
+  risk.Settings.BlockSize = 5;
+  risk.Settings.Cost = 2;
+  risk.Seed = 987654321;
+  risk.SeedFixed = true;
+  risk.Risk = OneLevel();
+  risk.BandPaths = 500;
+  risk.RunPaths = 500;
+  risk.FanChartPngBase64 = "RkFO";
+  const std::string subtitle = "Source: [a&b.csv] (CSV)";
+
+  const std::string plain = ReportDocument(aggregate, subtitle, "UEFUSA==", kDotComma);
+  const std::string withRisk = RiskReportDocument(aggregate, std::string(ReportTitle), subtitle,
+                                                  "UEFUSA==", risk, kDotComma);
+  const std::vector<std::string> plainLines = SplitLines(plain);
+  const std::vector<std::string> lines = SplitLines(withRisk);
+  const std::vector<std::string> riskLines = RiskReportLines(risk, kDotComma);
+  ASSERT_EQ(lines.size(), plainLines.size() + riskLines.size());
+  for (std::size_t i = 0; i + 1 < plainLines.size(); ++i)
+    ASSERT_EQ(lines[i], plainLines[i]) << "line " << i + 1 << " of the specified report changed";
+  EXPECT_EQ(lines.back(), "</div></body></html>");
+  EXPECT_EQ(withRisk.substr(withRisk.size() - 22), "</div></body></html>\r\n");
+
+  const auto has = [&](const std::string& piece) {
+    return withRisk.find(piece) != std::string::npos;
+  };
+  EXPECT_TRUE(has("<tr><th>Ruin Drawdown</th><td>20%</td></tr>"));
+  EXPECT_TRUE(has("<tr><th>Block Size</th><td>5</td></tr>"));
+  EXPECT_TRUE(has("<tr><th>Cost per Trade</th><td>2.00</td></tr>"));
+  EXPECT_TRUE(has("<tr><th>Goal Balance</th><td>none</td></tr>"));
+  EXPECT_TRUE(has("<tr><th>Seed</th><td>987654321 (fixed)</td></tr>"));
+  EXPECT_TRUE(has("<h3>Settings &amp; Seed</h3>")) << "titles are escaped";
+  EXPECT_TRUE(has("<td>95%</td><td>12,345.68</td>"));
+  EXPECT_TRUE(has("Original series: the history ended better than 38.00 % of the simulations"));
+  EXPECT_TRUE(has("src=\"data:image/png;base64,RkFO\"/>"));
+  EXPECT_TRUE(has("Balance Bands (Fan Chart) of 500 paths"));
+}
+
+TEST(RiskReportLines, SayWhenThereIsNoRunAndWhenTheBandsTookFewerPaths) {
+  TRiskReport beforeAnyRun;
+  const std::vector<std::string> lines = RiskReportLines(beforeAnyRun, kDotComma);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  EXPECT_NE(text.find("<tr><th>Seed</th><td>no run yet</td></tr>"), std::string::npos);
+  EXPECT_NE(text.find("<tr><th>Block Size</th><td>1</td></tr>"), std::string::npos);
+
+  TRiskReport large;
+  large.BandPaths = 10000;
+  large.RunPaths = 100000;
+  std::string largeText;
+  for (const std::string& line : RiskReportLines(large, kDotComma)) largeText += line;
+  EXPECT_NE(largeText.find("of the first 10000 of 100000 paths"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,125 @@
+// The fan chart and the time-under-water chart, built from small runs whose
+// bands and values are known, and the fan chart's hover text.
+
+#include "charts/Chart.h"
+
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QImage>
+#include <vector>
+
+#include "charts/FanChart.h"
+#include "charts/HoverLabel.h"
+#include "charts/TimeUnderWater.h"
+#include "charts_test_support.h"
+#include "report_support.h"
+
+namespace {
+
+using charts_test::Values;
+
+// Bands whose every percentile at point j is distinct: P5 = 100 + j, P25 =
+// 200 + j, ... so a series holding the wrong band gives itself away.
+orvel::TBalanceBands KnownBands(int points) {
+  orvel::TBalanceBands bands;
+  bands.PathCount = 300;
+  for (int j = 0; j < points; ++j) {
+    bands.P5.push_back(100 + j);
+    bands.P25.push_back(200 + j);
+    bands.P50.push_back(300 + j);
+    bands.P75.push_back(400 + j);
+    bands.P95.push_back(500 + j);
+  }
+  return bands;
+}
+
+TEST(FanChart, DrawsTheBandsTheMedianTheOriginalAndTheInitialBalance) {
+  TChart chart;
+  SetupFanChart(&chart);
+  EXPECT_EQ(chart.TitleText(), QStringLiteral("Balance Bands"));
+  const orvel::TBalanceBands bands = KnownBands(4);
+  const std::vector<double> original = {250, 90, 610, 320};
+  ASSERT_TRUE(BuildFanChartOn(&chart, bands, original, 250));
+
+  ASSERT_EQ(chart.SeriesCount(), 7);
+  EXPECT_EQ(chart.TitleText(), QStringLiteral("Balance Bands [4 Entry] [300 Paths]"));
+  const std::vector<double> expected[] = {bands.P95, bands.P5, bands.P75, bands.P25,
+                                          bands.P50, original, {250, 250}};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(Values(chart.Series(i)), expected[i]) << "series " << i << " holds the wrong values";
+  auto* p95 = qobject_cast<QCPGraph*>(chart.Series(0));
+  auto* p75 = qobject_cast<QCPGraph*>(chart.Series(2));
+  EXPECT_EQ(p95->channelFillGraph(), chart.Series(1)) << "5-95 % is not shaded";
+  EXPECT_EQ(p75->channelFillGraph(), chart.Series(3)) << "25-75 % is not shaded";
+  EXPECT_EQ(p95->brush().color(), kFanOuterFill);
+  EXPECT_EQ(p75->brush().color(), kFanInnerFill);
+  EXPECT_EQ(chart.Series(4)->pen().color(), kFanMedian);
+  EXPECT_EQ(chart.Series(5)->pen().color(), kFanOriginal);
+  EXPECT_EQ(chart.Series(6)->pen().style(), Qt::DashLine);
+
+  // From the lowest (the original's 90) to the highest (P95's 503), with 5 %
+  // of the span as room on both sides.
+  const double room = (610 - 90) * 0.05;
+  EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, 90 - room);
+  EXPECT_DOUBLE_EQ(chart.yAxis->range().upper, 610 + room);
+  EXPECT_EQ(chart.xAxis->range().upper, 3);
+}
+
+TEST(FanChart, EmptyBandsLeaveTheChartAsItWas) {
+  TChart chart;
+  SetupFanChart(&chart);
+  const int before = chart.SeriesCount();
+  EXPECT_FALSE(BuildFanChartOn(&chart, orvel::TBalanceBands{}, {}, 10000));
+  EXPECT_EQ(chart.SeriesCount(), before);
+  EXPECT_EQ(chart.TitleText(), QStringLiteral("Balance Bands"));
+}
+
+TEST(FanChart, ItsSnapshotIsA1280By800Png) {
+  const orvel::TBalanceBands bands = KnownBands(50);
+  const std::vector<double> original(50, 300);
+  const QImage image = report_test::DecodePng(FanChartSnapshot(bands, original, 300).toLatin1());
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1280, 800));
+  // The inner shade is drawn: its colour over white is somewhere in the middle.
+  const QColor inner(image.pixel(640, 400));
+  EXPECT_LT(inner.red(), 230) << "no band shaded in the middle of the picture";
+}
+
+TEST(FanHoverText, ReadsTheBandsAtTheTradeUnderThePointer) {
+  const orvel::TBalanceBands bands = KnownBands(5);
+  struct TCase {
+    double X, Y;
+    const orvel::TBalanceBands* Bands;
+    QString Separator;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {2.4, 333.333, &bands, QStringLiteral("."),
+       "X=2  P5=102.00  P25=202.00  P50=302.00  P75=402.00  P95=502.00"},
+      {3.6, 0, &bands, QStringLiteral(","),
+       "X=4  P5=104,00  P25=204,00  P50=304,00  P75=404,00  P95=504,00"},
+      {-0.7, 250.5, &bands, QStringLiteral("."), "X=-1  Y=250.50"},
+      {5.2, 250.5, &bands, QStringLiteral("."), "X=5  Y=250.50"},
+      {1, 99.125, nullptr, QStringLiteral("."), "X=1  Y=99.12"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FanHoverText(c.X, c.Y, c.Bands, c.Separator), QString::fromUtf8(c.Expected))
+        << "at x = " << c.X;
+}
+
+TEST(TimeUnderWaterChart, IsTheDistributionOfTheLongestTimesUnderWater) {
+  TChart chart;
+  orvel::TMC_SummaryArray summaries(4);
+  const int durations[] = {0, 1, 2, 3};
+  for (int i = 0; i < 4; ++i) summaries[i].MaxDDDuration = durations[i];
+  BuildTimeUnderWaterChart(summaries, &chart);
+  ASSERT_EQ(chart.SeriesCount(), 2);
+  EXPECT_EQ(chart.Series(0)->name(), QStringLiteral("Histogram"));
+  EXPECT_EQ(chart.Series(1)->name(), QStringLiteral("Normal Fit"));
+  // Four values 0 .. 3: four bins of 0.75, one value each.
+  EXPECT_EQ(charts_test::Keys(chart.Series(0)), (std::vector<double>{0, 0.75, 1.5, 2.25}));
+  EXPECT_EQ(Values(chart.Series(0)), (std::vector<double>{1, 1, 1, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The risk answers in the window: the settings dialog and its refusals, the
+// controller's summary line, the seed, START's new pages, the run's settings
+// in the status bar and the console, and Reset to default. At the defaults
+// nothing of it shows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "ScriptedPrompts.h"
+#include "app/MyConsole.h"
+#include "app/RadioGroup.h"
+#include "app/SettingsDialog.h"
+#include "app/Unit1.h"
+#include "charts/Chart.h"
+#include "charts/HoverLabel.h"
+#include "engine/Simulation.h"
+#include "window_support.h"
+
+namespace {
+
+const QString kMinus = QStringLiteral("\u2212");
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+// The program's windows as they start (the console capturing std::cout),
+// with a list of trades uploaded through the upload command.
+class RiskWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    original_ = std::cout.rdbuf(discarded_.rdbuf());
+    form = std::make_unique<TForm1>(prompts, orvel::TRandom::FixedSeed(31));
+    form->Regional = orvel::TRegionalSettings{".", ","};
+    console = std::make_unique<TMyConsoleForm>();
+    form->resize(1400, 900);
+    form->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    console.reset();
+    form.reset();
+    std::cout.rdbuf(original_);
+  }
+
+  // `count` trades: +30, -20, +30, -20, ...
+  void Upload(int count) {
+    QByteArray list;
+    for (int i = 0; i < count; ++i) list += (i % 2 == 0 ? "30\n" : "-20\n");
+    const QString path = files.Write(QStringLiteral("trades.csv"), list);
+    prompts.ConfirmAnswers.push_back(true);
+    prompts.OpenAnswers.push_back(path);
+    form->Button1Click();
+  }
+
+  // Opens "Simulation settings…" and lets `script` play the user.
+  void Settings(std::function<void(TSettingsForm&)> script) {
+    prompts.DialogScripts.push_back(
+        [script](QDialog& dialog) { script(static_cast<TSettingsForm&>(dialog)); });
+    form->MenuItem20Click();
+  }
+
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  static void PressOk(TSettingsForm& dialog) { QTest::mouseClick(dialog.OkButton, Qt::LeftButton); }
+
+  TScriptedPrompts prompts;
+  TTradeFiles files;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TMyConsoleForm> console;
+
+ private:
+  std::stringstream discarded_;
+  std::streambuf* original_ = nullptr;
+};
+
+TEST_F(RiskWindow, AtTheDefaultsAStartShowsNoSettingsAnywhere) {
+  Upload(40);
+  form->Button2Click();
+  EXPECT_TRUE(form->Label7->isHidden()) << "the controller's summary line shows at the defaults";
+  EXPECT_TRUE(form->Label8->isHidden()) << "the status bar names settings at the defaults";
+  EXPECT_FALSE(console->isVisible()) << "the console popped up after a run at the defaults";
+  EXPECT_TRUE(console->Memo1->toPlainText().isEmpty());
+  EXPECT_EQ(form->SumTable1->rowCount(), 43);
+}
+
+// Computing the bands for the fan chart and the risk figures changes no
+// figure of the specified statistics.
+TEST_F(RiskWindow, TheSpecifiedStatisticsAreThoseOfARunWithoutTheRiskPages) {
+  Upload(40);
+  form->RadioGroup1->SetItemIndex(0);
+  form->Button2Click();
+  orvel::TSimulationOptions plain;
+  plain.WithReplacement = true;
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(31));
+  const orvel::TSimulationRun expected = orvel::Simulate(form->State.ProfitLoss, plain, rng);
+  EXPECT_EQ(*form->State.SimPaths, *expected.Paths);
+  EXPECT_EQ(form->State.SimAggregate.MeanEndBalance, expected.Aggregate.MeanEndBalance);
+  EXPECT_EQ(form->State.SimAggregate.DD99, expected.Aggregate.DD99);
+  EXPECT_EQ(form->State.DisplayPaths10, expected.Subsets.Paths10);
+}
+
+TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
+  EXPECT_EQ(form->ConfidenceTable1->rowCount(), 1) << "only the column titles";
+  EXPECT_EQ(form->ConfidenceTable1->item(0, 0)->text(), QStringLiteral("Confidence"));
+  EXPECT_EQ(form->ConfidenceTable1->item(0, 7)->text(), QStringLiteral("Max Consecutive Loss"));
+  EXPECT_TRUE(form->ConfidenceLabel1->text().isEmpty());
+  EXPECT_EQ(form->Chart6->TitleText(), QStringLiteral("Balance Bands"));
+  EXPECT_EQ(form->Chart7->TitleText(), QStringLiteral("Time Under Water Distribution Curve"));
+
+  Upload(40);
+  form->ComboBox1->setCurrentText(QStringLiteral("200"));
+  form->Button2Click();
+  ASSERT_EQ(form->ConfidenceTable1->rowCount(), 6) << "the titles and the five default levels";
+  EXPECT_EQ(form->ConfidenceTable1->item(1, 0)->text(), QStringLiteral("50 %"));
+  EXPECT_EQ(form->ConfidenceTable1->item(5, 0)->text(), QStringLiteral("99 %"));
+  // The 95 % row's max drawdown is the summary table's DD 95th Percentile.
+  EXPECT_EQ(form->ConfidenceTable1->item(4, 4)->text(), form->SumTable1->item(28, 1)->text());
+  const QString figures = form->ConfidenceLabel1->text();
+  EXPECT_TRUE(figures.contains(QStringLiteral("Longest Time Under Water: ")))
+      << figures.toStdString();
+  EXPECT_TRUE(figures.contains(QStringLiteral("Original series: the history ended better than ")));
+  EXPECT_FALSE(figures.contains(QStringLiteral("Goal"))) << "no goal was set";
+
+  ASSERT_EQ(form->Chart6->SeriesCount(), 7);
+  EXPECT_EQ(form->Chart6->TitleText(), QStringLiteral("Balance Bands [41 Entry] [200 Paths]"));
+  auto* median = qobject_cast<QCPGraph*>(form->Chart6->Series(4));
+  ASSERT_NE(median, nullptr);
+  EXPECT_EQ(median->data()->size(), 41);
+  EXPECT_EQ(median->data()->at(40)->value, form->State.SimBands.P50[40]);
+  auto* original = qobject_cast<QCPGraph*>(form->Chart6->Series(5));
+  EXPECT_EQ(original->data()->at(40)->value, form->State.SimPaths->back()[40])
+      << "the original series is the run's last path";
+  ASSERT_EQ(form->Chart7->SeriesCount(), 2);
+  EXPECT_EQ(form->Chart7->Series(0)->name(), QStringLiteral("Histogram"));
+}
+
+TEST_F(RiskWindow, WrongValuesAreRefusedBesideTheirFieldsAndNothingIsApplied) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.RuinDrawdownEdit, QStringLiteral("150"));
+    Type(dialog.BlockSizeEdit, QStringLiteral("five"));
+    Type(dialog.SkipEdit, QStringLiteral("1,5"));
+    Type(dialog.LevelsEdit, QStringLiteral("50, 100"));
+    Type(dialog.SeedEdit, QStringLiteral("-3"));
+    PressOk(dialog);
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "OK closed a dialog with wrong values";
+    EXPECT_EQ(dialog.RuinDrawdownReason->text(),
+              QStringLiteral("must be a percentage above 0 and at most 100; got 150."));
+    EXPECT_FALSE(dialog.RuinDrawdownReason->isHidden());
+    EXPECT_EQ(dialog.BlockSizeReason->text(),
+              QStringLiteral("must be a whole number; got \"five\"."));
+    EXPECT_EQ(dialog.SkipReason->text(),
+              QStringLiteral("must be a number (decimal separator \".\", no thousands separator); "
+                             "got \"1,5\"."));
+    EXPECT_EQ(dialog.LevelsReason->text(),
+              QStringLiteral("levels must each lie strictly between 0 and 100; got 100."));
+    EXPECT_TRUE(dialog.SeedReason->text().startsWith(QStringLiteral("must be a whole number")));
+    EXPECT_TRUE(dialog.CostReason->isHidden()) << "a valid field shows no reason";
+    QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+  });
+  EXPECT_EQ(prompts.Dialogs, std::vector<QString>{QStringLiteral("Simulation settings")});
+  EXPECT_TRUE(form->RiskSettings.IsDefault());
+  EXPECT_FALSE(form->FixedSeed.has_value());
+  EXPECT_TRUE(form->Label7->isHidden());
+}
+
+TEST_F(RiskWindow, ABlockLargerThanTheListIsRefusedInTheDialogOnceAListIsLoaded) {
+  Upload(25);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.BlockSizeEdit, QStringLiteral("30"));
+    PressOk(dialog);
+    EXPECT_EQ(
+        dialog.BlockSizeReason->text(),
+        QStringLiteral("must be a whole number from 1 to the number of trades (25); got 30."));
+    QTest::mouseClick(dialog.AutoBlockBox, Qt::LeftButton);
+    EXPECT_FALSE(dialog.BlockSizeEdit->isEnabled());
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "automatic blocks ignore the number";
+  });
+  EXPECT_TRUE(form->RiskSettings.AutoBlockSize);
+  EXPECT_EQ(form->Label7->text(), QStringLiteral("Automatic blocks"));
+}
+
+// Chosen before any list is loaded, a block size is checked against the
+// list when START runs.
+TEST_F(RiskWindow, StartRefusesSettingsTheLoadedListCannotTake) {
+  TErrorRecorder errors;
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.BlockSizeEdit, QStringLiteral("50"));
+    PressOk(dialog);
+  });
+  ASSERT_EQ(form->RiskSettings.BlockSize, 50);
+  Upload(25);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_EQ(errors.Shown[0],
+            QStringLiteral("Simulation settings: Block size must be a whole number from 1 to the "
+                           "number of trades (25); got 50."));
+  EXPECT_TRUE(form->State.SimPaths->empty()) << "nothing ran";
+}
+
+TEST_F(RiskWindow, ChangedSettingsShowInTheControllerAndAfterStartInTheStatusBarAndConsole) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.RuinDrawdownEdit, QStringLiteral("20"));
+    Type(dialog.BlockSizeEdit, QStringLiteral("5"));
+    Type(dialog.CostEdit, QStringLiteral("2"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  const QString summary = QStringLiteral("Ruin at ") + kMinus + QStringLiteral("20 %") + kDot +
+                          QStringLiteral("blocks of 5") + kDot + QStringLiteral("cost 2.00");
+  EXPECT_EQ(form->Label7->text(), summary);
+  EXPECT_FALSE(form->Label7->isHidden());
+  EXPECT_TRUE(form->Label8->isHidden()) << "nothing has run with them yet";
+
+  form->Button2Click();
+  ASSERT_TRUE(form->State.SimSeed.has_value());
+  const QString line = QStringLiteral("Run settings: ") + summary + kDot + QStringLiteral("seed ") +
+                       QString::number(*form->State.SimSeed);
+  EXPECT_EQ(form->Label8->text(), line);
+  EXPECT_FALSE(form->Label8->isHidden());
+  EXPECT_TRUE(console->isVisible());
+  EXPECT_EQ(console->Memo1->toPlainText(), line + QLatin1Char('\n'));
+  EXPECT_EQ(form->State.SimRiskSettings.Cost, 2) << "the run used the settings";
+  // The cost comes off every trade of the original series: 20 trades of +28
+  // and 20 of -22 from 10000.
+  EXPECT_DOUBLE_EQ(form->State.SimPaths->back().back(), 10000 + 20 * 28 - 20 * 22);
+}
+
+TEST_F(RiskWindow, AFixedSeedRepeatsTheRunAndTheLastRunsSeedFillsTheField) {
+  Upload(40);
+  form->RadioGroup1->SetItemIndex(0);
+  form->Button2Click();
+  ASSERT_TRUE(form->State.SimSeed.has_value());
+  const std::uint64_t drawn = *form->State.SimSeed;
+  const orvel::TDouble2DArray first = *form->State.SimPaths;
+  EXPECT_FALSE(form->State.SimSeedFixed);
+
+  Settings([drawn](TSettingsForm& dialog) {
+    EXPECT_TRUE(dialog.SeedEdit->text().isEmpty()) << "empty: a new seed every run";
+    QTest::mouseClick(dialog.LastSeedButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.SeedEdit->text(), QString::number(drawn));
+    PressOk(dialog);
+  });
+  ASSERT_EQ(form->FixedSeed, drawn);
+  EXPECT_EQ(form->Label7->text(), QStringLiteral("Seed ") + QString::number(drawn));
+
+  form->Button2Click();
+  EXPECT_EQ(*form->State.SimPaths, first) << "the same seed drew other paths";
+  form->Button2Click();
+  EXPECT_EQ(*form->State.SimPaths, first);
+  EXPECT_TRUE(form->State.SimSeedFixed);
+  EXPECT_EQ(form->Label8->text(), QStringLiteral("Run settings: Seed ") + QString::number(drawn));
+}
+
+TEST_F(RiskWindow, ResetToDefaultAlsoResetsTheSimulationSettings) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    QTest::mouseClick(dialog.StopAtRuinBox, Qt::LeftButton);
+    Type(dialog.GoalEdit, QStringLiteral("15000"));
+    Type(dialog.SeedEdit, QStringLiteral("42"));
+    PressOk(dialog);
+  });
+  ASSERT_FALSE(form->Label7->isHidden());
+  form->ComboBox1->setCurrentIndex(0);
+  form->MenuItem3Click();
+  EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("500")) << "the specified steps ran";
+  EXPECT_TRUE(form->RiskSettings.IsDefault());
+  EXPECT_FALSE(form->FixedSeed.has_value());
+  EXPECT_TRUE(form->Label7->isHidden());
+
+  Settings([](TSettingsForm& dialog) {
+    EXPECT_TRUE(dialog.GoalEdit->text().isEmpty());
+    EXPECT_FALSE(dialog.StopAtRuinBox->isChecked());
+    EXPECT_EQ(dialog.LevelsEdit->text(), QStringLiteral("50, 75, 90, 95, 99"));
+    QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+  });
+}
+
+TEST_F(RiskWindow, AGoalShowsItsProbabilityOnTheConfidencePage) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.GoalEdit, QStringLiteral("10100"));
+    PressOk(dialog);
+  });
+  form->Button2Click();
+  ASSERT_TRUE(form->State.SimRisk.ProbGoal.has_value());
+  EXPECT_TRUE(form->ConfidenceLabel1->text().contains(
+      QStringLiteral("Probability of Reaching the Goal (10,100.00): ")))
+      << form->ConfidenceLabel1->text().toStdString();
+}
+
+TEST_F(RiskWindow, CtrlCCopiesTheSelectedCellsAsTabSeparatedText) {
+  Upload(40);
+  form->Button2Click();
+  QTableWidget* table = form->ConfidenceTable1;
+  form->PageControl1->setCurrentWidget(form->TabSheet7);
+  table->setFocus();
+  table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
+  QApplication::clipboard()->clear();
+  QTest::keySequence(table, QKeySequence::Copy);
+  const QString expected = QStringLiteral("Confidence\tEnd Balance\tNet Profit\n") +
+                           table->item(1, 0)->text() + QLatin1Char('\t') +
+                           table->item(1, 1)->text() + QLatin1Char('\t') +
+                           table->item(1, 2)->text() + QLatin1Char('\n');
+  EXPECT_EQ(QApplication::clipboard()->text(), expected);
+}
+
+TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
+  Upload(40);
+  form->Button2Click();
+  form->PageControl1->setCurrentWidget(form->TabSheet8);
+  QCoreApplication::processEvents();
+  TChart* chart = form->Chart6;
+  chart->replot();
+  const QRect area = chart->PlotArea();
+  const int x = static_cast<int>(chart->xAxis->coordToPixel(20));
+  form->ChartMouseMove(chart, x, area.center().y());
+  form->Timer1Timer();
+  chart->repaint();
+  const THoverLabel* label = HoverLabelOf(chart);
+  ASSERT_TRUE(label->Visible());
+  const orvel::TBalanceBands& bands = form->State.SimBands;
+  const QString expected = QStringLiteral("X=20  P5=%1  P25=%2  P50=%3  P75=%4  P95=%5")
+                               .arg(bands.P5[20], 0, 'f', 2)
+                               .arg(bands.P25[20], 0, 'f', 2)
+                               .arg(bands.P50[20], 0, 'f', 2)
+                               .arg(bands.P75[20], 0, 'f', 2)
+                               .arg(bands.P95[20], 0, 'f', 2);
+  EXPECT_EQ(label->Text(), expected);
+}
+
+}  // namespace
