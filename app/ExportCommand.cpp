@@ -13,7 +13,7 @@
 #include "import/Import.h"
 #include "report/ReportDocument.h"
 
-void TForm1::MenuItem9Click() {
+void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& write) {
   if (State.ProfitLoss.empty()) {
     Prompts().Message(this, QStringLiteral("Invalid file data to export!"));
     return;
@@ -21,8 +21,8 @@ void TForm1::MenuItem9Click() {
   // The proposed name is the same every time, not the one used last.
   const QString chosen = Prompts().SaveFile(
       this, QStringLiteral("Save MonteCarlo Simulation Report"),
-      QStringLiteral("HTML Report (*.html);;All Files (*)"), QStringLiteral("html"),
-      QStringLiteral("My_MonteCarloSim_Report"), LastSaveFolder());
+      QStringLiteral("HTML Report (*.html);;All Files (*)"), QStringLiteral("html"), proposedName,
+      LastSaveFolder());
   if (chosen.isEmpty()) return;
   const QString path = QFileInfo(chosen).absoluteFilePath();
   RememberSavedFile(path);
@@ -32,11 +32,18 @@ void TForm1::MenuItem9Click() {
   const std::string subtitle =
       orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
                             orvel::SourceKindName(State.CurrentSourceKind));
-  BuildHtmlReport(Chart1, State.SimAggregate, path,
-                  QString::fromUtf8(orvel::ReportTitle.data(),
-                                    static_cast<qsizetype>(orvel::ReportTitle.size())),
-                  QString::fromStdString(subtitle), Regional);
+  write(path,
+        QString::fromUtf8(orvel::ReportTitle.data(),
+                          static_cast<qsizetype>(orvel::ReportTitle.size())),
+        QString::fromStdString(subtitle));
 
   Prompts().Message(this, QStringLiteral("Report saved to: ") + path);
   Prompts().OpenUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::MenuItem9Click() {
+  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Report"),
+                   [this](const QString& path, const QString& title, const QString& subtitle) {
+                     BuildHtmlReport(Chart1, State.SimAggregate, path, title, subtitle, Regional);
+                   });
 }

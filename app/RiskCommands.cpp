@@ -224,42 +224,26 @@ void TForm1::ShowRunSettings() {
 }
 
 void TForm1::MenuItem21Click() {
-  if (State.ProfitLoss.empty()) {
-    Prompts().Message(this, QStringLiteral("Invalid file data to export!"));
-    return;
-  }
-  const QString chosen =
-      Prompts().SaveFile(this, QStringLiteral("Save MonteCarlo Simulation Report"),
-                         QStringLiteral("HTML Report (*.html);;All Files (*)"),
-                         QStringLiteral("html"), QStringLiteral("My_MonteCarloSim_Risk_Report"));
-  if (chosen.isEmpty()) return;
-  const QString path = QFileInfo(chosen).absoluteFilePath();
-
-  orvel::TRiskReport risk;
-  risk.Settings = State.SimRiskSettings;
-  risk.Seed = State.SimSeed;
-  risk.SeedFixed = State.SimSeedFixed;
-  risk.TradeCount = State.ProfitLoss.size();
-  risk.Risk = State.SimRisk;
-  risk.BandPaths = State.SimBands.PathCount;
-  risk.RunPaths = State.SimPaths->size();
-  risk.FanChartPngBase64 =
-      FanChartSnapshot(State.SimBands,
-                       State.SimPaths->empty() ? std::span<const double>()
-                                               : std::span<const double>(State.SimPaths->back()),
-                       State.SimAggregate.InitialBalance)
-          .toStdString();
-
-  const std::string subtitle =
-      orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
-                            orvel::SourceKindName(State.CurrentSourceKind));
-  BuildHtmlReportWithRisk(Chart1, State.SimAggregate, risk, path,
-                          QString::fromUtf8(orvel::ReportTitle.data(),
-                                            static_cast<qsizetype>(orvel::ReportTitle.size())),
-                          QString::fromStdString(subtitle), Regional);
-
-  Prompts().Message(this, QStringLiteral("Report saved to: ") + path);
-  Prompts().OpenUrl(QUrl::fromLocalFile(path));
+  ExportHtmlReport(
+      QStringLiteral("My_MonteCarloSim_Risk_Report"),
+      [this](const QString& path, const QString& title, const QString& subtitle) {
+        orvel::TRiskReport risk;
+        risk.Settings = State.SimRiskSettings;
+        risk.Seed = State.SimSeed;
+        risk.SeedFixed = State.SimSeedFixed;
+        risk.TradeCount = State.ProfitLoss.size();
+        risk.Risk = State.SimRisk;
+        risk.BandPaths = State.SimBands.PathCount;
+        risk.RunPaths = State.SimPaths->size();
+        risk.FanChartPngBase64 =
+            FanChartSnapshot(State.SimBands,
+                             State.SimPaths->empty()
+                                 ? std::span<const double>()
+                                 : std::span<const double>(State.SimPaths->back()),
+                             State.SimAggregate.InitialBalance)
+                .toStdString();
+        BuildHtmlReportWithRisk(Chart1, State.SimAggregate, risk, path, title, subtitle, Regional);
+      });
 }
 
 void TForm1::MenuItem22Click() {

@@ -65,6 +65,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,6 +250,12 @@ class TForm1 final : public QMainWindow {
   void MenuItem6Click();  // Visit our Website
   void MenuItem7Click();  // Hide/Show Controller
   void MenuItem9Click();  // Export to HTML report
+  // The export commands' common route: a loaded list, the save dialog
+  // proposing `proposedName`, then `write`(path, title, subtitle), the
+  // confirmation and the opening of the file.
+  using TReportWriter =
+      std::function<void(const QString& path, const QString& title, const QString& subtitle)>;
+  void ExportHtmlReport(const QString& proposedName, const TReportWriter& write);
   void ComboBox1Change();
   void ComboBox2Change();
   void RadioGroup1Click();

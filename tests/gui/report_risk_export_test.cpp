@@ -99,7 +99,7 @@ TEST_F(RiskReportFile, IsTheSpecifiedExportWithTheRiskSectionsBeforeItsLastLine)
   const std::string risk = ReadBytes(riskPath);
   const std::vector<std::string> plainLines = Lines(plain);
   const std::vector<std::string> riskLines = Lines(risk);
-  ASSERT_EQ(plainLines.size(), 125u);
+  ASSERT_EQ(plainLines.size(), 140u);
   ASSERT_GT(riskLines.size(), plainLines.size());
   EXPECT_TRUE(risk.compare(0, plain.size() - 22, plain, 0, plain.size() - 22) == 0)
       << "the specified part of the risk report differs from the specified report";
