@@ -1,7 +1,7 @@
 #pragma once
 // The Monte Carlo engine: path generator, path evaluator, statistics.
-// Plain functions of their arguments; only the generator's position
-// survives a call.
+// Plain functions of their arguments; only the position of the generator
+// passed in survives a call.
 
 #include <cstdint>
 #include <span>
@@ -11,11 +11,31 @@
 
 namespace orvel {
 
+// Everything that decides the paths of a run. Path i is a function of these
+// and of i alone: its random stream comes from Seed and i (TPathStream).
+struct TPathRecipe {
+  std::span<const double> Trades;  // the trade list in file order
+  std::int32_t Rounds = 0;         // paths in the run, the original series included
+  double InitialBalance = 0;       // point 0 of every path
+  bool WithReplacement = false;
+  std::uint64_t Seed = 0;
+};
+
+// Path `index` (0 .. Rounds - 1) of the run `recipe` describes, drawn on its
+// own: Trades.size() + 1 points starting at InitialBalance. The last index is
+// the original series, the trades in file order, and draws nothing. Any
+// other path either draws, at each step, one trade of the whole list (with
+// replacement: one draw per step), or uses every trade once in the order of
+// a Fisher-Yates shuffle of the list (without replacement: one draw per step
+// but the last, each over the trades not yet used, so every order is
+// equally likely). Empty when there are no trades or the index is outside
+// the run.
+TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index);
+
 // Builds `rounds` balance paths of list.size() + 1 points, each starting at
-// `initialBalance`. Rows 0 .. rounds-2 are random: each step draws any trade
-// (with replacement) or each row is a random permutation of the list found by
-// rejection sampling (without replacement). The last row is the original
-// series in file order. Reseeds `rng` after allocating the result.
+// `initialBalance`: every path of the run DrawPath describes, in order, the
+// original series last. Reseeds `rng` and takes its seed as the run's.
+// Draws on every core; the result does not depend on how many there are.
 // An empty list or rounds <= 0 gives an empty set and draws nothing.
 TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
                              double initialBalance, bool withReplacement, TRandom& rng);

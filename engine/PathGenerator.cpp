@@ -1,64 +1,209 @@
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/PathEvaluator.h"
+#include "engine/PathRun.h"
+#include "engine/PathStream.h"
 
 namespace orvel {
 
-TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
-                             double initialBalance, bool withReplacement, TRandom& rng) {
-  const std::size_t tradeCount = list.size();
-  if (tradeCount == 0 || rounds <= 0) return {};
+namespace {
 
-  const auto rowCount = static_cast<std::size_t>(rounds);
-  const std::size_t pointCount = tradeCount + 1;
+// Points drawn between two looks at a cancel request, and the size of the
+// groups of paths handed to the threads: large enough that handing them out
+// costs nothing next to drawing them, small enough that a cancel is seen
+// within a fraction of a millisecond and the threads finish together.
+constexpr std::size_t kPointsPerTask = 1 << 16;
+// Points of the paths drawn ahead of a path sink, per group.
+constexpr std::size_t kPointsPerBlock = 1 << 17;
 
-  // The whole set is reserved before the generator is seeded, so a run that
-  // does not fit in memory fails before drawing anything. Each row is sized
-  // only when it is filled, while it is still in cache.
-  TDouble2DArray paths(rowCount);
-  for (TDoubleDynArray& row : paths) row.reserve(pointCount);
+// Draws path `index` and evaluates each point as it is made; writes the
+// points to `row` too when kWrite. `shuffled` is the calling thread's own
+// scratch for the shuffles.
+template <bool kWrite>
+TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, double* row,
+                            std::vector<double>& shuffled) {
+  const std::span<const double> trades = recipe.Trades;
+  const std::size_t tradeCount = trades.size();
+  double balance = recipe.InitialBalance;
+  if constexpr (kWrite) row[0] = balance;
+  TPathEvaluator path(balance);
+  auto put = [&](std::size_t j) {
+    if constexpr (kWrite) row[j] = balance;
+    path.Add(balance);
+  };
 
-  rng.Reseed();
-
-  const auto drawBound = static_cast<std::uint32_t>(tradeCount);
-  // Which trades a permutation row has taken so far; cleared for every row.
-  std::vector<unsigned char> used(withReplacement ? 0 : tradeCount);
-
-  for (std::size_t i = 0; i < rowCount; ++i) {
-    TDoubleDynArray& row = paths[i];
-    row.resize(pointCount);
-    double* point = row.data();
-    double balance = initialBalance;
-    point[0] = balance;
-
-    if (i + 1 == rowCount) {
-      // The original series: the trades in file order, no draw.
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        balance += list[j - 1];
-        point[j] = balance;
+  if (index + 1 == recipe.Rounds) {
+    // The original series: the trades in file order, no draw.
+    for (std::size_t j = 1; j <= tradeCount; ++j) {
+      balance += trades[j - 1];
+      put(j);
+    }
+  } else if (recipe.WithReplacement) {
+    TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
+    const auto bound = static_cast<std::uint32_t>(tradeCount);
+    for (std::size_t j = 1; j <= tradeCount; ++j) {
+      balance += trades[stream.NextInt(bound)];
+      put(j);
+    }
+  } else {
+    // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
+    // used (kept at positions j-1 .. n-1), so every order of the list is
+    // equally likely, as with drawing again until an unused trade comes up,
+    // at one draw per step instead of about ln n. The last step has one
+    // trade left and draws nothing.
+    TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
+    shuffled.assign(trades.begin(), trades.end());
+    double* left = shuffled.data();
+    for (std::size_t j = 1; j <= tradeCount; ++j) {
+      const std::size_t remaining = tradeCount - j + 1;
+      if (remaining > 1) {
+        const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+        std::swap(left[j - 1], left[k]);
       }
-    } else if (withReplacement) {
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        balance += list[rng.NextInt(drawBound)];
-        point[j] = balance;
-      }
-    } else {
-      // Rejection sampling: a trade already taken by this row is drawn
-      // again, so every row is a uniformly random permutation of the list.
-      std::fill(used.begin(), used.end(), static_cast<unsigned char>(0));
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        std::uint32_t k = rng.NextInt(drawBound);
-        while (used[k] != 0) k = rng.NextInt(drawBound);
-        used[k] = 1;
-        balance += list[k];
-        point[j] = balance;
-      }
+      balance += left[j - 1];
+      put(j);
     }
   }
-  return paths;
+  return path.Result();
+}
+
+void ThrowIfCancelled(const TRunControl* control) {
+  if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
+}
+
+// Every path at once, each group of paths on whichever thread is free.
+void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* control,
+                  TPathRunResult& result) {
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t grain = std::max<std::size_t>(1, kPointsPerTask / pointCount);
+  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, rowCount, grain),
+      [&](const tbb::blocked_range<std::size_t>& rows) {
+        if (control != nullptr && control->CancelRequested()) return;
+        std::vector<double>& shuffled = scratch.local();
+        for (std::size_t i = rows.begin(); i != rows.end(); ++i) {
+          const auto index = static_cast<std::int64_t>(i);
+          if (keepPaths) {
+            // Sized here, by the thread that fills it: the pages of the
+            // store are first touched on every core at once.
+            TDoubleDynArray& row = result.Paths[i];
+            row.resize(pointCount);
+            result.Summaries[i] = DrawAndEvaluate<true>(recipe, index, row.data(), shuffled);
+          } else {
+            result.Summaries[i] = DrawAndEvaluate<false>(recipe, index, nullptr, shuffled);
+          }
+        }
+        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(rows.size()));
+      },
+      tbb::simple_partitioner());
+  ThrowIfCancelled(control);
+}
+
+// Groups of paths drawn on every core and handed to `sink` one path at a
+// time, in row order, while the next groups are drawn. At most a few groups
+// are in flight, so a run that keeps no path holds only those.
+void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
+                TRunControl* control, TPathRunResult& result) {
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t rowsPerBlock = std::max<std::size_t>(1, kPointsPerBlock / pointCount);
+  const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
+
+  // A block in flight uses buffer (sequence % tokens): the pipeline never
+  // holds more than `tokens` blocks, and they leave it in sequence.
+  struct TBlock {
+    std::size_t Sequence = 0;
+    std::size_t First = 0;
+    std::size_t Count = 0;
+  };
+  std::vector<std::vector<double>> buffers(keepPaths ? 0 : tokens);
+  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+  std::size_t nextRow = 0;
+  std::size_t nextSequence = 0;
+  auto rowOf = [&](const TBlock& block, std::size_t k) -> double* {
+    if (keepPaths) return result.Paths[block.First + k].data();
+    return buffers[block.Sequence % tokens].data() + k * pointCount;
+  };
+
+  tbb::parallel_pipeline(
+      tokens,
+      tbb::make_filter<void, TBlock>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control&
+                                                                                flow) {
+        if (nextRow >= rowCount || (control != nullptr && control->CancelRequested())) {
+          flow.stop();
+          return TBlock{};
+        }
+        TBlock block{nextSequence++, nextRow, std::min(rowsPerBlock, rowCount - nextRow)};
+        nextRow += block.Count;
+        return block;
+      }) & tbb::make_filter<TBlock, TBlock>(tbb::filter_mode::parallel, [&](TBlock block) {
+        std::vector<double>& shuffled = scratch.local();
+        if (keepPaths) {
+          for (std::size_t k = 0; k < block.Count; ++k)
+            result.Paths[block.First + k].resize(pointCount);
+        } else {
+          buffers[block.Sequence % tokens].resize(block.Count * pointCount);
+        }
+        for (std::size_t k = 0; k < block.Count; ++k) {
+          const std::size_t i = block.First + k;
+          result.Summaries[i] = DrawAndEvaluate<true>(recipe, static_cast<std::int64_t>(i),
+                                                      rowOf(block, k), shuffled);
+        }
+        return block;
+      }) & tbb::make_filter<TBlock, void>(tbb::filter_mode::serial_in_order, [&](TBlock block) {
+        for (std::size_t k = 0; k < block.Count; ++k)
+          sink(std::span<const double>(rowOf(block, k), pointCount));
+        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(block.Count));
+      }));
+  ThrowIfCancelled(control);
+}
+
+}  // namespace
+
+TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
+                        TRunControl* control) {
+  TPathRunResult result;
+  if (recipe.Trades.empty() || recipe.Rounds <= 0) return result;
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  result.Summaries.resize(rowCount);
+  if (keepPaths) result.Paths.resize(rowCount);
+  ThrowIfCancelled(control);
+  if (sink)
+    RunInOrder(recipe, keepPaths, sink, control, result);
+  else
+    RunUnordered(recipe, keepPaths, control, result);
+  return result;
+}
+
+TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
+  if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
+  TDoubleDynArray row(recipe.Trades.size() + 1);
+  std::vector<double> shuffled;
+  DrawAndEvaluate<true>(recipe, index, row.data(), shuffled);
+  return row;
+}
+
+TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
+                             double initialBalance, bool withReplacement, TRandom& rng) {
+  if (list.empty() || rounds <= 0) return {};
+  rng.Reseed();
+  const TPathRecipe recipe{list, rounds, initialBalance, withReplacement, rng.LastSeed()};
+  return RunPaths(recipe, true, {}, nullptr).Paths;
 }
 
 }  // namespace orvel

@@ -4,78 +4,39 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/PathEvaluator.h"
 
 namespace orvel {
 
-TMC_Summary SummarizePath(std::span<const double> b) {
+TMC_Summary TPathEvaluator::Result() const {
   TMC_Summary s;
-  s.NoRuin = true;
-  if (b.empty()) return s;
+  s.EndBalance = previous_;
+  s.StartBalance = start_;
 
-  const std::size_t m = b.size();
-  s.EndBalance = b[m - 1];
-  s.StartBalance = b[0];
+  const std::int64_t maxWin = std::max(maxWin_, win_);
+  const std::int64_t maxLoss = std::max(maxLoss_, loss_);
+  const std::int64_t winSteps = winSteps_ + win_;
+  const std::int64_t lossSteps = lossSteps_ + loss_;
+  // No step below its peak: no minimum drawdown.
+  const double minDD = minDD_ == std::numeric_limits<double>::infinity() ? 0 : minDD_;
 
-  // One pass over the steps. The running highest balance is both the peak
-  // that drawdowns are measured from and, at the end, the path's MaxBalance.
-  // The direction of a step is as good as random, so the loop selects
-  // instead of branching; the sum of drawdowns is still taken step by step.
-  double highest = b[0];
-  double lowest = b[0];
-  bool ruined = b[0] < 0;  // a balance of exactly 0 is not ruin
-
-  double maxDD = 0;
-  double minDD = std::numeric_limits<double>::infinity();  // none yet
-  double ddSum = 0;
-
-  // Rising and falling runs; an equal step neither breaks nor extends one.
-  std::int64_t win = 0, loss = 0, maxWin = 0, maxLoss = 0, winSteps = 0, lossSteps = 0;
-
-  for (std::size_t j = 1; j < m; ++j) {
-    const double v = b[j];
-    highest = v > highest ? v : highest;
-    lowest = v < lowest ? v : lowest;
-    ruined |= v < 0;
-
-    const double dd = highest - v;
-    minDD = (dd > 0 && dd < minDD) ? dd : minDD;
-    maxDD = dd > maxDD ? dd : maxDD;
-    ddSum += dd;
-
-    const double previous = b[j - 1];
-    const std::int64_t rise = previous < v;
-    const std::int64_t fall = previous > v;
-    // A rising step closes the falling run, a falling step the rising one.
-    maxLoss = std::max(maxLoss, loss * rise);
-    lossSteps += loss * rise;
-    maxWin = std::max(maxWin, win * fall);
-    winSteps += win * fall;
-    loss = (loss + fall) * (1 - rise);
-    win = (win + rise) * (1 - fall);
-  }
-  maxWin = std::max(maxWin, win);
-  maxLoss = std::max(maxLoss, loss);
-  winSteps += win;
-  lossSteps += loss;
-  if (minDD == std::numeric_limits<double>::infinity()) minDD = 0;  // no step below its peak
-
-  s.MaxBalance = highest;
-  s.MinBalance = lowest;
+  s.MaxBalance = highest_;
+  s.MinBalance = lowest_;
   if (s.StartBalance != 0) {
     s.MaxBalancePct = (s.MaxBalance - s.StartBalance) * 100 / s.StartBalance;
     s.MinBalancePct = (s.MinBalance - s.StartBalance) * 100 / s.StartBalance;
   }
 
-  s.MaxDD = maxDD;
+  s.MaxDD = maxDD_;
   s.MinDD = minDD;
   // Mean over every step; steps at a new high count as a drawdown of 0.
-  s.AvgDD = m > 1 ? ddSum / static_cast<double>(m - 1) : 0;
+  s.AvgDD = steps_ > 0 ? ddSum_ / static_cast<double>(steps_) : 0;
   // Drawdown percentages are relative to the path's highest balance, not to
   // the peak that preceded each drop.
-  if (highest != 0) {
-    s.MaxDDPct = s.MaxDD * 100 / highest;
-    s.MinDDPct = s.MinDD * 100 / highest;
-    s.AvgDDPct = s.AvgDD * 100 / highest;
+  if (highest_ != 0) {
+    s.MaxDDPct = s.MaxDD * 100 / highest_;
+    s.MinDDPct = s.MinDD * 100 / highest_;
+    s.AvgDDPct = s.AvgDD * 100 / highest_;
   }
 
   // The "average" streaks are the numbers of rising and falling steps divided
@@ -85,8 +46,19 @@ TMC_Summary SummarizePath(std::span<const double> b) {
   s.AvgConsecWin = maxWin > 0 ? static_cast<std::int32_t>(winSteps / maxWin) : 0;
   s.AvgConsecLoss = maxLoss > 0 ? static_cast<std::int32_t>(lossSteps / maxLoss) : 0;
 
-  s.NoRuin = !ruined;
+  s.NoRuin = !ruined_;
   return s;
+}
+
+TMC_Summary SummarizePath(std::span<const double> b) {
+  if (b.empty()) {
+    TMC_Summary none;
+    none.NoRuin = true;
+    return none;
+  }
+  TPathEvaluator path(b[0]);
+  for (std::size_t j = 1; j < b.size(); ++j) path.Add(b[j]);
+  return path.Result();
 }
 
 TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths) {
