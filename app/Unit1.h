@@ -29,6 +29,7 @@
 //   Chart1 .. Chart5          hover read-out                      ChartMouseMove/Enter/Leave,
 //                                                                 ChartAfterPaint (HoverReadout.cpp)
 //   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
+//   RunProgress               a long START's progress, Cancel     shown by Button2Click
 //   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
 //   StatusBar1                hints of the control under the mouse
 //   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click (ExportCommand.cpp)
@@ -39,11 +40,14 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
+#include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/Regional.h"
 
@@ -104,6 +108,11 @@ class TForm1 final : public QMainWindow {
 
   TMainState State;
   orvel::TRandom Random;
+  // The engine START runs, on threads of its own while the window waits.
+  // Tests put in one that holds a run in progress until it is cancelled.
+  std::function<orvel::TSimulationRun(const orvel::TDoubleDynArray&,
+                                      const orvel::TSimulationOptions&, orvel::TRandom&)>
+      Engine = &orvel::Simulate;
   // The user's separators; filled from the system locale, tests may set them.
   orvel::TRegionalSettings Regional;
 
@@ -197,6 +206,10 @@ class TForm1 final : public QMainWindow {
   // Empties Chart1 and fills it again from the stores and display options.
   void BuildPathChart();
 
+  // True while START waits for its engine: the window answers events then,
+  // but nothing may replace the stores.
+  bool RunInProgress() const { return runInProgress_; }
+
   TPrompts& Prompts() { return prompts_; }
 
  protected:
@@ -207,7 +220,11 @@ class TForm1 final : public QMainWindow {
   void CreateMenus();
   void NameControls();
   void ConnectHandlers();
+  // Runs Engine on the loaded list on threads of its own and waits for it;
+  // empty when the user cancelled it. What the engine throws is thrown here.
+  std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options);
 
   TPrompts& prompts_;
+  bool runInProgress_ = false;
   int controllerHeight_ = 0;
 };

@@ -2,12 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
+#include "cli/Progress.h"
 #include "cli/ReportOutput.h"
 #include "engine/Memory.h"
 #include "engine/Random.h"
@@ -67,24 +72,32 @@ double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
   return balance;
 }
 
-void WritePathsCsv(const std::string& path, const TDouble2DArray& paths) {
-  SaveFileAtomically(path, [&](const auto& write) {
-    std::string chunk;
-    chunk.reserve(1 << 20);
-    for (const TDoubleDynArray& row : paths) {
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) chunk += ',';
-        AppendFullPrecision(chunk, row[i]);
-        if (chunk.size() >= (1 << 20) - 64) {
-          write(chunk);
-          chunk.clear();
-        }
-      }
-      chunk += '\n';
+// Paths as lines of the paths file, each point in full precision, written
+// in pieces of about 1 MB as the paths come.
+class TPathsCsv {
+ public:
+  using TWrite = std::function<void(std::string_view)>;
+  explicit TPathsCsv(const TWrite& write) : write_(write) { chunk_.reserve(kChunk); }
+
+  void Append(std::span<const double> path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i > 0) chunk_ += ',';
+      AppendFullPrecision(chunk_, path[i]);
+      if (chunk_.size() >= kChunk - 64) Flush();
     }
-    write(chunk);
-  });
-}
+    chunk_ += '\n';
+  }
+
+  void Flush() {
+    write_(chunk_);
+    chunk_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  const TWrite& write_;
+  std::string chunk_;
+};
 
 // Every statistic under its own name, in the order of the aggregate's
 // fields, then the seed.
@@ -125,7 +138,7 @@ int RunImport(const std::string& file, const TRegionalSettings& regional, std::o
 int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
                 std::ostream& out) {
   if (options.Rounds < 1 || options.Rounds > MaxRounds) {
-    throw TCliExit(ExitUsage, "The number of rounds must be between 1 and 100,000; got " +
+    throw TCliExit(ExitUsage, "The number of rounds must be between 1 and 10,000,000; got " +
                                   std::to_string(options.Rounds) + ".");
   }
   const double balance = ReadBalance(options.Balance, regional);
@@ -133,21 +146,48 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   const TTradeList list = ReadTradeFile(options.File, regional);
   if (list.Values.size() < MinimumTradeCount)
     throw TCliExit(ExitTooFewValues, std::string(TooFewValuesMessage));
-  if (const std::string tooBig = PathsDoNotFitInMemory(options.Rounds, list.Values.size());
-      !tooBig.empty())
+
+  // The report's chart shows the window's 100-line sample of the run, so a
+  // report keeps every path; nothing else does.
+  const bool report = !options.Report.empty();
+  TRunPlan plan;
+  plan.Rounds = options.Rounds;
+  plan.Trades = list.Values.size();
+  plan.KeepPaths = report;
+  plan.DisplaySubsets = report;
+  plan.Report = report;
+  if (const std::string tooBig = RunDoesNotFitInMemory(plan); !tooBig.empty())
     throw TCliExit(ExitUsage, tooBig);
 
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
   run.WithReplacement = options.WithReplacement;
-  // The report's chart shows the window's 100-line sample.
-  run.SelectDisplaySubsets = !options.Report.empty();
+  run.KeepPaths = report;
+  run.SelectDisplaySubsets = report;
+  TRunControl control;
+  run.Control = &control;
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
-  const TSimulationRun result = Simulate(list.Values, run, rng);
 
-  if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, *result.Paths);
-  if (!options.Report.empty())
+  TSimulationRun result;
+  {
+    std::optional<TProgressBar> progress;
+    if (!options.Quiet && StandardErrorIsTerminal())
+      progress.emplace(control, options.Rounds, std::cerr);
+    if (!options.PathsCsv.empty()) {
+      // The paths go to the file as they are made, in row order; the file
+      // takes the place of an older one only once the run is complete.
+      SaveFileAtomically(options.PathsCsv, [&](const auto& write) {
+        TPathsCsv csv(write);
+        run.PathSink = [&csv](std::span<const double> path) { csv.Append(path); };
+        result = Simulate(list.Values, run, rng);
+        csv.Flush();
+      });
+    } else {
+      result = Simulate(list.Values, run, rng);
+    }
+  }
+  if (report)
     WriteReport(options.Report, result, TReportSource{options.File, list.Kind}, rng, regional);
 
   const TMC_Aggregate& aggregate = result.Aggregate;

@@ -41,12 +41,18 @@ struct TSimulateOptions {
   bool Json = false;
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
+  bool Quiet = false;    // no progress bar, even on a terminal
 };
 
-inline constexpr std::int64_t MaxRounds = 100000;
+inline constexpr std::int64_t MaxRounds = 10'000'000;
 
 // Runs one simulation and prints its summary table (or, with Json, one
-// object with every aggregate figure and the seed used).
+// object with every aggregate figure and the seed used). Only a report
+// keeps the paths of the run; otherwise a path lives while it is drawn,
+// evaluated and, with PathsCsv, written, so the memory a run needs grows
+// with its number of paths, not with its number of points. A run that
+// takes more than about a second shows a progress bar on standard error
+// when that is a terminal, unless Quiet.
 int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
                 std::ostream& out);
 

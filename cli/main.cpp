@@ -3,6 +3,7 @@
 //   orvel-mc-cli import FILE
 //   orvel-mc-cli simulate FILE [--rounds N] [--balance B] [--replacement | --no-replacement]
 //                              [--seed S] [--json] [--paths-csv OUT.csv] [--report OUT.html]
+//                              [--quiet]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -15,11 +16,11 @@
 #include <new>
 #include <string>
 
-#include "platform/SystemRegional.h"
 #include "cli/Commands.h"
 #include "engine/Memory.h"
 #include "import/Import.h"
 #include "import/Regional.h"
+#include "platform/SystemRegional.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int Run(int argc, char** argv) {
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
   sim->add_option("FILE", simulate.File, "A .csv or .txt list, or a MetaTrader 4 .htm/.html report")
       ->required();
-  sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 100,000 (default 500)");
+  sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 10,000,000 (default 500)");
   sim->add_option("--balance", simulate.Balance,
                   "Initial balance, a positive number (default 10000)");
   CLI::Option* with =
@@ -91,6 +92,9 @@ int Run(int argc, char** argv) {
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision");
   sim->add_option("--report", simulate.Report, "Write the HTML report to this file");
+  sim->add_flag("--quiet", simulate.Quiet,
+                "Show no progress bar (one is shown on a terminal when a run takes more than "
+                "about a second)");
 
   try {
     app.parse(argc, argv);
