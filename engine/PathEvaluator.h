@@ -39,14 +39,16 @@ class TPathEvaluator {
     // Rising and falling runs; an equal step neither breaks nor extends
     // one. A rising step closes the falling run, a falling step the rising
     // one.
-    const std::int64_t rise = previous_ < v;
-    const std::int64_t fall = previous_ > v;
-    maxLoss_ = std::max(maxLoss_, loss_ * rise);
-    lossSteps_ += loss_ * rise;
-    maxWin_ = std::max(maxWin_, win_ * fall);
-    winSteps_ += win_ * fall;
-    loss_ = (loss_ + fall) * (1 - rise);
-    win_ = (win_ + rise) * (1 - fall);
+    // The direction of a step is as good as random too, so the counts are
+    // kept with masks (all ones or all zeros) instead of branches.
+    const std::int64_t rise = -static_cast<std::int64_t>(previous_ < v);
+    const std::int64_t fall = -static_cast<std::int64_t>(previous_ > v);
+    maxLoss_ = std::max(maxLoss_, loss_ & rise);
+    lossSteps_ += loss_ & rise;
+    maxWin_ = std::max(maxWin_, win_ & fall);
+    winSteps_ += win_ & fall;
+    loss_ = (loss_ - fall) & ~rise;
+    win_ = (win_ - rise) & ~fall;
 
     previous_ = v;
     ++steps_;

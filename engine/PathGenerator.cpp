@@ -28,6 +28,28 @@ constexpr std::size_t kPointsPerTask = 1 << 16;
 // Points of the paths drawn ahead of a path sink, per group.
 constexpr std::size_t kPointsPerBlock = 1 << 17;
 
+// Points drawn ahead of their evaluation: a piece small enough to stay in
+// the fastest cache while the evaluator reads it back. Drawing and
+// evaluating in two tight loops keeps each loop's running values in
+// registers; one loop doing both has more of them than the processor has.
+constexpr std::size_t kPiece = 512;
+
+// Point 0 at `start`, then points 1 .. steps from `next(j)`, evaluated
+// piece by piece as they are made; written to `row` too when kWrite.
+template <bool kWrite, typename NextPoint>
+TMC_Summary Walk(double start, std::size_t steps, double* row, NextPoint next) {
+  TPathEvaluator path(start);
+  if constexpr (kWrite) row[0] = start;
+  double piece[kPiece];
+  for (std::size_t first = 1; first <= steps; first += kPiece) {
+    const std::size_t count = std::min(kPiece, steps - first + 1);
+    double* points = kWrite ? row + first : piece;
+    for (std::size_t k = 0; k < count; ++k) points[k] = next(first + k);
+    for (std::size_t k = 0; k < count; ++k) path.Add(points[k]);
+  }
+  return path.Result();
+}
+
 // Draws path `index` and evaluates each point as it is made; writes the
 // points to `row` too when kWrite. `shuffled` is the calling thread's own
 // scratch for the shuffles.
@@ -37,46 +59,33 @@ TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, doubl
   const std::span<const double> trades = recipe.Trades;
   const std::size_t tradeCount = trades.size();
   double balance = recipe.InitialBalance;
-  if constexpr (kWrite) row[0] = balance;
-  TPathEvaluator path(balance);
-  auto put = [&](std::size_t j) {
-    if constexpr (kWrite) row[j] = balance;
-    path.Add(balance);
-  };
 
   if (index + 1 == recipe.Rounds) {
     // The original series: the trades in file order, no draw.
-    for (std::size_t j = 1; j <= tradeCount; ++j) {
-      balance += trades[j - 1];
-      put(j);
-    }
-  } else if (recipe.WithReplacement) {
-    TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
-    const auto bound = static_cast<std::uint32_t>(tradeCount);
-    for (std::size_t j = 1; j <= tradeCount; ++j) {
-      balance += trades[stream.NextInt(bound)];
-      put(j);
-    }
-  } else {
-    // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
-    // used (kept at positions j-1 .. n-1), so every order of the list is
-    // equally likely, as with drawing again until an unused trade comes up,
-    // at one draw per step instead of about ln n. The last step has one
-    // trade left and draws nothing.
-    TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
-    shuffled.assign(trades.begin(), trades.end());
-    double* left = shuffled.data();
-    for (std::size_t j = 1; j <= tradeCount; ++j) {
-      const std::size_t remaining = tradeCount - j + 1;
-      if (remaining > 1) {
-        const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
-        std::swap(left[j - 1], left[k]);
-      }
-      balance += left[j - 1];
-      put(j);
-    }
+    return Walk<kWrite>(balance, tradeCount, row,
+                        [&](std::size_t j) { return balance += trades[j - 1]; });
   }
-  return path.Result();
+  TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
+  if (recipe.WithReplacement) {
+    const auto bound = static_cast<std::uint32_t>(tradeCount);
+    return Walk<kWrite>(balance, tradeCount, row,
+                        [&](std::size_t) { return balance += trades[stream.NextInt(bound)]; });
+  }
+  // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
+  // used (kept at positions j-1 .. n-1), so every order of the list is
+  // equally likely, as with drawing again until an unused trade comes up,
+  // at one draw per step instead of about ln n. The last step has one trade
+  // left and draws nothing.
+  shuffled.assign(trades.begin(), trades.end());
+  double* left = shuffled.data();
+  return Walk<kWrite>(balance, tradeCount, row, [&](std::size_t j) {
+    const std::size_t remaining = tradeCount - j + 1;
+    if (remaining > 1) {
+      const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+      std::swap(left[j - 1], left[k]);
+    }
+    return balance += left[j - 1];
+  });
 }
 
 void ThrowIfCancelled(const TRunControl* control) {
