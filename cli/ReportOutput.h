@@ -19,7 +19,9 @@ struct TReportSource {
 // Writes the report of `run` to `path` in one piece (a failed write leaves
 // any older file in place), its chart drawn off screen as the window shows
 // it after START with its design options: the 100-line sample, colours from
-// `rng` where the run left it. Throws TFileError when it cannot be written.
+// `rng` where the run left it. The chart is drawn by the report module
+// (ReportChart.h), loaded here. Throws TFileError when the report cannot be
+// drawn or written.
 void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
                  TRandom& rng, const TRegionalSettings& regional);
 

@@ -111,7 +111,7 @@ class Cli : public testing::Test {
     if (!shellPrefix.empty()) {
       argv = {"/bin/sh", "-c", shellPrefix + " && exec \"$0\" \"$@\""};
     }
-    argv.push_back(ORVEL_CLI);
+    argv.push_back(Program);
     argv.insert(argv.end(), args.begin(), args.end());
 
     std::vector<std::string> env;
@@ -150,6 +150,7 @@ class Cli : public testing::Test {
     return run;
   }
 
+  std::string Program = ORVEL_CLI;
   fs::path dir_;
 };
 
@@ -655,6 +656,24 @@ TEST_F(Cli, ReportIsTheWholeDocumentWithA1280By800Chart) {
   ASSERT_EQ(Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", again}).Status,
             0);
   EXPECT_TRUE(ReadAll(again) == html) << "a seeded report differs from run to run";
+}
+
+TEST_F(Cli, AReportNeedsTheReportModuleAndARunWithoutOneDoesNot) {
+  // The program alone, away from the module that draws the report's chart.
+  const fs::path alone = Path("alone");
+  fs::create_directory(alone);
+  fs::copy_file(ORVEL_CLI, alone / "orvel-mc-cli");
+  Program = (alone / "orvel-mc-cli").string();
+
+  EXPECT_EQ(Run({"simulate", kSample, "--rounds", "20"}).Status, 0) << "a run needs no module";
+  const std::string report = Path("report.html").string();
+  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--report", report});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Cannot draw the report's chart: its module, orvel-mc-report, cannot be "
+                         "loaded."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_FALSE(fs::exists(report));
 }
 
 TEST_F(Cli, ReportThatCannotBeWrittenIsStatus1AndPrintsNothing) {
