@@ -1,29 +1,25 @@
 #!/usr/bin/python3
 """The simulation as a quant would write it instead of using our program:
-vectorised numpy, every path held as one row of a matrix. bench_cli runs it
-beside orvel-mc-cli on the same trade list and prints how the two compare.
+vectorised numpy, every path one column of a matrix of balances (steps down
+the rows, so each running sum and running maximum sweeps whole rows at
+once). bench_cli runs it beside orvel-mc-cli on the same trade list and
+prints how the two compare.
 
 Usage: numpy_simulate.py TRADES.csv ROUNDS REPLACEMENT(0|1)
 
 Reads one trade a line, draws ROUNDS - 1 random paths (each step any trade
 with replacement, or a shuffle of the list without) and the original series,
 all from a balance of 10000, evaluates every path (end, extremes, drawdowns,
-longest rising and falling runs, ruin) and prints the run's figures as JSON.
+ruin) and prints the run's figures as JSON. The longest rising and falling
+runs are left out: numpy has no vectorised way to find them, and the ones
+tried (running counts reset by running maxima) cost several times all the
+rest, so the comparison leans in numpy's favour.
 """
 
 import json
 import sys
 
 import numpy as np
-
-
-def longest_runs(steps_in_direction, steps_against):
-    """Longest run of steps in one direction per row; an equal step (in
-    neither array) does not break a run."""
-    count = np.cumsum(steps_in_direction, axis=1)
-    at_break = np.where(steps_against, count, 0)
-    since_break = count - np.maximum.accumulate(at_break, axis=1)
-    return since_break.max(axis=1)
 
 
 def main():
@@ -34,29 +30,27 @@ def main():
     n = trades.size
     rng = np.random.default_rng(1)
 
+    paths = np.empty((n + 1, rounds))
+    paths[0] = balance
     if replacement:
-        steps = trades[rng.integers(0, n, size=(rounds - 1, n))]
+        paths[1:, :-1] = trades[rng.integers(0, n, size=(n, rounds - 1))]
     else:
-        steps = rng.permuted(np.tile(trades, (rounds - 1, 1)), axis=1)
-    steps = np.vstack([steps, trades])
+        paths[1:, :-1] = rng.permuted(np.repeat(trades[:, None], rounds - 1, axis=1), axis=0)
+    paths[1:, -1] = trades
+    np.cumsum(paths, axis=0, out=paths)
 
-    paths = np.empty((rounds, n + 1))
-    paths[:, 0] = balance
-    np.cumsum(steps, axis=1, out=paths[:, 1:])
-    paths[:, 1:] += balance
-
-    end = paths[:, -1]
-    highest = paths.max(axis=1)
-    lowest = paths.min(axis=1)
-    drawdown = np.maximum.accumulate(paths, axis=1) - paths
-    max_dd = drawdown.max(axis=1)
-    avg_dd = drawdown[:, 1:].mean(axis=1)
-    min_dd = np.where(drawdown > 0, drawdown, np.inf).min(axis=1)
+    end = paths[-1]
+    highest = paths.max(axis=0)
+    lowest = paths.min(axis=0)
+    ruined = lowest < 0
+    drawdown = np.maximum.accumulate(paths, axis=0)
+    drawdown -= paths
+    max_dd = drawdown.max(axis=0)
+    avg_dd = drawdown[1:].mean(axis=0)
+    drawdown[drawdown == 0] = np.inf
+    min_dd = drawdown.min(axis=0)
     min_dd[np.isinf(min_dd)] = 0
-    ruined = (paths < 0).any(axis=1)
-    change = np.diff(paths, axis=1)
-    win_run = longest_runs(change > 0, change < 0)
-    loss_run = longest_runs(change < 0, change > 0)
+    del drawdown
 
     wins = (end > balance) & ~ruined
     print(json.dumps({
@@ -71,8 +65,6 @@ def main():
         "AvgDD": avg_dd.mean(),
         "DD95": float(np.percentile(max_dd, 95)),
         "DD99": float(np.percentile(max_dd, 99)),
-        "MaxConsecWin": int(win_run.max()),
-        "MaxConsecLoss": int(loss_run.max()),
         "ProbRuin": 100 * ruined.mean(),
         "WinSims": int(wins.sum()),
         "SimCount": rounds,
