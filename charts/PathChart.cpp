@@ -18,9 +18,25 @@ TPathLine::TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
   const orvel::TDoubleDynArray& points = (*store_)[row];
   points_ = points.data();
   count_ = static_cast<int>(points.size());
-  for (const double v : points) {
-    if (v < lowest_) lowest_ = v;
-    if (v > highest_) highest_ = v;
+  // Four running extremes side by side, so the scan is not held up by the
+  // latency of one chain of comparisons; a NaN is never taken.
+  double lowest[4] = {lowest_, lowest_, lowest_, lowest_};
+  double highest[4] = {highest_, highest_, highest_, highest_};
+  std::size_t j = 0;
+  for (; j + 4 <= points.size(); j += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const double v = points[j + lane];
+      lowest[lane] = v < lowest[lane] ? v : lowest[lane];
+      highest[lane] = v > highest[lane] ? v : highest[lane];
+    }
+  }
+  for (; j < points.size(); ++j) {
+    lowest[0] = points[j] < lowest[0] ? points[j] : lowest[0];
+    highest[0] = points[j] > highest[0] ? points[j] : highest[0];
+  }
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    lowest_ = lowest[lane] < lowest_ ? lowest[lane] : lowest_;
+    highest_ = highest[lane] > highest_ ? highest[lane] : highest_;
   }
   // A QCPGraph's first look.
   setPen(QPen(Qt::blue, 0));

@@ -13,6 +13,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -293,6 +296,20 @@ std::string RunDoesNotFitInMemory(const TRunPlan& plan, std::optional<double> av
 
 std::string RunDoesNotFitInMemory(const TRunPlan& plan) {
   return RunDoesNotFitInMemory(plan, AvailableMemoryBytes());
+}
+
+void PreferLargePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
+  if (bytes < 4 * kLargePage) return;
+  // Only whole large pages inside the array.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 void KeepFreedMemoryForReuse() {

@@ -19,6 +19,13 @@ namespace orvel {
 // start. Does nothing where the C library offers no such setting.
 void KeepFreedMemoryForReuse();
 
+// Asks the system to back [data, data + bytes) with large pages where it
+// can, before anything is written there: a large array then costs a few
+// hundred page faults instead of hundreds of thousands, which on some
+// virtual machines take longer than filling the array. Does nothing where
+// the system has no such request, or for a small array.
+void PreferLargePages(void* data, std::size_t bytes);
+
 // What a run will hold, which decides how much memory it needs.
 struct TRunPlan {
   std::int64_t Rounds = 0;      // paths, the original series included

@@ -37,18 +37,19 @@ class TPathEvaluator {
     ddSum_ += dd;
 
     // Rising and falling runs; an equal step neither breaks nor extends
-    // one. A rising step closes the falling run, a falling step the rising
-    // one.
+    // one, and a rise ends the falling run as a fall ends the rising one.
     // The direction of a step is as good as random too, so the counts are
-    // kept with masks (all ones or all zeros) instead of branches.
+    // kept with masks (all ones or all zeros) instead of branches. The
+    // longest run is the longest any run has been so far; the "steps" are
+    // all rising and all falling steps.
     const std::int64_t rise = -static_cast<std::int64_t>(previous_ < v);
     const std::int64_t fall = -static_cast<std::int64_t>(previous_ > v);
-    maxLoss_ = std::max(maxLoss_, loss_ & rise);
-    lossSteps_ += loss_ & rise;
-    maxWin_ = std::max(maxWin_, win_ & fall);
-    winSteps_ += win_ & fall;
-    loss_ = (loss_ - fall) & ~rise;
     win_ = (win_ - rise) & ~fall;
+    loss_ = (loss_ - fall) & ~rise;
+    maxWin_ = std::max(maxWin_, win_);
+    maxLoss_ = std::max(maxLoss_, loss_);
+    winSteps_ -= rise;
+    lossSteps_ -= fall;
 
     previous_ = v;
     ++steps_;

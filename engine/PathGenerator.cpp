@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Memory.h"
 #include "engine/PathEvaluator.h"
 #include "engine/PathRun.h"
 #include "engine/PathStream.h"
@@ -35,57 +36,87 @@ constexpr std::size_t kPointsPerBlock = 1 << 17;
 constexpr std::size_t kPiece = 512;
 
 // Point 0 at `start`, then points 1 .. steps from `next(j)`, evaluated
-// piece by piece as they are made; written to `row` too when kWrite.
-template <bool kWrite, typename NextPoint>
-TMC_Summary Walk(double start, std::size_t steps, double* row, NextPoint next) {
+// piece by piece as they are made; each piece also goes to `keep(points,
+// count)`, in order.
+template <typename NextPoint, typename KeepPoints>
+TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints keep) {
   TPathEvaluator path(start);
-  if constexpr (kWrite) row[0] = start;
+  keep(&start, 1);
   double piece[kPiece];
   for (std::size_t first = 1; first <= steps; first += kPiece) {
     const std::size_t count = std::min(kPiece, steps - first + 1);
-    double* points = kWrite ? row + first : piece;
-    for (std::size_t k = 0; k < count; ++k) points[k] = next(first + k);
-    for (std::size_t k = 0; k < count; ++k) path.Add(points[k]);
+    for (std::size_t k = 0; k < count; ++k) piece[k] = next(first + k);
+    for (std::size_t k = 0; k < count; ++k) path.Add(piece[k]);
+    keep(piece, count);
   }
   return path.Result();
 }
 
-// Draws path `index` and evaluates each point as it is made; writes the
-// points to `row` too when kWrite. `shuffled` is the calling thread's own
-// scratch for the shuffles.
-template <bool kWrite>
-TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, double* row,
-                            std::vector<double>& shuffled) {
-  const std::span<const double> trades = recipe.Trades;
-  const std::size_t tradeCount = trades.size();
-  double balance = recipe.InitialBalance;
+// Where the points of a path go besides the evaluator: nowhere, to a row of
+// the right size, or to the end of a row reserved for them (written once,
+// not first filled with zeros).
+struct TDropPoints {
+  void operator()(const double*, std::size_t) const {}
+};
+struct TPointsTo {
+  double* Row;
+  void operator()(const double* points, std::size_t count) {
+    Row = std::copy(points, points + count, Row);
+  }
+};
+struct TPointsAppendedTo {
+  TDoubleDynArray& Row;
+  void operator()(const double* points, std::size_t count) {
+    Row.insert(Row.end(), points, points + count);
+  }
+};
 
+// Draws path `index` and evaluates each point as it is made, handing the
+// points to `keep`. `shuffled` is the calling thread's own scratch for the
+// shuffles.
+template <typename KeepPoints>
+TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, KeepPoints keep,
+                            std::vector<double>& shuffled) {
+  const double* trades = recipe.Trades.data();
+  const std::size_t tradeCount = recipe.Trades.size();
+  const double start = recipe.InitialBalance;
+  // Each way of drawing owns its running balance and its stream, so both
+  // stay in registers while a piece is drawn.
   if (index + 1 == recipe.Rounds) {
     // The original series: the trades in file order, no draw.
-    return Walk<kWrite>(balance, tradeCount, row,
-                        [&](std::size_t j) { return balance += trades[j - 1]; });
+    return Walk(
+        start, tradeCount,
+        [trades, balance = start](std::size_t j) mutable { return balance += trades[j - 1]; },
+        keep);
   }
   TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
   if (recipe.WithReplacement) {
     const auto bound = static_cast<std::uint32_t>(tradeCount);
-    return Walk<kWrite>(balance, tradeCount, row,
-                        [&](std::size_t) { return balance += trades[stream.NextInt(bound)]; });
+    return Walk(
+        start, tradeCount,
+        [trades, bound, stream, balance = start](std::size_t) mutable {
+          return balance += trades[stream.NextInt(bound)];
+        },
+        keep);
   }
   // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
   // used (kept at positions j-1 .. n-1), so every order of the list is
   // equally likely, as with drawing again until an unused trade comes up,
   // at one draw per step instead of about ln n. The last step has one trade
   // left and draws nothing.
-  shuffled.assign(trades.begin(), trades.end());
+  shuffled.assign(trades, trades + tradeCount);
   double* left = shuffled.data();
-  return Walk<kWrite>(balance, tradeCount, row, [&](std::size_t j) {
-    const std::size_t remaining = tradeCount - j + 1;
-    if (remaining > 1) {
-      const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
-      std::swap(left[j - 1], left[k]);
-    }
-    return balance += left[j - 1];
-  });
+  return Walk(
+      start, tradeCount,
+      [left, tradeCount, stream, balance = start](std::size_t j) mutable {
+        const std::size_t remaining = tradeCount - j + 1;
+        if (remaining > 1) {
+          const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+          std::swap(left[j - 1], left[k]);
+        }
+        return balance += left[j - 1];
+      },
+      keep);
 }
 
 void ThrowIfCancelled(const TRunControl* control) {
@@ -108,13 +139,13 @@ void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* contro
         for (std::size_t i = rows.begin(); i != rows.end(); ++i) {
           const auto index = static_cast<std::int64_t>(i);
           if (keepPaths) {
-            // Sized here, by the thread that fills it: the pages of the
+            // Filled here, by the thread that draws it: the pages of the
             // store are first touched on every core at once.
             TDoubleDynArray& row = result.Paths[i];
-            row.resize(pointCount);
-            result.Summaries[i] = DrawAndEvaluate<true>(recipe, index, row.data(), shuffled);
+            row.reserve(pointCount);
+            result.Summaries[i] = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
           } else {
-            result.Summaries[i] = DrawAndEvaluate<false>(recipe, index, nullptr, shuffled);
+            result.Summaries[i] = DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
           }
         }
         if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(rows.size()));
@@ -170,8 +201,8 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
         }
         for (std::size_t k = 0; k < block.Count; ++k) {
           const std::size_t i = block.First + k;
-          result.Summaries[i] = DrawAndEvaluate<true>(recipe, static_cast<std::int64_t>(i),
-                                                      rowOf(block, k), shuffled);
+          result.Summaries[i] = DrawAndEvaluate(recipe, static_cast<std::int64_t>(i),
+                                                TPointsTo{rowOf(block, k)}, shuffled);
         }
         return block;
       }) & tbb::make_filter<TBlock, void>(tbb::filter_mode::serial_in_order, [&](TBlock block) {
@@ -189,6 +220,9 @@ TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSi
   TPathRunResult result;
   if (recipe.Trades.empty() || recipe.Rounds <= 0) return result;
   const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  // A million summaries take 120 MB, written once each.
+  result.Summaries.reserve(rowCount);
+  PreferLargePages(result.Summaries.data(), rowCount * sizeof(TMC_Summary));
   result.Summaries.resize(rowCount);
   if (keepPaths) result.Paths.resize(rowCount);
   ThrowIfCancelled(control);
@@ -201,9 +235,10 @@ TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSi
 
 TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
-  TDoubleDynArray row(recipe.Trades.size() + 1);
+  TDoubleDynArray row;
+  row.reserve(recipe.Trades.size() + 1);
   std::vector<double> shuffled;
-  DrawAndEvaluate<true>(recipe, index, row.data(), shuffled);
+  DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
   return row;
 }
 

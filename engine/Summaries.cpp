@@ -13,10 +13,6 @@ TMC_Summary TPathEvaluator::Result() const {
   s.EndBalance = previous_;
   s.StartBalance = start_;
 
-  const std::int64_t maxWin = std::max(maxWin_, win_);
-  const std::int64_t maxLoss = std::max(maxLoss_, loss_);
-  const std::int64_t winSteps = winSteps_ + win_;
-  const std::int64_t lossSteps = lossSteps_ + loss_;
   // No step below its peak: no minimum drawdown.
   const double minDD = minDD_ == std::numeric_limits<double>::infinity() ? 0 : minDD_;
 
@@ -41,10 +37,10 @@ TMC_Summary TPathEvaluator::Result() const {
 
   // The "average" streaks are the numbers of rising and falling steps divided
   // by the longest run, as integer quotients.
-  s.MaxConsecWin = static_cast<std::int32_t>(maxWin);
-  s.MaxConsecLoss = static_cast<std::int32_t>(maxLoss);
-  s.AvgConsecWin = maxWin > 0 ? static_cast<std::int32_t>(winSteps / maxWin) : 0;
-  s.AvgConsecLoss = maxLoss > 0 ? static_cast<std::int32_t>(lossSteps / maxLoss) : 0;
+  s.MaxConsecWin = static_cast<std::int32_t>(maxWin_);
+  s.MaxConsecLoss = static_cast<std::int32_t>(maxLoss_);
+  s.AvgConsecWin = maxWin_ > 0 ? static_cast<std::int32_t>(winSteps_ / maxWin_) : 0;
+  s.AvgConsecLoss = maxLoss_ > 0 ? static_cast<std::int32_t>(lossSteps_ / maxLoss_) : 0;
 
   s.NoRuin = !ruined_;
   return s;
