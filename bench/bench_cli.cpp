@@ -12,7 +12,9 @@
 //    peak of 256 MB or less (no path is kept, only the per-path results).
 // "points_per_core_s" is what the run draws and evaluates per second and
 // core, the whole process counted; on a shared machine read the fastest of
-// several repetitions ("_min").
+// several repetitions ("_min"). "EstimateMB" is what the memory check counts
+// for the run (MemoryNeedOf), beside the process's peak, which also holds
+// the program itself (about 11 MB).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -31,6 +33,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/Memory.h"
 
 extern char** environ;
 
@@ -134,7 +138,11 @@ void BM_CliSimulateJson(benchmark::State& state) {
     peakMB = std::max(peakMB, run.PeakMB);
   }
   const double cores = std::max(1u, std::thread::hardware_concurrency());
+  orvel::TRunPlan plan;
+  plan.Rounds = rounds;
+  plan.Trades = static_cast<std::size_t>(trades);
   state.counters["PeakRSS_MB"] = peakMB;
+  state.counters["EstimateMB"] = orvel::MemoryNeedOf(plan).Total() / 1e6;
   state.counters["points_per_core_s"] =
       benchmark::Counter(static_cast<double>(rounds) * static_cast<double>(trades) *
                          state.iterations() / (seconds * cores));
@@ -147,6 +155,40 @@ BENCHMARK(BM_CliSimulateJson)
     ->Args({1000, 1000, 1})
     ->Args({1000, 1000, 0});
 BENCHMARK(BM_CliSimulateJson)->Apply(Sizes)->Args({1000000, 1000, 1})->Iterations(3);
+
+// A run with --report, which keeps every path and loads the report's
+// drawing: its time and peak beside what the memory check counts for it.
+void BM_CliReport(benchmark::State& state) {
+  const std::int64_t rounds = state.range(0);
+  const std::int64_t trades = state.range(1);
+  std::vector<std::string> command = OurCommand(rounds, trades, true);
+  const fs::path report = fs::temp_directory_path() / "orvel-bench-report.html";
+  command.push_back("--report");
+  command.push_back(report.string());
+  double peakMB = 0;
+  for (auto _ : state) {
+    const TProcessRun run = RunProcess(command);
+    if (run.Status != 0) {
+      state.SkipWithError("orvel-mc-cli failed");
+      return;
+    }
+    state.SetIterationTime(run.Seconds);
+    peakMB = std::max(peakMB, run.PeakMB);
+  }
+  fs::remove(report);
+  orvel::TRunPlan plan;
+  plan.Rounds = rounds;
+  plan.Trades = static_cast<std::size_t>(trades);
+  plan.KeepPaths = plan.DisplaySubsets = plan.Report = true;
+  state.counters["PeakRSS_MB"] = peakMB;
+  state.counters["EstimateMB"] = orvel::MemoryNeedOf(plan).Total() / 1e6;
+}
+BENCHMARK(BM_CliReport)
+    ->ArgNames({"rounds", "trades"})
+    ->Args({1000, 10001})
+    ->Args({3000, 10001})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Both programs on the same list, ours first; the time is numpy's.
 void BM_NumpyBeside(benchmark::State& state) {

@@ -39,10 +39,11 @@ constexpr double kSubsetRows = 195;
 constexpr double kChartSampleRows = 100;
 // The window's five charts on screen: their paint buffers, one per layer,
 // and the line lists each path line makes while it is drawn.
-constexpr double kChartsOnScreen = 48 * kMB;
-// A report: its chart drawn off screen at 1280 x 800 (paint buffers, the
-// picture, the image), the PNG, its Base64 text and the document.
-constexpr double kReportRendering = 64 * kMB;
+constexpr double kChartsOnScreen = 32 * kMB;
+// A report: the libraries that draw it (the command line loads them only
+// for a report), its chart drawn off screen at 1280 x 800 (paint buffers,
+// the picture, the image), the PNG, its Base64 text and the document.
+constexpr double kReportRendering = 48 * kMB;
 // Paths drawn ahead of a path sink per thread, two groups of 1 MB each.
 constexpr double kSinkBlocksPerThread = 2 * kMB;
 
@@ -229,8 +230,8 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
   if (plan.KeepPaths) need.Paths = rounds * row;
 
   // One summary per path; the aggregate sorts its ten figures on every core
-  // at once, each an array of doubles with the sort's half-size buffer.
-  need.Results = rounds * (sizeof(TMC_Summary) + std::min(threads, 10.0) * 12);
+  // at once, each an array of doubles and the sort's buffer of as many.
+  need.Results = rounds * (sizeof(TMC_Summary) + std::min(threads, 10.0) * 16);
   // The histograms take one figure per path, one chart at a time.
   if (plan.Charts) need.Results += rounds * 16;
 
