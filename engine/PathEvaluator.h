@@ -32,7 +32,10 @@ class TPathEvaluator {
     ruined_ |= v < 0;  // a balance of exactly 0 is not ruin
 
     const double dd = highest_ - v;
-    minDD_ = (dd > 0 && dd < minDD_) ? dd : minDD_;
+    // The smallest strictly positive drawdown: a step at its peak offers
+    // none.
+    const double positive = dd > 0 ? dd : std::numeric_limits<double>::infinity();
+    minDD_ = positive < minDD_ ? positive : minDD_;
     maxDD_ = dd > maxDD_ ? dd : maxDD_;
     ddSum_ += dd;
 
