@@ -72,8 +72,10 @@ TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);
 TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
 
 // Sorts values[0 .. high] ascending, stably, in place; nothing when high < 1.
-// A high beyond the span stops at its end. Despite the name, n log n: equal
-// values keep their order exactly as insertion sort would keep it.
+// A high beyond the span stops at its end. Despite the name, a merge sort
+// for a few values and a radix sort (linear time) from 1,024 on: equal
+// values (0 and -0 among them) keep their order exactly as insertion sort
+// would keep it.
 void InsertionSort(std::span<double> values, std::int32_t high);
 
 // Linear interpolation between order statistics of ascending v[0 .. high]:
