@@ -16,6 +16,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -269,6 +272,12 @@ std::optional<double> AvailableMemoryBytes() {
   status.dwLength = sizeof status;
   if (!GlobalMemoryStatusEx(&status)) return std::nullopt;
   return static_cast<double>(status.ullAvailPhys);
+#elif defined(_SC_PHYS_PAGES)
+  // Elsewhere the installed memory is the most there can be.
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::nullopt;
+  return static_cast<double>(pages) * static_cast<double>(pageSize);
 #else
   return std::nullopt;  // unknown here: nothing is refused
 #endif

@@ -51,7 +51,9 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan);
 // Bytes this process can still take: the system's available memory (not the
 // installed total: what the system can hand over without swapping), and
 // below it the room left under the memory limit of the process's control
-// group, when there is one. Empty when neither can be read.
+// group, when there is one (Linux); the available physical memory
+// (Windows); the installed memory (other systems). Empty when none can be
+// read.
 std::optional<double> AvailableMemoryBytes();
 
 // When the run of `plan` needs more than `available` bytes, a message that
