@@ -61,8 +61,9 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
   std::future<void> done = finished.get_future();
   QEventLoop waiting;
 
-  // The worker touches nothing of the window: it fills `run` or `error`,
-  // then wakes the waiting loop, if there is one by then.
+  // Of the window, the worker uses only the engine and the generator, which
+  // nothing else uses until the run ends. It fills `run` or `error`, then
+  // wakes the waiting loop, if there is one by then.
   std::thread worker([&] {
     try {
       run = Engine(list, options, Random);

@@ -322,6 +322,19 @@ void PreferLargePages(void* data, std::size_t bytes) {
 #endif
 }
 
+void ProvidePagesNow(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + pageSize - 1) & ~(pageSize - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(pageSize - 1);
+  // Older kernels refuse the request; the pages then come as they are written.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
   // Blocks up to 32 MB (the most glibc allows here) come from the heap

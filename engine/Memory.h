@@ -26,6 +26,13 @@ void KeepFreedMemoryForReuse();
 // the system has no such request, or for a small array.
 void PreferLargePages(void* data, std::size_t bytes);
 
+// Asks the system to provide the pages of [data, data + bytes) now, in one
+// request, rather than one page fault at a time as they are first written;
+// where page faults are slow (some virtual machines take several
+// microseconds each) a path store of 80 MB fills markedly faster. Does
+// nothing where the system has no such request, or for less than a page.
+void ProvidePagesNow(void* data, std::size_t bytes);
+
 // What a run will hold, which decides how much memory it needs.
 struct TRunPlan {
   std::int64_t Rounds = 0;      // paths, the original series included

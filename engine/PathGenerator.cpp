@@ -143,6 +143,7 @@ void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* contro
             // store are first touched on every core at once.
             TDoubleDynArray& row = result.Paths[i];
             row.reserve(pointCount);
+            ProvidePagesNow(row.data(), pointCount * sizeof(double));
             result.Summaries[i] = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
           } else {
             result.Summaries[i] = DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
@@ -180,36 +181,45 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
     return buffers[block.Sequence % tokens].data() + k * pointCount;
   };
 
+  // The next group of paths, in row order, until the run ends or is
+  // cancelled.
+  auto nextBlock = [&](tbb::flow_control& flow) {
+    if (nextRow >= rowCount || (control != nullptr && control->CancelRequested())) {
+      flow.stop();
+      return TBlock{};
+    }
+    const TBlock block{nextSequence++, nextRow, std::min(rowsPerBlock, rowCount - nextRow)};
+    nextRow += block.Count;
+    return block;
+  };
+  // Its paths drawn and evaluated, on any thread.
+  auto drawBlock = [&](TBlock block) {
+    std::vector<double>& shuffled = scratch.local();
+    if (!keepPaths) buffers[block.Sequence % tokens].resize(block.Count * pointCount);
+    for (std::size_t k = 0; k < block.Count; ++k) {
+      const auto index = static_cast<std::int64_t>(block.First + k);
+      TMC_Summary& summary = result.Summaries[block.First + k];
+      if (keepPaths) {
+        TDoubleDynArray& row = result.Paths[block.First + k];
+        row.reserve(pointCount);
+        ProvidePagesNow(row.data(), pointCount * sizeof(double));
+        summary = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
+      } else {
+        summary = DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, k)}, shuffled);
+      }
+    }
+    return block;
+  };
+  // Its paths handed to the sink one by one, groups in order.
+  auto handBlock = [&](TBlock block) {
+    for (std::size_t k = 0; k < block.Count; ++k)
+      sink(std::span<const double>(rowOf(block, k), pointCount));
+    if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(block.Count));
+  };
   tbb::parallel_pipeline(
-      tokens,
-      tbb::make_filter<void, TBlock>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control&
-                                                                                flow) {
-        if (nextRow >= rowCount || (control != nullptr && control->CancelRequested())) {
-          flow.stop();
-          return TBlock{};
-        }
-        TBlock block{nextSequence++, nextRow, std::min(rowsPerBlock, rowCount - nextRow)};
-        nextRow += block.Count;
-        return block;
-      }) & tbb::make_filter<TBlock, TBlock>(tbb::filter_mode::parallel, [&](TBlock block) {
-        std::vector<double>& shuffled = scratch.local();
-        if (keepPaths) {
-          for (std::size_t k = 0; k < block.Count; ++k)
-            result.Paths[block.First + k].resize(pointCount);
-        } else {
-          buffers[block.Sequence % tokens].resize(block.Count * pointCount);
-        }
-        for (std::size_t k = 0; k < block.Count; ++k) {
-          const std::size_t i = block.First + k;
-          result.Summaries[i] = DrawAndEvaluate(recipe, static_cast<std::int64_t>(i),
-                                                TPointsTo{rowOf(block, k)}, shuffled);
-        }
-        return block;
-      }) & tbb::make_filter<TBlock, void>(tbb::filter_mode::serial_in_order, [&](TBlock block) {
-        for (std::size_t k = 0; k < block.Count; ++k)
-          sink(std::span<const double>(rowOf(block, k), pointCount));
-        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(block.Count));
-      }));
+      tokens, tbb::make_filter<void, TBlock>(tbb::filter_mode::serial_in_order, nextBlock) &
+                  tbb::make_filter<TBlock, TBlock>(tbb::filter_mode::parallel, drawBlock) &
+                  tbb::make_filter<TBlock, void>(tbb::filter_mode::serial_in_order, handBlock));
   ThrowIfCancelled(control);
 }
 
