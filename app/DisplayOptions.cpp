@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QPen>
+#include <memory>
+#include <utility>
 
 #include "app/Unit1.h"
 #include "charts/Chart.h"
@@ -25,22 +27,24 @@ void SetPen(QCPAbstractPlottable* series, const QColor* color, int width) {
 void TForm1::BuildPathChart() {
   if (State.SimPaths->empty()) return;
 
-  // Held for the build: the subset of "Max" is the run's own path set.
-  std::shared_ptr<const orvel::TDouble2DArray> shared;
-  const orvel::TDouble2DArray* subset = nullptr;
+  // "Max" draws the run's own store; a sample is drawn from a copy of its
+  // rows that the chart keeps (at most 100 of them).
+  std::shared_ptr<const orvel::TDouble2DArray> subset;
   const QString choice = ComboBox3->currentText();
+  const orvel::TDouble2DArray* sample = nullptr;
   if (choice == QLatin1String("5"))
-    subset = &State.DisplayPaths5;
+    sample = &State.DisplayPaths5;
   else if (choice == QLatin1String("10"))
-    subset = &State.DisplayPaths10;
+    sample = &State.DisplayPaths10;
   else if (choice == QLatin1String("30"))
-    subset = &State.DisplayPaths30;
+    sample = &State.DisplayPaths30;
   else if (choice == QLatin1String("50"))
-    subset = &State.DisplayPaths50;
+    sample = &State.DisplayPaths50;
   else if (choice == QLatin1String("100"))
-    subset = &State.DisplayPaths100;
+    sample = &State.DisplayPaths100;
   else if (choice == QLatin1String("Max"))
-    subset = (shared = State.DisplayPathsMax).get();
+    subset = State.DisplayPathsMax;
+  if (sample != nullptr) subset = std::make_shared<const orvel::TDouble2DArray>(*sample);
   if (subset == nullptr || subset->empty()) return;
 
   TPathChartOptions options;
@@ -52,7 +56,7 @@ void TForm1::BuildPathChart() {
 
   // The reference lines belong to the run drawn: its own initial balance,
   // not the "Initial balance" list, which may have changed since START.
-  if (!BuildPathChartOn(Chart1, *subset, static_cast<int>(State.SimPaths->size()),
+  if (!BuildPathChartOn(Chart1, std::move(subset), static_cast<int>(State.SimPaths->size()),
                         State.SimAggregate.InitialBalance, State.SimAggregate.MeanEndBalance,
                         options, Random))
     return;

@@ -29,6 +29,7 @@
 //   Chart1 .. Chart5          hover read-out                      ChartMouseMove/Enter/Leave,
 //                                                                 ChartAfterPaint (HoverReadout.cpp)
 //   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
+//   RunProgress               a long START's progress, Cancel     shown by Button2Click
 //   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
 //   StatusBar1                hints of the control under the mouse
 //   StatusPanel1              its panel: what the last upload     set by Button1Click
@@ -73,6 +74,7 @@
 #include "engine/Random.h"
 #include "engine/Risk.h"
 #include "engine/SimTypes.h"
+#include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/Regional.h"
 
@@ -150,6 +152,11 @@ class TForm1 final : public QMainWindow {
 
   TMainState State;
   orvel::TRandom Random;
+  // The engine START runs, on threads of its own while the window waits.
+  // Tests put in one that holds a run in progress until it is cancelled.
+  std::function<orvel::TSimulationRun(const orvel::TDoubleDynArray&,
+                                      const orvel::TSimulationOptions&, orvel::TRandom&)>
+      Engine = &orvel::Simulate;
   // The user's separators; filled from the system locale, tests may set them.
   orvel::TRegionalSettings Regional;
 
@@ -319,6 +326,9 @@ class TForm1 final : public QMainWindow {
   void UpdateSettingsSummary();
   // Reset to default's part: the settings at their defaults, no fixed seed.
   void ResetRiskSettings();
+  // True while START waits for its engine: the window answers events then,
+  // but nothing may replace the stores.
+  bool RunInProgress() const { return runInProgress_; }
 
   TPrompts& Prompts() { return prompts_; }
 
@@ -337,8 +347,12 @@ class TForm1 final : public QMainWindow {
   void NameControls();
   void ConnectHandlers();
   void ConnectRiskHandlers();
+  // Runs Engine on the loaded list on threads of its own and waits for it;
+  // empty when the user cancelled it. What the engine throws is thrown here.
+  std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options);
 
   TPrompts& prompts_;
+  bool runInProgress_ = false;
   int controllerHeight_ = 0;
   orvel::TRandom seededRandom_;  // the generator of a run with a fixed seed
 };

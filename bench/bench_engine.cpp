@@ -1,20 +1,26 @@
-// The engine behind START: path generation, per-path results, the five
-// displayed-line subsets and the aggregate, at 1,000 paths of 1,000 and of
-// 10,001 trades, with and without replacement; and the peak memory of one
-// whole run at the largest size.
+// The engine behind START and the command line: path generation, per-path
+// results, the five displayed-line subsets and the aggregate, at 1,000 paths
+// of 1,000 and of 10,001 trades, with and without replacement; and the peak
+// memory of one whole run at the largest size.
 //
-// Targets at 1,000 paths of 10,001 trades: the whole pipeline with
-// replacement within 150 ms, without replacement within 1.5 s; peak memory at
-// most twice the path store (1,000 x 10,002 doubles, about 80 MB).
+// BM_Simulate is the one route both programs take: every path drawn and
+// evaluated point by point on every core, kept for the window
+// (keep_paths=1) or not for the command line (keep_paths=0). Its
+// "points_per_core_s" is the rate each core draws and evaluates points at:
+// a point is one draw (xoshiro256** and a multiply), one trade read from the
+// list (in cache), one addition, and the evaluator's comparisons; the chain
+// of additions (the balance) and the one of drawdowns set its floor of a
+// few cycles a point.
 //
-// Two pipelines: BM_StartPipeline reads the paths again for each subset and
-// for the aggregate; BM_StartPipelineFromSummaries takes the per-path
-// extremes from the summaries and reads the store once after generating it.
-// START runs the second. Like the programs, the benchmark keeps freed memory
-// for reuse (KeepFreedMemoryForReuse), so repeated runs measure the engine on
-// warm memory; the first run of a process also pays for the system handing
-// over the 80 MB store page by page, which on a virtual machine can cost more
-// than the draws (BM_StartPeakMemory runs once, in a fresh heap).
+// The older pipelines take the operations one by one, as the engine's four
+// operations describe them: BM_StartPipeline reads the paths again for each
+// subset and for the aggregate; BM_StartPipelineFromSummaries takes the
+// per-path extremes from the summaries. Like the programs, the benchmark
+// keeps freed memory for reuse (KeepFreedMemoryForReuse), so repeated runs
+// measure the engine on warm memory; the first run of a process also pays
+// for the system handing over the 80 MB store page by page
+// (BM_StartPeakMemory runs once, in a fresh heap). Peak memory: at most
+// twice the path store (1,000 x 10,002 doubles, about 80 MB).
 
 #include <benchmark/benchmark.h>
 // The peak-memory benchmark reads the allocator's reserved sizes and the peak
@@ -32,10 +38,13 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Memory.h"
+#include "engine/Simulation.h"
 
 #ifdef ORVEL_GLIBC_HEAP
 // Heap accounting for the memory benchmark: every allocation through
@@ -47,10 +56,12 @@ std::atomic<std::size_t> gPeakBytes{0};
 void* CountedAlloc(std::size_t size) noexcept {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p != nullptr) {
-    const std::size_t live = gLiveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) +
-                             malloc_usable_size(p);
+    const std::size_t live =
+        gLiveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) +
+        malloc_usable_size(p);
     std::size_t peak = gPeakBytes.load(std::memory_order_relaxed);
-    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    while (live > peak &&
+           !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
     }
   }
   return p;
@@ -74,7 +85,9 @@ void* operator new[](std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAlloc(size);
+}
 void operator delete(void* p) noexcept { CountedFree(p); }
 void operator delete[](void* p) noexcept { CountedFree(p); }
 void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
@@ -114,7 +127,8 @@ RunStores RunStart(const TDoubleDynArray& list, bool withReplacement, TRandom& r
   RunStores run;
   run.paths = GeneratePaths(list, kRounds, kInitialBalance, withReplacement, rng);
   run.summaries = ComputeSummaries(run.paths);
-  for (int i = 0; i < 5; ++i) run.displayed[i] = SelectDisplayPaths(run.paths, kDisplayedLines[i], rng);
+  for (int i = 0; i < 5; ++i)
+    run.displayed[i] = SelectDisplayPaths(run.paths, kDisplayedLines[i], rng);
   run.aggregate = ComputeAggregate(run.paths);
   return run;
 }
@@ -159,9 +173,8 @@ void PathSizes(benchmark::internal::Benchmark* b) {
   for (const std::int64_t trades : {1000, 10001})
     for (const std::int64_t replacement : {1, 0}) b->Args({trades, replacement});
   b->Unit(benchmark::kMillisecond);
-  b->ComputeStatistics("min", [](const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-  });
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 // One START at 1,000 x 10,001, run once in a process that has not yet held
@@ -185,7 +198,8 @@ void BM_StartPeakMemory(benchmark::State& state) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double store = static_cast<double>(kRounds) * static_cast<double>(list.size() + 1) * sizeof(double);
+  const double store =
+      static_cast<double>(kRounds) * static_cast<double>(list.size() + 1) * sizeof(double);
   state.counters["PathStoreMB"] = store / 1e6;
   state.counters["PeakHeapMB"] = static_cast<double>(peak) / 1e6;
   state.counters["PeakToStore"] = static_cast<double>(peak) / store;
@@ -199,6 +213,37 @@ BENCHMARK(BM_StartPeakMemory)
     ->Args({10001, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Args: trades, with replacement, paths kept.
+void BM_Simulate(benchmark::State& state) {
+  const std::int64_t trades = state.range(0);
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(trades));
+  TSimulationOptions options;
+  options.Rounds = kRounds;
+  options.InitialBalance = kInitialBalance;
+  options.WithReplacement = state.range(1) != 0;
+  options.KeepPaths = state.range(2) != 0;
+  options.SelectDisplaySubsets = options.KeepPaths;
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    TSimulationRun run = Simulate(list, options, rng);
+    benchmark::DoNotOptimize(run.Aggregate);
+  }
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  state.counters["points_per_core_s"] =
+      benchmark::Counter(static_cast<double>(kRounds) * static_cast<double>(trades) / cores,
+                         benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(std::string(options.WithReplacement ? "with replacement" : "without replacement") +
+                 (options.KeepPaths ? ", paths kept" : ", no path kept"));
+}
+BENCHMARK(BM_Simulate)
+    ->ArgNames({"trades", "replacement", "keep_paths"})
+    ->ArgsProduct({{1000, 10001}, {1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+      return *std::min_element(v.begin(), v.end());
+    });
 
 void BM_StartPipeline(benchmark::State& state) {
   const bool withReplacement = state.range(1) != 0;
@@ -237,7 +282,8 @@ void BM_GeneratePaths(benchmark::State& state) {
 BENCHMARK(BM_GeneratePaths)->Apply(PathSizes);
 
 void BM_ComputeSummaries(benchmark::State& state) {
-  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const TDouble2DArray& paths =
+      CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     TMC_SummaryArray summaries = ComputeSummaries(paths);
     benchmark::DoNotOptimize(summaries.data());
@@ -248,7 +294,8 @@ BENCHMARK(BM_ComputeSummaries)->Apply(PathSizes);
 
 // The five subsets of one run: K = 5, 10, 30, 50 and 100.
 void BM_SelectDisplayPaths(benchmark::State& state) {
-  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const TDouble2DArray& paths =
+      CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   TRandom rng(TRandom::FixedSeed(7));
   for (auto _ : state) {
     for (const std::int32_t k : kDisplayedLines) {
@@ -261,7 +308,8 @@ void BM_SelectDisplayPaths(benchmark::State& state) {
 BENCHMARK(BM_SelectDisplayPaths)->Apply(PathSizes);
 
 void BM_SelectDisplayPathsFromSummaries(benchmark::State& state) {
-  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const TDouble2DArray& paths =
+      CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const TMC_SummaryArray summaries = ComputeSummaries(paths);
   TRandom rng(TRandom::FixedSeed(7));
   for (auto _ : state) {
@@ -275,7 +323,8 @@ void BM_SelectDisplayPathsFromSummaries(benchmark::State& state) {
 BENCHMARK(BM_SelectDisplayPathsFromSummaries)->Apply(PathSizes);
 
 void BM_ComputeAggregate(benchmark::State& state) {
-  const TDouble2DArray& paths = CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const TDouble2DArray& paths =
+      CachedPaths(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     TMC_Aggregate aggregate = ComputeAggregate(paths);
     benchmark::DoNotOptimize(aggregate);

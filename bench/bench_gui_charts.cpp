@@ -1,8 +1,12 @@
 // The charts at their heaviest. Targets:
 //  - START end to end (engine, the five chart builds with their replots, the
-//    summary table) at 1,000 paths of 1,000 trades with "Max" shown: 400 ms;
+//    summary table, the window painted) with "Max" shown at 1,000 paths of
+//    10,001 trades: 300 ms, also the first time in a fresh process
+//    (BM_StartMax1000x10001First runs first, once); at 1,000 paths of 1,000
+//    trades: 400 ms;
 //  - the path chart with "Max" at 1,000 paths of 10,001 points, built and
-//    drawn once: 600 ms;
+//    drawn once: 600 ms (the lines are drawn from the run's store, so the
+//    build copies nothing);
 //  - a repaint of the finished chart draws its cached picture: no series is
 //    built or drawn again (replots stay 0).
 // The window is on screen (offscreen platform) at 1400 x 900.
@@ -33,32 +37,54 @@ orvel::TDoubleDynArray Trades(int count) {
   return list;
 }
 
-// Arg 0: with replacement (1) or without (0).
-void BM_StartMax1000x1000(benchmark::State& state) {
+// START pressed with "Max" shown and 1,000 rounds, until the window is
+// painted. Args: trades, with replacement (1) or without (0).
+void BM_StartMax(benchmark::State& state) {
   TSilentPrompts prompts;
   TForm1 form(prompts, orvel::TRandom::FixedSeed(2024));
   form.resize(1400, 900);
-  form.State.ProfitLoss = Trades(1000);
+  form.State.ProfitLoss = Trades(static_cast<int>(state.range(0)));
   form.ComboBox1->setCurrentText(QStringLiteral("1000"));
   form.ComboBox3->setCurrentText(QStringLiteral("Max"));
-  form.RadioGroup1->SetItemIndex(state.range(0) != 0 ? 0 : 1);
+  form.RadioGroup1->SetItemIndex(state.range(1) != 0 ? 0 : 1);
   form.show();
   QCoreApplication::processEvents();
 
-  for (auto _ : state) form.Button2Click();
+  for (auto _ : state) {
+    form.Button2Click();
+    QCoreApplication::processEvents();
+  }
 
   if (form.Chart1->SeriesCount() != 1002) state.SkipWithError("Max does not show 1,000 lines");
   state.counters["series"] = form.Chart1->SeriesCount();
+  state.SetLabel(state.range(1) != 0 ? "with replacement" : "without replacement");
 }
-BENCHMARK(BM_StartMax1000x1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Registered first, so its one START is the first of the process: fresh
+// pages for the store, nothing of the program warm yet.
+BENCHMARK(BM_StartMax)
+    ->Name("BM_StartMax1000x10001First")
+    ->ArgNames({"trades", "replacement"})
+    ->Args({10001, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StartMax)
+    ->ArgNames({"trades", "replacement"})
+    ->Args({10001, 1})
+    ->Args({10001, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct TBigRun {
-  orvel::TDouble2DArray paths;
+  std::shared_ptr<const orvel::TDouble2DArray> paths;
   orvel::TMC_Aggregate aggregate;
   TBigRun() {
     orvel::TRandom rng(orvel::TRandom::FixedSeed(11));
-    paths = orvel::GeneratePaths(Trades(10000), 1000, 10000, true, rng);
-    aggregate = orvel::ComputeAggregate(paths);
+    paths = std::make_shared<const orvel::TDouble2DArray>(
+        orvel::GeneratePaths(Trades(10000), 1000, 10000, true, rng));
+    aggregate = orvel::ComputeAggregate(*paths);
   }
 };
 
@@ -76,17 +102,16 @@ void ShowPathChart(TChart& chart) {
 }
 
 // Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
-// Registered first, its first build is the process's first: it pays for the
-// 160 MB of fresh pages that hold the chart's copies of the points (16 bytes
-// a point).
+// The lines share the run's store: the build only finds each line's extremes
+// and picks its colour; the drawing reduces each line to its pixel columns.
 void BM_PathChartMax1000x10001(benchmark::State& state) {
   const TBigRun& run = BigRun();
   TChart chart;
   ShowPathChart(chart);
   orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
 
-  // The two halves, in milliseconds per iteration: building the series
-  // (copying 10 M points into the chart) and drawing them once.
+  // The two halves, in milliseconds per iteration: building the series and
+  // drawing them once.
   double buildMs = 0;
   double replotMs = 0;
   for (auto _ : state) {
@@ -105,10 +130,8 @@ void BM_PathChartMax1000x10001(benchmark::State& state) {
 }
 BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same build later in the process, as every rebuild after the first:
-// the programs keep freed memory for reuse (KeepFreedMemoryForReuse, set by
-// the benchmarks' main), so the points go into warm memory. Registered after
-// every other benchmark.
+// The same build later in the process, as every rebuild after the first.
+// Registered after every other benchmark.
 void BM_PathChartMax1000x10001WarmHeap(benchmark::State& state) {
   BM_PathChartMax1000x10001(state);
 }

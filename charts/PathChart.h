@@ -2,12 +2,16 @@
 // The chart of simulated balance paths (Chart1): the initial-balance line
 // (series 0), the dashed mean line with its shadow (series 1), then one line
 // per displayed path in subset order (series 2 .. L + 1), the original series
-// last.
+// last. The reference lines are QCPGraphs; each path line is a TPathLine,
+// which draws its points straight from the run's path store.
 
 #include <qcustomplot.h>
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
@@ -38,6 +42,61 @@ class TShadowedLineSeries final : public QCPGraph {
   void draw(QCPPainter* painter) override;
 };
 
+// One balance path on a chart: point j is (j, row[j]) of one row of a path
+// store that the line shares, so a thousand lines of ten thousand points
+// cost no copy. It is drawn as a QCPGraph with adaptive sampling draws a
+// line: the points that fall into one pixel column are reduced to their
+// first, lowest, highest and last values, and the rest of the drawing (pen,
+// antialiasing, thin lines drawn cosmetic) is the graph's, so both look the
+// same to the pixel. The points read back through interface1D().
+class TPathLine final : public QCPAbstractPlottable, public QCPPlottableInterface1D {
+  Q_OBJECT
+ public:
+  TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
+            std::shared_ptr<const orvel::TDouble2DArray> store, std::size_t row);
+
+  std::span<const double> Points() const { return {points_, static_cast<std::size_t>(count_)}; }
+  // The lowest and highest value, or (+inf, -inf) for a line without numbers.
+  double Lowest() const { return lowest_; }
+  double Highest() const { return highest_; }
+
+  // QCPPlottableInterface1D
+  int dataCount() const override { return count_; }
+  double dataMainKey(int index) const override;
+  double dataSortKey(int index) const override;
+  double dataMainValue(int index) const override;
+  QCPRange dataValueRange(int index) const override;
+  QPointF dataPixelPosition(int index) const override;
+  bool sortKeyIsMainKey() const override { return true; }
+  QCPDataSelection selectTestRect(const QRectF& rect, bool onlySelectable) const override;
+  int findBegin(double sortKey, bool expandedRange = true) const override;
+  int findEnd(double sortKey, bool expandedRange = true) const override;
+
+  // QCPAbstractPlottable
+  QCPPlottableInterface1D* interface1D() override { return this; }
+  // Nothing on the path chart is selectable: no hit is ever reported.
+  double selectTest(const QPointF& pos, bool onlySelectable,
+                    QVariant* details = nullptr) const override;
+  QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+  QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                         const QCPRange& inKeyRange = QCPRange()) const override;
+
+ protected:
+  void draw(QCPPainter* painter) override;
+  void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+
+ private:
+  // The pixel points of the visible part of the line, reduced per pixel
+  // column, in `lines`.
+  void GetLines(QVector<QPointF>& lines) const;
+
+  std::shared_ptr<const orvel::TDouble2DArray> store_;
+  const double* points_ = nullptr;
+  int count_ = 0;
+  double lowest_;
+  double highest_;
+};
+
 // A colour packed as red + 256 * green + 65536 * blue.
 QColor PackedColor(std::uint32_t color);
 
@@ -53,9 +112,14 @@ TShadowedLineSeries* AddMeanLine(TChart* chart, const QString& title, double x0,
 // Empties `chart` and draws `subset` on it: reference lines at
 // `initialBalance` and to `meanEndBalance`, one line per row in colours
 // drawn from `rng`, the title with the point count, the subset's rows and
-// `simPathCount`, and both vertical bounds fitted with a 5 % margin. Does
-// nothing and returns false when the subset has no rows. Does not replot:
-// the caller replots a chart on screen, or renders it off screen.
+// `simPathCount`, and both vertical bounds fitted with a 5 % margin. The
+// path lines share `subset` (never null) and keep it alive. Does nothing and
+// returns false when the subset has no rows. Does not replot: the caller
+// replots a chart on screen, or renders it off screen.
+bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TDouble2DArray> subset,
+                      int simPathCount, double initialBalance, double meanEndBalance,
+                      const TPathChartOptions& options, orvel::TRandom& rng);
+// The same for rows held elsewhere: the chart keeps a copy of them.
 bool BuildPathChartOn(TChart* chart, const orvel::TDouble2DArray& subset, int simPathCount,
                       double initialBalance, double meanEndBalance,
                       const TPathChartOptions& options, orvel::TRandom& rng);

@@ -1,15 +1,21 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
+#include <string_view>
 #include <variant>
 
+#include "cli/Progress.h"
 #include "cli/ReportOutput.h"
 #include "engine/Memory.h"
 #include "engine/Random.h"
@@ -19,6 +25,7 @@
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
 #include "report/ReportDocument.h"
+#include "report/RiskReport.h"
 #include "report/Statistics.h"
 
 namespace orvel::cli {
@@ -96,24 +103,32 @@ double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
   return balance;
 }
 
-void WritePathsCsv(const std::string& path, const TDouble2DArray& paths) {
-  SaveFileAtomically(path, [&](const TTextSink& write) {
-    std::string chunk;
-    chunk.reserve(1 << 20);
-    for (const TDoubleDynArray& row : paths) {
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) chunk += ',';
-        AppendFullPrecision(chunk, row[i]);
-        if (chunk.size() >= (1 << 20) - 64) {
-          write(chunk);
-          chunk.clear();
-        }
-      }
-      chunk += '\n';
+// Paths as lines of the paths file, each point in full precision, written
+// in pieces of about 1 MB as the paths come.
+class TPathsCsv {
+ public:
+  using TWrite = std::function<void(std::string_view)>;
+  explicit TPathsCsv(const TWrite& write) : write_(write) { chunk_.reserve(kChunk); }
+
+  void Append(std::span<const double> path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i > 0) chunk_ += ',';
+      AppendFullPrecision(chunk_, path[i]);
+      if (chunk_.size() >= kChunk - 64) Flush();
     }
-    write(chunk);
-  });
-}
+    chunk_ += '\n';
+  }
+
+  void Flush() {
+    write_(chunk_);
+    chunk_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  const TWrite& write_;
+  std::string chunk_;
+};
 
 // Every statistic under its own name, in the order of the aggregate's
 // fields, then the seed.
@@ -144,7 +159,9 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
 // summary (an output written there takes its place).
 bool CheckOutputs(const TSimulateOptions& options) {
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--paths-csv", &options.PathsCsv}, {"--report", &options.Report}};
+      {"--paths-csv", &options.PathsCsv},
+      {"--report", &options.Report},
+      {"--bands-csv", &options.BandsCsv}};
   bool standardOutputFree = true;
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [flag, path] = outputs[i];
@@ -188,6 +205,145 @@ void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& 
     WriteReport(options.Report, result, source, rng, regional);
 }
 
+// A number given to `flag`, under the regional separators.
+double ReadFlagNumber(const std::string& text, const char* flag,
+                      const TRegionalSettings& regional) {
+  double value = 0;
+  if (!TryParseNumber(text, regional, value)) {
+    throw TCliExit(ExitUsage, std::string(flag) + " must be a number (decimal separator \"" +
+                                  regional.DecimalSeparator + "\"); got \"" + text + "\".");
+  }
+  return value;
+}
+
+// The risk settings the flags give; the ranges are checked once the list's
+// length is known (CheckRiskSettings).
+TRiskSettings ReadRiskSettings(const TSimulateOptions& options,
+                               const TRegionalSettings& regional) {
+  TRiskSettings risk;
+  if (!options.RuinBalance.empty())
+    risk.RuinBalance = ReadFlagNumber(options.RuinBalance, "--ruin-balance", regional);
+  if (!options.RuinDrawdown.empty())
+    risk.RuinDrawdownPct = ReadFlagNumber(options.RuinDrawdown, "--ruin-drawdown", regional);
+  risk.StopAtRuin = options.StopAtRuin;
+  if (options.BlockSize == "auto") {
+    risk.AutoBlockSize = true;
+  } else if (!options.BlockSize.empty()) {
+    const std::string& text = options.BlockSize;
+    std::int32_t block = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), block);
+    if (error != std::errc() || end != text.data() + text.size()) {
+      throw TCliExit(ExitUsage,
+                     "--block-size must be a whole number or auto; got \"" + text + "\".");
+    }
+    risk.BlockSize = block;
+  }
+  risk.Compounding = options.Compounding;
+  if (!options.Skip.empty()) risk.SkipPct = ReadFlagNumber(options.Skip, "--skip", regional);
+  if (!options.Cost.empty()) risk.Cost = ReadFlagNumber(options.Cost, "--cost", regional);
+  if (!options.Goal.empty()) risk.Goal = ReadFlagNumber(options.Goal, "--goal", regional);
+  if (!options.Confidence.empty()) {
+    // Levels are separated by ";", or by "," where the comma is no decimal
+    // separator.
+    const char separator =
+        options.Confidence.find(';') != std::string::npos || regional.DecimalSeparator == ","
+            ? ';'
+            : ',';
+    risk.ConfidenceLevels.clear();
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = options.Confidence.find(separator, start);
+      risk.ConfidenceLevels.push_back(ReadFlagNumber(
+          options.Confidence.substr(start, end == std::string::npos ? end : end - start),
+          "--confidence", regional));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return risk;
+}
+
+// The risk answers under their own names; every number finite.
+void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
+                 const TRiskSettings& settings, std::size_t tradeCount,
+                 std::int64_t bandPaths) {
+  nlohmann::ordered_json s;
+  s["RuinBalance"] = settings.RuinBalance;
+  if (settings.RuinDrawdownPct) s["RuinDrawdown"] = *settings.RuinDrawdownPct;
+  s["StopAtRuin"] = settings.StopAtRuin;
+  s["BlockSize"] = EffectiveBlockSize(settings, tradeCount);
+  s["AutoBlockSize"] = settings.AutoBlockSize;
+  s["Compounding"] = settings.Compounding;
+  s["Skip"] = settings.SkipPct;
+  s["Cost"] = settings.Cost;
+  if (settings.Goal) s["Goal"] = *settings.Goal;
+  s["Confidence"] = settings.ConfidenceLevels;
+  s["Seed"] = run.Seed;
+  j["Settings"] = s;
+  const TRiskAggregate& risk = run.Risk;
+  j["MaxDDDuration"] = risk.MaxDDDuration;
+  j["AvgDDDuration"] = risk.AvgDDDuration;
+  if (risk.ProbGoal) j["ProbGoal"] = *risk.ProbGoal;
+  j["OriginalEndRank"] = risk.OriginalEndRank;
+  j["OriginalMaxDDRank"] = risk.OriginalMaxDDRank;
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const TConfidenceRow& row : risk.Confidence) {
+    nlohmann::ordered_json r;
+    r["Level"] = row.Level;
+    r["EndBalance"] = row.EndBalance;
+    r["NetProfit"] = row.NetProfit;
+    r["ReturnPercent"] = row.ReturnPercent;
+    r["MaxDD"] = row.MaxDD;
+    r["MaxDDPercent"] = row.MaxDDPercent;
+    r["LongestDDTrades"] = row.LongestDDTrades;
+    r["MaxConsecutiveLoss"] = row.MaxConsecutiveLoss;
+    rows.push_back(r);
+  }
+  j["Confidence"] = rows;
+  if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
+}
+
+// The risk answers after the summary table: the figures, where the
+// original series stands, then the confidence table, cells separated by tabs.
+void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
+                     const TRegionalSettings& regional, std::ostream& out) {
+  out << "\nRisk\tValue\n";
+  for (const TRiskFigure& figure :
+       RiskFigures(run.Risk, settings, regional, TRiskTextStyle::Table))
+    out << figure.Label << '\t' << figure.Value << '\n';
+  out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
+  out << '\n';
+  const std::vector<std::string>& titles = ConfidenceColumnTitles();
+  for (std::size_t i = 0; i < titles.size(); ++i) out << (i > 0 ? "\t" : "") << titles[i];
+  out << '\n';
+  for (const std::vector<std::string>& row :
+       ConfidenceTableRows(run.Risk, regional, TRiskTextStyle::Table)) {
+    for (std::size_t i = 0; i < row.size(); ++i) out << (i > 0 ? "\t" : "") << row[i];
+    out << '\n';
+  }
+}
+
+// The bands, one line a point: its number and the balances at the 5th, 25th,
+// 50th, 75th and 95th percentiles, in full precision with ".".
+void WriteBandsCsv(const std::string& path, const TBalanceBands& bands) {
+  SaveFileAtomically(path, [&](const TTextSink& write) {
+    std::string text = "Trade,P5,P25,P50,P75,P95\n";
+    for (std::size_t j = 0; j < bands.P50.size(); ++j) {
+      text += std::to_string(j);
+      for (const double v : {bands.P5[j], bands.P25[j], bands.P50[j], bands.P75[j], bands.P95[j]}) {
+        text += ',';
+        AppendFullPrecision(text, v);
+      }
+      text += '\n';
+      if (text.size() >= (1 << 20)) {
+        write(text);
+        text.clear();
+      }
+    }
+    write(text);
+  });
+}
+
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
@@ -204,45 +360,107 @@ int RunImport(const std::string& file, const TRegionalSettings& regional, std::o
 int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
                 std::ostream& out) {
   if (options.Rounds < 1 || options.Rounds > MaxRounds) {
-    throw TCliExit(ExitUsage, "The number of rounds must be between 1 and 100,000; got " +
+    throw TCliExit(ExitUsage, "The number of rounds must be between 1 and 10,000,000; got " +
                                   std::to_string(options.Rounds) + ".");
   }
   const double balance = ReadBalance(options.Balance, regional);
 
   const bool summaryOnStandardOutput = CheckOutputs(options);
+  const TRiskSettings risk = ReadRiskSettings(options, regional);
 
   const TTradeList list = ReadTradeFile(options.File, regional, options.Column);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
-  if (const std::string tooBig = PathsDoNotFitInMemory(options.Rounds, list.Values.size());
-      !tooBig.empty())
+  if (const std::string wrong = CheckRiskSettings(risk, list.Values.size()); !wrong.empty())
+    throw TCliExit(ExitUsage, wrong);
+
+  // The report's chart shows the window's 100-line sample of the run, so a
+  // report keeps every path; nothing else does. Bands come from the kept
+  // paths, or else from the first paths, held for them.
+  const bool report = !options.Report.empty();
+  const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
+  const bool bands = !options.BandsCsv.empty() || (report && options.Risk);
+  const std::int64_t bandPaths = bands && !report ? std::min(options.Rounds, MaxBandPaths) : 0;
+  TRunPlan plan;
+  plan.Rounds = options.Rounds;
+  plan.Trades = list.Values.size();
+  plan.KeepPaths = report;
+  plan.DisplaySubsets = report;
+  plan.Report = report;
+  plan.Bands = bands;
+  plan.BandPaths = bandPaths;
+  if (const std::string tooBig = RunDoesNotFitInMemory(plan); !tooBig.empty())
     throw TCliExit(ExitUsage, tooBig);
 
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
   run.WithReplacement = options.WithReplacement;
-  // The report's chart shows the window's 100-line sample.
-  run.SelectDisplaySubsets = !options.Report.empty();
-  // The risk report's fan chart draws the bands of every path.
-  run.ComputeBands = !options.Report.empty() && options.Risk;
+  run.KeepPaths = report;
+  run.SelectDisplaySubsets = report;
+  run.Risk = risk;
+  run.ComputeBands = bands && report;
   if (const std::string outOfRange = RunOutOfRange(list.Values, run); !outOfRange.empty())
     throw TCliExit(ExitUsage, outOfRange);
+  TRunControl control;
+  run.Control = &control;
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
-  const TSimulationRun result = Simulate(list.Values, run, rng);
+
+  // Paths handed over as they are made, in row order: to the paths file,
+  // and the first ones to the bands of a run that keeps none.
+  TDouble2DArray bandRows;
+  std::function<void(std::span<const double>)> toPathsFile;
+  if (bandPaths > 0 || !options.PathsCsv.empty()) {
+    run.PathSink = [&](std::span<const double> path) {
+      if (toPathsFile) toPathsFile(path);
+      if (static_cast<std::int64_t>(bandRows.size()) < bandPaths)
+        bandRows.emplace_back(path.begin(), path.end());
+    };
+  }
+  TSimulationRun result;
+  {
+    std::optional<TProgressBar> progress;
+    if (!options.Quiet && StandardErrorIsTerminal())
+      progress.emplace(control, options.Rounds, std::cerr);
+    if (!options.PathsCsv.empty()) {
+      // The paths go to the file as they are made, in row order; the file
+      // takes the place of an older one only once the run is complete.
+      SaveFileAtomically(options.PathsCsv, [&](const TTextSink& write) {
+        TPathsCsv csv(write);
+        toPathsFile = [&csv](std::span<const double> path) { csv.Append(path); };
+        result = Simulate(list.Values, run, rng);
+        csv.Flush();
+        toPathsFile = nullptr;
+      });
+    } else {
+      result = Simulate(list.Values, run, rng);
+    }
+  }
   if (!AllStatisticsFinite(result.Aggregate))
     throw TCliExit(ExitUsage, std::string(kStatisticsOutOfRange));
+  if (bandPaths > 0) {
+    result.Bands = ComputeBalanceBands(bandRows);
+    bandRows = {};
+    if (bandPaths < options.Rounds)
+      std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
+                << options.Rounds << " paths.\n";
+  }
 
-  if (!options.PathsCsv.empty()) WritePathsCsv(options.PathsCsv, *result.Paths);
-  if (!options.Report.empty()) WriteReportFile(options, run, result, list.Kind, rng, regional);
+  if (report) WriteReportFile(options, run, result, list.Kind, rng, regional);
+  if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;
   const std::uint64_t seed = result.Seed;
   if (!summaryOnStandardOutput) return ExitOk;
   if (options.Json) {
-    out << AggregateJson(aggregate, seed).dump(2) << '\n';
+    nlohmann::ordered_json j = AggregateJson(aggregate, seed);
+    if (riskAnswers)
+      AddRiskJson(j, result, risk, list.Values.size(),
+                  bandPaths < options.Rounds ? bandPaths : 0);
+    out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);
+    if (riskAnswers) PrintRiskTables(result, risk, regional, out);
   }
   return ExitOk;
 }

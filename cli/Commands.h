@@ -45,15 +45,39 @@ struct TSimulateOptions {
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
   std::string Column;    // a CSV export's column to read; empty: the program chooses
-  bool Risk = false;     // the report with the risk sections
+  bool Risk = false;     // the risk answers in the output and the report
+  bool Quiet = false;    // no progress bar, even on a terminal
+  // The risk settings as given, numbers read under the regional separators;
+  // empty: the default.
+  std::string RuinBalance;
+  std::string RuinDrawdown;  // percent
+  bool StopAtRuin = false;
+  std::string BlockSize;  // a whole number, or "auto"
+  bool Compounding = false;
+  std::string Skip;        // percent
+  std::string Cost;
+  std::string Goal;
+  std::string Confidence;  // levels separated by ";" (or "," where it is no decimal separator)
+  std::string BandsCsv;    // empty: no bands file
 };
 
-inline constexpr std::int64_t MaxRounds = 100000;
+// The balance bands of a run that keeps no path come from its first this
+// many paths: a uniform sample, since every path draws from its own stream.
+inline constexpr std::int64_t MaxBandPaths = 10'000;
+
+inline constexpr std::int64_t MaxRounds = 10'000'000;
 
 // Runs one simulation and prints its summary table (or, with Json, one
 // object with every aggregate figure and the seed used), unless an output
 // file goes to the standard output instead. An output that is the input, or
-// another output of the same run, is refused before anything is read.
+// another output of the same run, is refused before anything is read. Only
+// a report keeps the paths of the run; otherwise a path lives while it is
+// drawn, evaluated and, with PathsCsv, written, so the memory a run needs
+// grows with its number of paths, not with its number of points. A run that
+// takes more than about a second shows a progress bar on standard error
+// when that is a terminal, unless Quiet. With Risk, or any risk setting
+// away from its default, the risk answers follow the summary (the
+// confidence table, time under water, the goal, the original series' rank).
 int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& regional,
                 std::ostream& out);
 

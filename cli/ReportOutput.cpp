@@ -1,56 +1,83 @@
 #include "cli/ReportOutput.h"
 
-#include <QApplication>
+#include <QLibrary>
 #include <QString>
-#include <QtGlobal>
-#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "charts/FanChart.h"
-#include "charts/Snapshot.h"
+#include "cli/ReportChart.h"
 #include "platform/SaveFile.h"
 #include "report/Publisher.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace orvel::cli {
 
 namespace {
 
-// Qt's notes about the platform (no runtime folder, no screen) mean nothing
-// to a user of the command line; real failures still arrive as errors.
-void QuietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
+namespace fs = std::filesystem;
+
+// The folder of the running program, where the report module sits beside
+// it in a build, or in ../lib/orvel-mc once installed. Empty when unknown.
+fs::path ProgramFolder() {
+  std::error_code ignored;
+#if defined(__linux__)
+  return fs::read_symlink("/proc/self/exe", ignored).parent_path();
+#elif defined(_WIN32)
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length);
+  return fs::path(path).parent_path();
+#else
+  return {};
+#endif
 }
 
-// The widgets need an application object; the command line has no display,
-// so Qt draws off screen unless the user chose a platform. It lives while
-// the chart is drawn, and only when a report is asked for.
-class TOffscreenApplication {
- public:
-  TOffscreenApplication() : previousHandler_(qInstallMessageHandler(QuietQtNotes)) {
-    if (QApplication::instance() != nullptr) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    application_ = std::make_unique<QApplication>(argc_, argv_);
+TDrawReportChart LoadReportModule() {
+  const fs::path folder = ProgramFolder();
+  std::vector<fs::path> candidates = {folder / "orvel-mc-report",
+                                      folder / ".." / "lib" / "orvel-mc" / "orvel-mc-report"};
+  QString reasons;
+  for (const fs::path& candidate : candidates) {
+    // QLibrary adds the system's suffix (.so, .dll) and keeps the module
+    // loaded for the rest of the program.
+    QLibrary module(QString::fromStdString(candidate.string()));
+    if (auto draw = reinterpret_cast<TDrawReportChart>(module.resolve(kDrawReportChartName)))
+      return draw;
+    reasons += QStringLiteral("\n  ") + module.errorString();
   }
-  ~TOffscreenApplication() {
-    application_.reset();
-    qInstallMessageHandler(previousHandler_);
+  throw TFileError(
+      "Cannot draw the report's chart: its module, orvel-mc-report, cannot be "
+      "loaded." +
+      reasons.toStdString());
+}
+
+// The charts of `run`'s report, drawn by the report module; the fan chart
+// only when `withFanChart`.
+TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanChart) {
+  TReportChartRequest request;
+  request.Subset = &run.Subsets.Paths100;
+  request.SimPathCount = static_cast<int>(run.Paths->size());
+  request.Aggregate = &run.Aggregate;
+  request.Colors = &rng;
+  request.Watermark = WatermarkText();
+  if (withFanChart) {
+    request.Bands = &run.Bands;
+    if (!run.Paths->empty()) request.Original = run.Paths->back();
   }
-  TOffscreenApplication(const TOffscreenApplication&) = delete;
-  TOffscreenApplication& operator=(const TOffscreenApplication&) = delete;
-
- private:
-  QtMessageHandler previousHandler_;
-  int argc_ = 1;
-  char name_[13] = "orvel-mc-cli";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> application_;
-};
-
-std::string PathChartPng(const TSimulationRun& run, TRandom& rng) {
-  return PathChartSnapshot(run.Subsets.Paths100, static_cast<int>(run.Paths->size()), run.Aggregate,
-                           TPathChartOptions{}, rng, QString::fromStdString(WatermarkText()))
-      .toStdString();
+  TReportCharts charts;
+  std::string error;
+  if (!LoadReportModule()(request, charts, error))
+    throw TFileError("Cannot draw the report's chart: " + error);
+  return charts;
 }
 
 std::string Subtitle(const TReportSource& source) {
@@ -61,17 +88,15 @@ std::string Subtitle(const TReportSource& source) {
 
 void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
                  TRandom& rng, const TRegionalSettings& regional) {
-  std::string png;
-  {
-    const TOffscreenApplication application;
-    png = PathChartPng(run, rng);
-  }
-  SaveFileAtomically(path, ReportDocument(run.Aggregate, Subtitle(source), png, regional));
+  const TReportCharts charts = DrawCharts(run, rng, false);
+  SaveFileAtomically(path, ReportDocument(run.Aggregate, Subtitle(source),
+                                          charts.PathChartPngBase64, regional));
 }
 
 void WriteRiskReport(const std::string& path, const TSimulationRun& run,
                      const TReportSource& source, const TRiskSettings& settings, bool seedFixed,
                      TRandom& rng, const TRegionalSettings& regional) {
+  const TReportCharts charts = DrawCharts(run, rng, true);
   TRiskReport risk;
   risk.Settings = settings;
   risk.Seed = run.Seed;
@@ -79,18 +104,11 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.Risk = run.Risk;
   risk.BandPaths = run.Bands.PathCount;
   risk.RunPaths = run.Paths->size();
-  std::string png;
-  {
-    const TOffscreenApplication application;
-    png = PathChartPng(run, rng);
-    const std::span<const double> original =
-        run.Paths->empty() ? std::span<const double>() : std::span<const double>(run.Paths->back());
-    risk.FanChartPngBase64 =
-        FanChartSnapshot(run.Bands, original, run.Aggregate.InitialBalance).toStdString();
-  }
+  risk.FanChartPngBase64 = charts.FanChartPngBase64;
   if (!run.Paths->empty()) risk.TradeCount = run.Paths->front().size() - 1;
   SaveFileAtomically(path, RiskReportDocument(run.Aggregate, std::string(ReportTitle),
-                                              Subtitle(source), png, risk, regional));
+                                              Subtitle(source), charts.PathChartPngBase64, risk,
+                                              regional));
 }
 
 }  // namespace orvel::cli

@@ -4,7 +4,7 @@
 //   orvel-mc-cli import FILE [--column NAME]
 //   orvel-mc-cli simulate FILE [--column NAME] [--rounds N] [--balance B]
 //                              [--replacement | --no-replacement] [--seed S] [--json]
-//                              [--paths-csv OUT.csv] [--report OUT.html [--risk]]
+//                              [--paths-csv OUT.csv] [--report OUT.html [--risk]] [--quiet]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -17,11 +17,11 @@
 #include <new>
 #include <string>
 
-#include "platform/SystemRegional.h"
 #include "cli/Commands.h"
 #include "engine/Memory.h"
 #include "import/Import.h"
 #include "import/Regional.h"
+#include "platform/SystemRegional.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
   sim->add_option("FILE", simulate.File, fileHelp)->required();
   sim->add_option("--column", simulate.Column, columnHelp);
-  sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 100,000 (default 500)");
+  sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 10,000,000 (default 500)");
   sim->add_option("--balance", simulate.Balance,
                   "Initial balance, a positive number (default 10000)");
   CLI::Option* with =
@@ -101,14 +101,53 @@ int Run(int argc, char** argv) {
   sim->add_option("--paths-csv", simulate.PathsCsv,
                   "Write every path to this file, one line each, in full precision (- for the "
                   "standard output, in place of the summary)");
-  CLI::Option* report =
-      sim->add_option("--report", simulate.Report,
-                      "Write the HTML report to this file (- for the standard output, in place of "
-                      "the summary)");
+  sim->add_option("--report", simulate.Report,
+                  "Write the HTML report to this file (- for the standard output, in place of "
+                  "the summary)");
   sim->add_flag("--risk", simulate.Risk,
-                "With --report: add the risk analysis (the settings and the seed, the "
-                "confidence table, the fan chart)")
-      ->needs(report);
+                "Add the risk answers: after the summary (or in the JSON) the confidence table, "
+                "time under water, the goal and where the original series stands; in --report "
+                "the risk analysis with the settings, the seed and the fan chart. Any risk "
+                "setting away from its default adds them to the summary too");
+
+  const char* riskGroup = "Risk settings (numbers under the regional separators)";
+  sim->add_option("--ruin-balance", simulate.RuinBalance,
+                  "A path is ruined when a balance falls below this (default 0)")
+      ->group(riskGroup);
+  sim->add_option("--ruin-drawdown", simulate.RuinDrawdown,
+                  "A path is also ruined when a balance falls this percentage or more below the "
+                  "highest balance before it (above 0, at most 100)")
+      ->group(riskGroup);
+  sim->add_flag("--stop-at-ruin", simulate.StopAtRuin,
+                "A ruined path trades no more; its balance stays where ruin found it")
+      ->group(riskGroup);
+  sim->add_option("--block-size", simulate.BlockSize,
+                  "With --replacement: runs of this many consecutive trades (1 to the number of "
+                  "trades), or auto for the cube root of the number of trades, rounded up")
+      ->group(riskGroup);
+  sim->add_flag("--compounding", simulate.Compounding,
+                "Trades as returns of the original series' balance before each; paths compound")
+      ->group(riskGroup);
+  sim->add_option("--skip", simulate.Skip,
+                  "Each random path misses each trade with this chance, in percent (0 up to 100)")
+      ->group(riskGroup);
+  sim->add_option("--cost", simulate.Cost, "Taken off every trade first, in every path")
+      ->group(riskGroup);
+  sim->add_option("--goal", simulate.Goal,
+                  "Also report the probability of reaching this balance before any ruin")
+      ->group(riskGroup);
+  sim->add_option("--confidence", simulate.Confidence,
+                  "Levels of the confidence table, each between 0 and 100, separated by \";\" "
+                  "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
+      ->group(riskGroup);
+  sim->add_option("--bands-csv", simulate.BandsCsv,
+                  "Write the balance bands (5th, 25th, 50th, 75th, 95th percentiles) to this "
+                  "file, one line a point; a run that keeps no paths takes them from its first "
+                  "10,000 paths")
+      ->group(riskGroup);
+  sim->add_flag("--quiet", simulate.Quiet,
+                "Show no progress bar (one is shown on a terminal when a run takes more than "
+                "about a second)");
 
   try {
     app.parse(argc, argv);

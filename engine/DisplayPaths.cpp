@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Memory.h"
 
 namespace orvel {
 
@@ -94,8 +95,15 @@ TDouble2DArray SelectRows(const TDouble2DArray& paths, ExtremeRows extremes, std
 
   TDouble2DArray subset;
   subset.reserve(chosen.size() + 1);
-  for (const std::size_t row : chosen) subset.push_back(paths[row]);
-  subset.push_back(paths.back());  // the original series, always last
+  auto copyOf = [](const TDoubleDynArray& row) {
+    TDoubleDynArray copy;
+    copy.reserve(row.size());
+    ProvidePagesNow(copy.data(), row.size() * sizeof(double));
+    copy.assign(row.begin(), row.end());
+    return copy;
+  };
+  for (const std::size_t row : chosen) subset.push_back(copyOf(paths[row]));
+  subset.push_back(copyOf(paths.back()));  // the original series, always last
   return subset;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Monte Carlo engine: path generator, path evaluator, statistics.
-// Plain functions of their arguments; only the generator's position
-// survives a call.
+// Plain functions of their arguments; only the position of the generator
+// passed in survives a call.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +12,6 @@
 #include "engine/SimTypes.h"
 
 namespace orvel {
-
-// Builds `rounds` balance paths of list.size() + 1 points, each starting at
-// `initialBalance`. Rows 0 .. rounds-2 are random: each step draws any trade
-// (with replacement) or each row is a random permutation of the list found by
-// rejection sampling (without replacement). The last row is the original
-// series in file order. Reseeds `rng` after allocating the result.
-// An empty list or rounds <= 0 gives an empty set and draws nothing.
-TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
-                             double initialBalance, bool withReplacement, TRandom& rng);
 
 // When a path counts as ruined, and the balance it may aim for. The
 // defaults are the first rules: ruin is any balance below zero, no goal.
@@ -36,6 +27,55 @@ struct TPathRules {
 
   bool IsDefault() const;
 };
+
+// Everything that decides the paths of a run. Path i is a function of these
+// and of i alone: its random stream comes from Seed and i (TPathStream).
+struct TPathRecipe {
+  std::span<const double> Trades;  // the trade list in file order (returns when Compounding)
+  std::int32_t Rounds = 0;         // paths in the run, the original series included
+  double InitialBalance = 0;       // point 0 of every path
+  bool WithReplacement = false;
+  std::uint64_t Seed = 0;
+  // Beyond the first draws; at these defaults a path is drawn as above.
+  // With replacement, a random path takes runs of BlockSize consecutive
+  // trades of the list, each run starting at a uniformly drawn index and
+  // wrapping past the end, cut at the path's length (a circular block
+  // bootstrap; 1 is the draw of single trades). A random path misses each
+  // trade it takes with the chance SkipChance (a step of zero). With
+  // Compounding, trades are returns: a step multiplies the balance by
+  // 1 + r. With StopAtRuin, from the first balance that Rules call ruin on,
+  // every point is that balance. Rules also decide ruin and the goal in the
+  // path's results.
+  std::int32_t BlockSize = 1;
+  double SkipChance = 0;  // 0 <= chance < 1
+  bool Compounding = false;
+  bool StopAtRuin = false;
+  TPathRules Rules;
+
+  // True when only the first draws are asked for.
+  bool IsPlain() const {
+    return BlockSize <= 1 && SkipChance == 0 && !Compounding && !StopAtRuin;
+  }
+};
+
+// Path `index` (0 .. Rounds - 1) of the run `recipe` describes, drawn on its
+// own: Trades.size() + 1 points starting at InitialBalance. The last index is
+// the original series, the trades in file order, and draws nothing. Any
+// other path either draws, at each step, one trade of the whole list (with
+// replacement: one draw per step), or uses every trade once in the order of
+// a Fisher-Yates shuffle of the list (without replacement: one draw per step
+// but the last, each over the trades not yet used, so every order is
+// equally likely). Empty when there are no trades or the index is outside
+// the run.
+TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index);
+
+// Builds `rounds` balance paths of list.size() + 1 points, each starting at
+// `initialBalance`: every path of the run DrawPath describes, in order, the
+// original series last. Reseeds `rng` and takes its seed as the run's.
+// Draws on every core; the result does not depend on how many there are.
+// An empty list or rounds <= 0 gives an empty set and draws nothing.
+TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
+                             double initialBalance, bool withReplacement, TRandom& rng);
 
 // One summary per row of `paths` (empty when there are no rows or no points).
 TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths);
@@ -86,8 +126,10 @@ TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);
 TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
 
 // Sorts values[0 .. high] ascending, stably, in place; nothing when high < 1.
-// A high beyond the span stops at its end. Despite the name, n log n: equal
-// values keep their order exactly as insertion sort would keep it.
+// A high beyond the span stops at its end. Despite the name, a merge sort
+// for a few values and a radix sort (linear time) from 1,024 on: equal
+// values (0 and -0 among them) keep their order exactly as insertion sort
+// would keep it.
 void InsertionSort(std::span<double> values, std::int32_t high);
 
 // Linear interpolation between order statistics of ascending v[0 .. high]:

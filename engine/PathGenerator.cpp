@@ -1,64 +1,364 @@
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Memory.h"
+#include "engine/PathEvaluator.h"
+#include "engine/PathRun.h"
+#include "engine/PathStream.h"
 
 namespace orvel {
 
-TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
-                             double initialBalance, bool withReplacement, TRandom& rng) {
-  const std::size_t tradeCount = list.size();
-  if (tradeCount == 0 || rounds <= 0) return {};
+namespace {
 
-  const auto rowCount = static_cast<std::size_t>(rounds);
-  const std::size_t pointCount = tradeCount + 1;
+// Points drawn between two looks at a cancel request, and the size of the
+// groups of paths handed to the threads: large enough that handing them out
+// costs nothing next to drawing them, small enough that a cancel is seen
+// within a fraction of a millisecond and the threads finish together.
+constexpr std::size_t kPointsPerTask = 1 << 16;
+// Points of the paths drawn ahead of a path sink, per group.
+constexpr std::size_t kPointsPerBlock = 1 << 17;
 
-  // The whole set is reserved before the generator is seeded, so a run that
-  // does not fit in memory fails before drawing anything. Each row is sized
-  // only when it is filled, while it is still in cache.
-  TDouble2DArray paths(rowCount);
-  for (TDoubleDynArray& row : paths) row.reserve(pointCount);
+// Points drawn ahead of their evaluation: a piece small enough to stay in
+// the fastest cache while the evaluator reads it back. Drawing and
+// evaluating in two tight loops keeps each loop's running values in
+// registers; one loop doing both has more of them than the processor has.
+constexpr std::size_t kPiece = 512;
 
-  rng.Reseed();
+// Point 0 at `start`, then points 1 .. steps from `next(j)`, evaluated
+// piece by piece as they are made; each piece also goes to `keep(points,
+// count)`, in order.
+template <typename Evaluator, typename NextPoint, typename KeepPoints>
+TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints keep,
+                 const TPathRules& rules) {
+  Evaluator path(start, rules);
+  keep(&start, 1);
+  double piece[kPiece];
+  for (std::size_t first = 1; first <= steps; first += kPiece) {
+    const std::size_t count = std::min(kPiece, steps - first + 1);
+    for (std::size_t k = 0; k < count; ++k) piece[k] = next(first + k);
+    for (std::size_t k = 0; k < count; ++k) path.Add(piece[k]);
+    keep(piece, count);
+  }
+  return path.Result();
+}
 
-  const auto drawBound = static_cast<std::uint32_t>(tradeCount);
-  // Which trades a permutation row has taken so far; cleared for every row.
-  std::vector<unsigned char> used(withReplacement ? 0 : tradeCount);
+// The steps of a path when any setting beyond the first draws is asked for:
+// blocks of consecutive trades, missed trades, compounding, stopping at
+// ruin. The settings are the same for every step of a run, so the branches
+// on them are always predicted.
+class TSteps {
+ public:
+  TSteps(const TPathRecipe& recipe, std::int64_t index, bool original, double* shuffled)
+      : trades_(recipe.Trades.data()),
+        tradeCount_(recipe.Trades.size()),
+        original_(original),
+        replacement_(recipe.WithReplacement),
+        block_(std::max<std::int32_t>(recipe.BlockSize, 1)),
+        skipThreshold_(SkipThreshold(original ? 0.0 : recipe.SkipChance)),
+        compounding_(recipe.Compounding),
+        stopAtRuin_(recipe.StopAtRuin),
+        rules_(recipe.Rules),
+        left_(shuffled),
+        stream_(recipe.Seed, static_cast<std::uint64_t>(index)),
+        balance_(recipe.InitialBalance),
+        peak_(recipe.InitialBalance) {
+    stopped_ = stopAtRuin_ && IsRuin(balance_);
+  }
 
-  for (std::size_t i = 0; i < rowCount; ++i) {
-    TDoubleDynArray& row = paths[i];
-    row.resize(pointCount);
-    double* point = row.data();
-    double balance = initialBalance;
-    point[0] = balance;
+  double operator()(std::size_t j) {
+    if (stopped_) return balance_;
+    const double trade = NextTrade(j);
+    if (skipThreshold_ == 0 || stream_.Next() >= skipThreshold_)
+      balance_ = compounding_ ? balance_ * (1 + trade) : balance_ + trade;
+    if (stopAtRuin_) stopped_ = IsRuin(balance_);
+    return balance_;
+  }
 
-    if (i + 1 == rowCount) {
-      // The original series: the trades in file order, no draw.
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        balance += list[j - 1];
-        point[j] = balance;
+ private:
+  // A chance in [0, 1) as a threshold on 64 random bits.
+  static std::uint64_t SkipThreshold(double chance) {
+    return static_cast<std::uint64_t>(chance * 18446744073709551616.0);
+  }
+
+  double NextTrade(std::size_t j) {
+    if (original_) return trades_[j - 1];
+    if (!replacement_) {
+      // Fisher-Yates, as the first draws do it.
+      const std::size_t remaining = tradeCount_ - j + 1;
+      if (remaining > 1) {
+        const std::size_t k = j - 1 + stream_.NextInt(static_cast<std::uint32_t>(remaining));
+        std::swap(left_[j - 1], left_[k]);
       }
-    } else if (withReplacement) {
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        balance += list[rng.NextInt(drawBound)];
-        point[j] = balance;
-      }
-    } else {
-      // Rejection sampling: a trade already taken by this row is drawn
-      // again, so every row is a uniformly random permutation of the list.
-      std::fill(used.begin(), used.end(), static_cast<unsigned char>(0));
-      for (std::size_t j = 1; j < pointCount; ++j) {
-        std::uint32_t k = rng.NextInt(drawBound);
-        while (used[k] != 0) k = rng.NextInt(drawBound);
-        used[k] = 1;
-        balance += list[k];
-        point[j] = balance;
+      return left_[j - 1];
+    }
+    if (blockLeft_ == 0) {
+      position_ = stream_.NextInt(static_cast<std::uint32_t>(tradeCount_));
+      blockLeft_ = block_;
+    }
+    const double trade = trades_[position_];
+    position_ = position_ + 1 == tradeCount_ ? 0 : position_ + 1;
+    --blockLeft_;
+    return trade;
+  }
+
+  bool IsRuin(double v) {
+    peak_ = v > peak_ ? v : peak_;
+    return v < rules_.RuinBalance ||
+           (rules_.RuinDrawdownPct && (peak_ - v) * 100 >= *rules_.RuinDrawdownPct * peak_);
+  }
+
+  const double* trades_;
+  std::size_t tradeCount_;
+  bool original_;
+  bool replacement_;
+  std::int32_t block_;
+  std::uint64_t skipThreshold_;
+  bool compounding_;
+  bool stopAtRuin_;
+  TPathRules rules_;
+  double* left_;
+  TPathStream stream_;
+  double balance_;
+  double peak_;
+  bool stopped_ = false;
+  std::int32_t blockLeft_ = 0;
+  std::size_t position_ = 0;
+};
+
+// Where the points of a path go besides the evaluator: nowhere, to a row of
+// the right size, or to the end of a row reserved for them (written once,
+// not first filled with zeros).
+struct TDropPoints {
+  void operator()(const double*, std::size_t) const {}
+};
+struct TPointsTo {
+  double* Row;
+  void operator()(const double* points, std::size_t count) {
+    Row = std::copy(points, points + count, Row);
+  }
+};
+struct TPointsAppendedTo {
+  TDoubleDynArray& Row;
+  void operator()(const double* points, std::size_t count) {
+    Row.insert(Row.end(), points, points + count);
+  }
+};
+
+// Draws path `index` and evaluates each point as it is made, handing the
+// points to `keep`. `shuffled` is the calling thread's own scratch for the
+// shuffles.
+template <typename Evaluator, typename KeepPoints>
+TMC_Summary DrawAndEvaluateWith(const TPathRecipe& recipe, std::int64_t index, KeepPoints keep,
+                                std::vector<double>& shuffled) {
+  const double* trades = recipe.Trades.data();
+  const std::size_t tradeCount = recipe.Trades.size();
+  const double start = recipe.InitialBalance;
+  const TPathRules& rules = recipe.Rules;
+  const bool original = index + 1 == recipe.Rounds;
+  if (!recipe.IsPlain()) {
+    if (!original && !recipe.WithReplacement) shuffled.assign(trades, trades + tradeCount);
+    return Walk<Evaluator>(start, tradeCount, TSteps(recipe, index, original, shuffled.data()),
+                           keep, rules);
+  }
+  // Each way of drawing owns its running balance and its stream, so both
+  // stay in registers while a piece is drawn.
+  if (original) {
+    // The original series: the trades in file order, no draw.
+    return Walk<Evaluator>(
+        start, tradeCount,
+        [trades, balance = start](std::size_t j) mutable { return balance += trades[j - 1]; },
+        keep, rules);
+  }
+  TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
+  if (recipe.WithReplacement) {
+    const auto bound = static_cast<std::uint32_t>(tradeCount);
+    return Walk<Evaluator>(
+        start, tradeCount,
+        [trades, bound, stream, balance = start](std::size_t) mutable {
+          return balance += trades[stream.NextInt(bound)];
+        },
+        keep, rules);
+  }
+  // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
+  // used (kept at positions j-1 .. n-1), so every order of the list is
+  // equally likely, as with drawing again until an unused trade comes up,
+  // at one draw per step instead of about ln n. The last step has one trade
+  // left and draws nothing.
+  shuffled.assign(trades, trades + tradeCount);
+  double* left = shuffled.data();
+  return Walk<Evaluator>(
+      start, tradeCount,
+      [left, tradeCount, stream, balance = start](std::size_t j) mutable {
+        const std::size_t remaining = tradeCount - j + 1;
+        if (remaining > 1) {
+          const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+          std::swap(left[j - 1], left[k]);
+        }
+        return balance += left[j - 1];
+      },
+      keep, rules);
+}
+
+// The evaluator that the run's ruin rules and goal need: the first rules'
+// lean one, or the one that applies others.
+template <typename KeepPoints>
+TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, KeepPoints keep,
+                            std::vector<double>& shuffled) {
+  if (recipe.Rules.IsDefault())
+    return DrawAndEvaluateWith<TPathEvaluatorOf<false>>(recipe, index, keep, shuffled);
+  return DrawAndEvaluateWith<TPathEvaluatorOf<true>>(recipe, index, keep, shuffled);
+}
+
+void ThrowIfCancelled(const TRunControl* control) {
+  if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
+}
+
+// Every path at once, each group of paths on whichever thread is free.
+void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* control,
+                  TPathRunResult& result) {
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t grain = std::max<std::size_t>(1, kPointsPerTask / pointCount);
+  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, rowCount, grain),
+      [&](const tbb::blocked_range<std::size_t>& rows) {
+        if (control != nullptr && control->CancelRequested()) return;
+        std::vector<double>& shuffled = scratch.local();
+        for (std::size_t i = rows.begin(); i != rows.end(); ++i) {
+          const auto index = static_cast<std::int64_t>(i);
+          if (keepPaths) {
+            // Filled here, by the thread that draws it: the pages of the
+            // store are first touched on every core at once.
+            TDoubleDynArray& row = result.Paths[i];
+            row.reserve(pointCount);
+            ProvidePagesNow(row.data(), pointCount * sizeof(double));
+            result.Summaries[i] = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
+          } else {
+            result.Summaries[i] = DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
+          }
+        }
+        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(rows.size()));
+      },
+      tbb::simple_partitioner());
+  ThrowIfCancelled(control);
+}
+
+// Groups of paths drawn on every core and handed to `sink` one path at a
+// time, in row order, while the next groups are drawn. At most a few groups
+// are in flight, so a run that keeps no path holds only those.
+void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
+                TRunControl* control, TPathRunResult& result) {
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t rowsPerBlock = std::max<std::size_t>(1, kPointsPerBlock / pointCount);
+  const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
+
+  // A block in flight uses buffer (sequence % tokens): the pipeline never
+  // holds more than `tokens` blocks, and they leave it in sequence.
+  struct TBlock {
+    std::size_t Sequence = 0;
+    std::size_t First = 0;
+    std::size_t Count = 0;
+  };
+  std::vector<std::vector<double>> buffers(keepPaths ? 0 : tokens);
+  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+  std::size_t nextRow = 0;
+  std::size_t nextSequence = 0;
+  auto rowOf = [&](const TBlock& block, std::size_t k) -> double* {
+    if (keepPaths) return result.Paths[block.First + k].data();
+    return buffers[block.Sequence % tokens].data() + k * pointCount;
+  };
+
+  // The next group of paths, in row order, until the run ends or is
+  // cancelled.
+  auto nextBlock = [&](tbb::flow_control& flow) {
+    if (nextRow >= rowCount || (control != nullptr && control->CancelRequested())) {
+      flow.stop();
+      return TBlock{};
+    }
+    const TBlock block{nextSequence++, nextRow, std::min(rowsPerBlock, rowCount - nextRow)};
+    nextRow += block.Count;
+    return block;
+  };
+  // Its paths drawn and evaluated, on any thread.
+  auto drawBlock = [&](TBlock block) {
+    std::vector<double>& shuffled = scratch.local();
+    if (!keepPaths) buffers[block.Sequence % tokens].resize(block.Count * pointCount);
+    for (std::size_t k = 0; k < block.Count; ++k) {
+      const auto index = static_cast<std::int64_t>(block.First + k);
+      TMC_Summary& summary = result.Summaries[block.First + k];
+      if (keepPaths) {
+        TDoubleDynArray& row = result.Paths[block.First + k];
+        row.reserve(pointCount);
+        ProvidePagesNow(row.data(), pointCount * sizeof(double));
+        summary = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
+      } else {
+        summary = DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, k)}, shuffled);
       }
     }
-  }
-  return paths;
+    return block;
+  };
+  // Its paths handed to the sink one by one, groups in order.
+  auto handBlock = [&](TBlock block) {
+    for (std::size_t k = 0; k < block.Count; ++k)
+      sink(std::span<const double>(rowOf(block, k), pointCount));
+    if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(block.Count));
+  };
+  tbb::parallel_pipeline(
+      tokens, tbb::make_filter<void, TBlock>(tbb::filter_mode::serial_in_order, nextBlock) &
+                  tbb::make_filter<TBlock, TBlock>(tbb::filter_mode::parallel, drawBlock) &
+                  tbb::make_filter<TBlock, void>(tbb::filter_mode::serial_in_order, handBlock));
+  ThrowIfCancelled(control);
+}
+
+}  // namespace
+
+TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
+                        TRunControl* control) {
+  TPathRunResult result;
+  if (recipe.Trades.empty() || recipe.Rounds <= 0) return result;
+  const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
+  // A million summaries take 120 MB, written once each.
+  result.Summaries.reserve(rowCount);
+  PreferLargePages(result.Summaries.data(), rowCount * sizeof(TMC_Summary));
+  result.Summaries.resize(rowCount);
+  if (keepPaths) result.Paths.resize(rowCount);
+  ThrowIfCancelled(control);
+  if (sink)
+    RunInOrder(recipe, keepPaths, sink, control, result);
+  else
+    RunUnordered(recipe, keepPaths, control, result);
+  return result;
+}
+
+TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
+  if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
+  TDoubleDynArray row;
+  row.reserve(recipe.Trades.size() + 1);
+  std::vector<double> shuffled;
+  DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
+  return row;
+}
+
+TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
+                             double initialBalance, bool withReplacement, TRandom& rng) {
+  if (list.empty() || rounds <= 0) return {};
+  rng.Reseed();
+  const TPathRecipe recipe{list, rounds, initialBalance, withReplacement, rng.LastSeed()};
+  return RunPaths(recipe, true, {}, nullptr).Paths;
 }
 
 }  // namespace orvel

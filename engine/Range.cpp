@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Risk.h"
+
 namespace orvel {
 namespace {
 
@@ -21,8 +23,16 @@ std::string Magnitude(double value) {
 
 std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options) {
   if (list.empty() || options.Rounds <= 0) return {};
+  const double cost = options.Risk.Cost;
+  if (options.Risk.Compounding) {
+    // Returns multiply: no bound of the sums holds, so a compounding run is
+    // checked after it ends (AllStatisticsFinite). Returns need a balance.
+    std::string problem;
+    CompoundingReturns(ApplyCost(list, cost), options.InitialBalance, problem);
+    return problem;
+  }
   double largestTrade = 0;
-  for (const double v : list) largestTrade = std::max(largestTrade, std::fabs(v));
+  for (const double v : list) largestTrade = std::max(largestTrade, std::fabs(v - cost));
   const double trades = static_cast<double>(list.size());
   const double initial = std::fabs(options.InitialBalance);
 

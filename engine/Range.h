@@ -21,6 +21,9 @@ namespace orvel {
 // A run passes when both the balance bound and the percentage bound stay
 // below sqrt(DBL_MAX / (16 * max(paths, n))), so no sum, square or mean of
 // the run can leave the range of doubles.
+// The cost counts (a trade is v - cost); a compounding run has no such
+// bound, and is refused only when its original series reaches zero or below
+// (CompoundingReturns), its figures checked once it has run.
 std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options);
 
 }  // namespace orvel

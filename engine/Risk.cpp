@@ -382,7 +382,7 @@ TDoubleDynArray ApplyCost(const TDoubleDynArray& list, double cost) {
   return net;
 }
 
-TDoubleDynArray CompoundingReturns(const TDoubleDynArray& list, double initialBalance,
+TDoubleDynArray CompoundingReturns(std::span<const double> list, double initialBalance,
                                    std::string& problem) {
   TDoubleDynArray returns;
   returns.reserve(list.size());

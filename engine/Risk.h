@@ -78,7 +78,7 @@ TDoubleDynArray ApplyCost(const TDoubleDynArray& list, double cost);
 // compounded, gives back its own balances. Empty, with `problem` set, when
 // a balance of the original series before a trade is zero or below: a
 // return on it means nothing.
-TDoubleDynArray CompoundingReturns(const TDoubleDynArray& list, double initialBalance,
+TDoubleDynArray CompoundingReturns(std::span<const double> list, double initialBalance,
                                    std::string& problem);
 
 // From the first balance that ruins the path by `rules` on, every balance is

@@ -4,21 +4,37 @@
 // one call, so the window and the command line cannot drift apart.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/Random.h"
 #include "engine/Risk.h"
+#include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
 
 struct TSimulationOptions {
-  std::int32_t Rounds = 500;        // number of paths, the original series included
-  double InitialBalance = 10000;    // point 0 of every path
-  bool WithReplacement = false;     // draw any trade at each step, or shuffle the list
-  bool SelectDisplaySubsets = true; // choose the 5 .. 100-line samples of the path chart
-  TRiskSettings Risk;               // at its defaults, the first statistics exactly
-  bool ComputeBands = false;        // the balance bands of a fan chart
+  std::int32_t Rounds = 500;         // number of paths, the original series included
+  double InitialBalance = 10000;     // point 0 of every path
+  bool WithReplacement = false;      // draw any trade at each step, or shuffle the list
+  bool SelectDisplaySubsets = true;  // choose the 5 .. 100-line samples of the path chart
+  // Hold every path in the run (the window's stores, the report's chart).
+  // Without, a path lives only while it is drawn, evaluated and handed to
+  // PathSink: the run holds memory in proportion to its paths, not to its
+  // points, and selects no display subsets.
+  bool KeepPaths = true;
+  // When set, receives every path in row order, from one thread at a time,
+  // while the later paths are still being drawn.
+  std::function<void(std::span<const double> path)> PathSink;
+  // When set, counts the finished paths for a watcher on another thread
+  // and can stop the run (Simulate then throws TRunCancelled).
+  TRunControl* Control = nullptr;
+  // The risk settings; at their defaults, the first statistics exactly.
+  TRiskSettings Risk;
+  // The balance bands of a fan chart, from the kept paths.
+  bool ComputeBands = false;
 };
 
 // The samples of the path chart, each holding the row with the run's lowest
@@ -33,24 +49,31 @@ struct TDisplaySubsets {
 };
 
 struct TSimulationRun {
-  // Never null; the rows of GeneratePaths, the original series last.
+  // Never null; the rows of GeneratePaths, the original series last, when
+  // the paths were kept; otherwise empty.
   std::shared_ptr<const TDouble2DArray> Paths = std::make_shared<const TDouble2DArray>();
   TMC_SummaryArray Summaries;  // one per path
   TDisplaySubsets Subsets;     // empty unless asked for
   TMC_Aggregate Aggregate;
-  TRiskAggregate Risk;         // confidence table, time under water, ranks, goal
-  TBalanceBands Bands;         // empty unless asked for
-  std::uint64_t Seed = 0;      // the seed the paths were drawn with
+  TRiskAggregate Risk;     // confidence table, time under water, ranks, goal
+  TBalanceBands Bands;     // empty unless asked for
+  std::uint64_t Seed = 0;  // the seed the paths were drawn with
 };
 
-// Takes the cost off every trade, generates the paths (each stopped at its
-// ruin when asked), summarises each by the ruin rules and the goal, selects the display subsets in the
-// order 5, 10, 30, 50, 100 (each reseeding `rng`) and aggregates the
-// summaries, with the risk figures and, when asked, the balance bands (on
-// other cores, beside the summaries: they read the paths alone). The
-// subsets take every path's extremes from its summary rather
-// than from another pass over the store. `rng` is left where the last draw
-// left it, so the path chart's colours follow from it.
+// Reseeds `rng` and takes its seed as the run's, then draws every path on
+// every core by the risk settings (the cost off every trade, the trades as
+// returns when compounding, blocks, missed trades, each path stopped at its
+// ruin), each evaluated point by point as it is drawn by the ruin rules and
+// the goal (the summaries equal ComputeSummaries of the paths with those
+// rules), selects the display subsets in the order 5, 10, 30, 50, 100 (each
+// reseeding `rng`) and aggregates the summaries, with the risk figures and,
+// when asked, the balance bands (on other cores, beside the subsets and the
+// aggregate: they read the paths alone). A path depends on the seed and its index alone, so the run is
+// the same whatever the number of cores. The subsets take every path's
+// extremes from its summary rather than from another pass over the store.
+// `rng` is left where the last draw left it, so the path chart's colours
+// follow from it. Throws TRunCancelled, having drawn no subset, when
+// options.Control asks it to stop.
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng);
 

@@ -112,7 +112,7 @@ class Cli : public testing::Test {
     if (!shellPrefix.empty()) {
       argv = {"/bin/sh", "-c", shellPrefix + " && exec \"$0\" \"$@\""};
     }
-    argv.push_back(ORVEL_CLI);
+    argv.push_back(Program);
     argv.insert(argv.end(), args.begin(), args.end());
 
     std::vector<std::string> env;
@@ -151,6 +151,7 @@ class Cli : public testing::Test {
     return run;
   }
 
+  std::string Program = ORVEL_CLI;
   fs::path dir_;
 };
 

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"UnknownOption", {"simulate", "@", "--fast"}},
         TUsageCase{"ZeroRounds", {"simulate", "@", "--rounds", "0"}},
         TUsageCase{"NegativeRounds", {"simulate", "@", "--rounds", "-5"}},
-        TUsageCase{"TooManyRounds", {"simulate", "@", "--rounds", "100001"}},
+        TUsageCase{"TooManyRounds", {"simulate", "@", "--rounds", "10000001"}},
         TUsageCase{"RoundsNotANumber", {"simulate", "@", "--rounds", "many"}},
         TUsageCase{"RoundsBeyondAnyInteger", {"simulate", "@", "--rounds", "99999999999999999999"}},
         TUsageCase{"ZeroBalance", {"simulate", "@", "--balance", "0"}},
@@ -115,9 +115,10 @@ TEST_F(Cli, FewerThan20ValuesIsStatus3) {
 }
 
 TEST_F(Cli, RefusesARunWhosePathsWouldNotFitInMemory) {
-  // Enough trades that 100,000 paths need twice the machine's memory. The
-  // child runs under an address-space limit as well, so a missing check
-  // would fail quickly instead of taking the machine's memory.
+  // Enough trades that 100,000 paths need twice the machine's memory; a
+  // report keeps every path of its run. The child runs under an
+  // address-space limit as well, so a missing check would fail quickly
+  // instead of taking the machine's memory.
   const double memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
   const int trades = static_cast<int>(2 * memory / (8.0 * 100000)) + 1;
   const std::string list = WriteList("long.csv", trades);
@@ -126,10 +127,29 @@ TEST_F(Cli, RefusesARunWhosePathsWouldNotFitInMemory) {
 #else
   const std::string limit = "ulimit -v 4194304";
 #endif
-  const TRun run = Run({"simulate", list, "--rounds", "100000"}, "C", "", limit);
+  const std::string report = Path("never.html").string();
+  const TRun run =
+      Run({"simulate", list, "--rounds", "100000", "--report", report}, "C", "", limit);
   EXPECT_EQ(run.Status, 2) << run.Err;
   EXPECT_NE(run.Err.find("would need about"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("GB"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(report)) << "a refused run wrote its report";
+}
+
+TEST_F(Cli, ARunThatKeepsNoPathIsNotRefusedForThePathsItWouldHaveHeld) {
+  // The paths of 20,000 rounds of 10,000 trades would take 1.6 GB; without
+  // a report none is kept, so only their results count. Under a 1 GB
+  // address-space limit it still runs.
+  const std::string list = WriteList("long.csv", 10000);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 1048576";
+#endif
+  const TRun run =
+      Run({"simulate", list, "--rounds", "20000", "--replacement", "--json"}, "C", "", limit);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["SimCount"].get<int>(), 20000);
 }
 
 // ---------------------------------------------------------------------- import
@@ -521,6 +541,42 @@ TEST_F(Cli, PathsCsvHoldsEveryPathInFullPrecision) {
   }
 }
 
+TEST_F(Cli, EveryRouteThroughARunGivesTheSamePathsAndFigures) {
+  // Without an output the paths are evaluated and dropped; with --paths-csv
+  // they also go to the file in row order; with --report they are all kept.
+  // The seed decides the run whichever route it takes.
+  for (const char* mode : {"--replacement", "--no-replacement"}) {
+    SCOPED_TRACE(mode);
+    const std::vector<std::string> base = {"simulate", kSample, "--rounds", "700",
+                                           "--seed",   "21",    "--json",   mode};
+    auto with = [&](std::vector<std::string> extra) {
+      std::vector<std::string> args = base;
+      args.insert(args.end(), extra.begin(), extra.end());
+      const TRun run = Run(args);
+      EXPECT_EQ(run.Status, 0) << run.Err;
+      return run.Out;
+    };
+    const std::string plain = with({});
+    const std::string streamed = Path("streamed.csv").string();
+    const std::string kept = Path("kept.csv").string();
+    EXPECT_EQ(with({"--paths-csv", streamed}), plain) << "writing the paths changed a figure";
+    EXPECT_EQ(with({"--paths-csv", kept, "--report", Path("kept.html").string()}), plain)
+        << "keeping the paths changed a figure";
+    EXPECT_TRUE(ReadAll(streamed) == ReadAll(kept)) << "the paths written differ between routes";
+    EXPECT_EQ(Lines(ReadAll(streamed)).size(), 700u);
+  }
+}
+
+TEST_F(Cli, RunsMoreRoundsThanBeforeAndQuietlyWhenAsked) {
+  const std::string list = WriteList("twenty.csv", 20);
+  const TRun run = Run({"simulate", list, "--rounds", "250000", "--json", "--quiet"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["SimCount"].get<int>(), 250000);
+  EXPECT_EQ(run.Err, "20 values, one a line, sum 355.25\n")
+      << "nothing but what was read on standard error";
+  EXPECT_NE(Run({"simulate", "--help"}).Out.find("--quiet"), std::string::npos);
+}
+
 TEST_F(Cli, PathsCsvUsesAPointUnderADecimalCommaToo) {
   const std::string out = Path("paths.csv").string();
   const TRun run = Run({"simulate", WriteWholeList("whole.csv"), "--rounds", "3", "--balance",
@@ -616,6 +672,24 @@ TEST_F(Cli, ReportIsTheWholeDocumentWithA1280By800Chart) {
   ASSERT_EQ(Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", again}).Status,
             0);
   EXPECT_TRUE(ReadAll(again) == html) << "a seeded report differs from run to run";
+}
+
+TEST_F(Cli, AReportNeedsTheReportModuleAndARunWithoutOneDoesNot) {
+  // The program alone, away from the module that draws the report's chart.
+  const fs::path alone = Path("alone");
+  fs::create_directory(alone);
+  fs::copy_file(ORVEL_CLI, alone / "orvel-mc-cli");
+  Program = (alone / "orvel-mc-cli").string();
+
+  EXPECT_EQ(Run({"simulate", kSample, "--rounds", "20"}).Status, 0) << "a run needs no module";
+  const std::string report = Path("report.html").string();
+  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--report", report});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Cannot draw the report's chart: its module, orvel-mc-report, cannot be "
+                         "loaded."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_FALSE(fs::exists(report));
 }
 
 TEST_F(Cli, ReportThatCannotBeWrittenIsStatus1AndPrintsNothing) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/PathStream.h"
 
 namespace orvel {
 namespace {
@@ -122,9 +123,10 @@ TEST(GeneratePaths, WithReplacementATradeCanRecurAndAnotherBeLeftOut) {
   // among 99 random rows some must repeat a trade.
   TRandom rng(TRandom::FixedSeed(7));
   const TDouble2DArray paths = GeneratePaths({10, -5}, 100, 100, true, rng);
-  const auto repeats = std::count_if(paths.begin(), paths.end() - 1, [](const TDoubleDynArray& row) {
-    return row == TDoubleDynArray{100, 110, 120} || row == TDoubleDynArray{100, 95, 90};
-  });
+  const auto repeats =
+      std::count_if(paths.begin(), paths.end() - 1, [](const TDoubleDynArray& row) {
+        return row == TDoubleDynArray{100, 110, 120} || row == TDoubleDynArray{100, 95, 90};
+      });
   EXPECT_GT(repeats, 0);
 }
 
@@ -172,20 +174,40 @@ TEST(GeneratePaths, SeedsOncePerCall) {
   EXPECT_EQ(seeds.calls, before + 2);
 }
 
-TEST(GeneratePaths, WithReplacementDrawsOneTradePerStepRowByRow) {
+TEST(GeneratePaths, WithReplacementDrawsOneTradePerStepFromThePathsOwnStream) {
   // A seed reproduces a run only if the draws follow the documented order:
-  // right after seeding, one draw per step, row by row.
+  // path i draws from the stream of the run's seed and i, one draw per step.
   const TDoubleDynArray list = WholeTrades(25, 5);
   TRandom rng(TRandom::FixedSeed(7));
   const TDouble2DArray paths = GeneratePaths(list, 4, 0, true, rng);
 
-  TRandom replay(TRandom::FixedSeed(7));
-  replay.Reseed();
   for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    TPathStream replay(7, i);
     double balance = 0;
     for (std::size_t j = 1; j <= list.size(); ++j) {
       balance += list[replay.NextInt(static_cast<std::uint32_t>(list.size()))];
       ASSERT_EQ(paths[i][j], balance) << "row " << i << ", point " << j;
+    }
+  }
+}
+
+TEST(GeneratePaths, WithoutReplacementEachStepTakesADrawnTradeAmongThoseLeft) {
+  // Fisher-Yates from the path's own stream: step j draws among the n - j + 1
+  // trades not yet used, and the last step draws nothing.
+  const TDoubleDynArray list = WholeTrades(25, 5);
+  TRandom rng(TRandom::FixedSeed(7));
+  const TDouble2DArray paths = GeneratePaths(list, 4, 0, false, rng);
+
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    TPathStream replay(7, i);
+    TDoubleDynArray left = list;
+    double balance = 0;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      const std::size_t remaining = list.size() - j;
+      if (remaining > 1)
+        std::swap(left[j], left[j + replay.NextInt(static_cast<std::uint32_t>(remaining))]);
+      balance += left[j];
+      ASSERT_EQ(paths[i][j + 1], balance) << "row " << i << ", point " << j + 1;
     }
   }
 }

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "app/Inputs.h"
 #include "charts/ChartColors.h"
 #include "charts/ChartSetup.h"
-#include "app/Inputs.h"
 #include "charts/PathChart.h"
 #include "charts_test_support.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using charts_test::Graph;
 using charts_test::Keys;
+using charts_test::PathLine;
 using charts_test::Values;
 
 // Initial balance 100, lowest point 80 (row 1), highest 150 (row 0), the
@@ -100,7 +102,7 @@ TEST_F(TPathChartTest, HoldsTheReferenceLinesThenOneLinePerRowInSubsetOrder) {
   std::set<QRgb> colours;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("path line " + std::to_string(i));
-    QCPGraph* line = Graph(&chart, i + 2);
+    TPathLine* line = PathLine(&chart, i + 2);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(Keys(line), (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(Values(line), kSmallRun[i]);
@@ -134,7 +136,7 @@ TEST_F(TPathChartTest, PathLinesTakeTheirColoursFromTheProgramsGenerator) {
   orvel::TColorArray expected;
   for (int i = 0; i < 3; ++i) expected.push_back(orvel::NextPathColor(replay, expected));
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Graph(&chart, i + 2)->pen().color(), PackedColor(expected[i])) << "line " << i;
+    EXPECT_EQ(PathLine(&chart, i + 2)->pen().color(), PackedColor(expected[i])) << "line " << i;
   EXPECT_EQ(rng.NextReal(), replay.NextReal()) << "the build drew more reals than its colours";
 }
 
@@ -299,6 +301,160 @@ TEST_F(TPathChartTest, DrawnTwiceAtOneSizeTheChartLooksTheSame) {
   EXPECT_TRUE(first == second) << "the second snapshot differs from the first";
   chart.replot();
   EXPECT_TRUE(chart.toPixmap(1280, 800).toImage() == first) << "a replot on screen changed it";
+}
+
+// ----------------------------------------- path lines drawn from the store
+
+// A chart like `drawn`, with every path line replaced by a QCPGraph of the
+// same points and pen, on the same layer in the same drawing order: the
+// chart as it was drawn when each line was a graph of its own copy of the
+// points.
+std::unique_ptr<TChart> GraphTwin(TChart& drawn) {
+  auto twin = std::make_unique<TChart>();
+  SetupPathChart(twin.get());
+  twin->ClearSeries();
+  twin->resize(drawn.size());
+  twin->SetTitleText(drawn.TitleText());
+  for (int layer = 0; layer < drawn.layerCount(); ++layer) {
+    for (QCPLayerable* item : drawn.layer(layer)->children()) {
+      auto* series = qobject_cast<QCPAbstractPlottable*>(item);
+      if (series == nullptr) continue;
+      QCPGraph* copy = nullptr;
+      if (auto* mean = dynamic_cast<TShadowedLineSeries*>(series)) {
+        auto* shadowed = new TShadowedLineSeries(twin->xAxis, twin->yAxis);
+        shadowed->ShadowVisible = mean->ShadowVisible;
+        shadowed->ShadowOffsetX = mean->ShadowOffsetX;
+        shadowed->ShadowOffsetY = mean->ShadowOffsetY;
+        shadowed->ShadowColor = mean->ShadowColor;
+        copy = shadowed;
+      } else {
+        copy = new QCPGraph(twin->xAxis, twin->yAxis);
+      }
+      QVector<QCPGraphData> points;
+      const QCPPlottableInterface1D* data = series->interface1D();
+      for (int i = 0; i < data->dataCount(); ++i)
+        points.append(QCPGraphData(data->dataMainKey(i), data->dataMainValue(i)));
+      copy->data()->set(points, true);
+      copy->setPen(series->pen());
+      copy->setVisible(series->visible());
+      copy->setLayer(twin->layer(layer));
+    }
+  }
+  twin->xAxis->setRange(drawn.xAxis->range());
+  twin->SetFixedUpper(drawn.FixedUpper());
+  twin->SetFixedLower(drawn.FixedLower());
+  return twin;
+}
+
+QImage RenderAt(TChart& chart, QSize size) {
+  chart.replot();
+  return chart.toPixmap(size.width(), size.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int different = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) different += a.pixel(x, y) != b.pixel(x, y);
+  return different;
+}
+
+TEST_F(TPathChartTest, PathLinesLookToThePixelAsGraphsOfTheirPointsDid) {
+  // Paths of 10,001 points on 800 pixels: many points to a pixel column,
+  // each column reduced to its extremes; 5 points: every point drawn.
+  orvel::TRandom walk(orvel::TRandom::FixedSeed(5));
+  auto run = [&walk](int rows, int points) {
+    orvel::TDouble2DArray paths(static_cast<std::size_t>(rows));
+    for (orvel::TDoubleDynArray& row : paths) {
+      double balance = 1000;
+      row.push_back(balance);
+      for (int j = 1; j < points; ++j) row.push_back(balance += walk.NextReal() * 20 - 9.9);
+    }
+    return paths;
+  };
+  struct TCase {
+    const char* name;
+    orvel::TDouble2DArray paths;
+    TPathChartOptions options;
+    QSize size;
+  };
+  TPathChartOptions thick;
+  thick.LineWidthText = QStringLiteral("Thick");
+  thick.LineWidthIndex = 1;
+  TPathChartOptions everything;
+  everything.HighlightOriginal = everything.ShowMeanLine = everything.ShowInitialBalanceLine = true;
+  const TCase cases[] = {
+      {"30 long paths, thin", run(30, 10001), {}, QSize(800, 500)},
+      {"30 long paths, thick", run(30, 10001), thick, QSize(800, 500)},
+      {"long paths, highlighted original and both reference lines", run(12, 10001), everything,
+       QSize(800, 500)},
+      {"the report's snapshot size", run(20, 3001), everything, QSize(1280, 800)},
+      {"short paths", run(10, 5), everything, QSize(800, 500)},
+      {"about two points a pixel column", run(10, 1500), {}, QSize(800, 500)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChart drawn;
+    SetupPathChart(&drawn);
+    drawn.resize(c.size);
+    ASSERT_TRUE(BuildPathChartOn(&drawn, c.paths, static_cast<int>(c.paths.size()), 1000, 1010,
+                                 c.options, rng));
+    const QImage lines = RenderAt(drawn, c.size);
+    const std::unique_ptr<TChart> twin = GraphTwin(drawn);
+    const QImage graphs = RenderAt(*twin, c.size);
+    EXPECT_EQ(DifferentPixels(lines, graphs), 0) << "pixels differ from the graphs' drawing";
+  }
+}
+
+TEST_F(TPathChartTest, AMaxChartSharesTheRunsStoreAndKeepsItAlive) {
+  auto store = std::make_shared<const orvel::TDouble2DArray>(kSmallRun);
+  std::weak_ptr<const orvel::TDouble2DArray> watch = store;
+  ASSERT_TRUE(BuildPathChartOn(&chart, store, 3, 100, kSmallRunMean, {}, rng));
+  EXPECT_EQ(PathLine(&chart, 2)->Points().data(), (*store)[0].data()) << "a line copied its row";
+  store.reset();
+  EXPECT_FALSE(watch.expired()) << "the chart lets go of the rows it draws";
+  EXPECT_EQ(Values(chart.Series(4)), kSmallRun[2]);
+  chart.ClearSeries();
+  EXPECT_TRUE(watch.expired()) << "the rows outlive the chart's lines";
+}
+
+TEST_F(TPathChartTest, APathLineAnswersForItsPointsAsAGraphWould) {
+  ASSERT_TRUE(Build(kSmallRun));
+  TPathLine* line = PathLine(&chart, 3);  // 100, 90, 80, 95
+  ASSERT_NE(line, nullptr);
+  QCPPlottableInterface1D* points = line->interface1D();
+  ASSERT_EQ(points, line);
+  EXPECT_TRUE(points->sortKeyIsMainKey());
+  EXPECT_EQ(points->dataSortKey(2), 2);
+  EXPECT_EQ(points->dataValueRange(3), QCPRange(95, 95));
+  struct TFind {
+    double key;
+    bool expanded;
+    int begin, end;
+  };
+  for (const TFind f : {TFind{1.5, false, 2, 2}, TFind{1.5, true, 1, 3}, TFind{-7, true, 0, 1},
+                        TFind{9, true, 3, 4}, TFind{2, false, 2, 3}, TFind{0, true, 0, 2}}) {
+    EXPECT_EQ(points->findBegin(f.key, f.expanded), f.begin) << "findBegin(" << f.key << ")";
+    EXPECT_EQ(points->findEnd(f.key, f.expanded), f.end) << "findEnd(" << f.key << ")";
+  }
+  bool found = false;
+  EXPECT_EQ(line->getKeyRange(found), QCPRange(0, 3));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(line->getValueRange(found), QCPRange(80, 100));
+  EXPECT_EQ(line->getValueRange(found, QCP::sdBoth, QCPRange(2.5, 3)), QCPRange(95, 95));
+  EXPECT_EQ(line->getValueRange(found, QCP::sdNegative), QCPRange());
+  EXPECT_FALSE(found) << "no point below zero";
+
+  chart.replot();
+  const QPointF pixel = points->dataPixelPosition(2);
+  EXPECT_DOUBLE_EQ(pixel.x(), chart.xAxis->coordToPixel(2));
+  EXPECT_DOUBLE_EQ(pixel.y(), chart.yAxis->coordToPixel(80));
+  // A rectangle around points 1 and 2 (90 and 80) holds those two.
+  const QRectF around(QPointF(chart.xAxis->coordToPixel(0.5), chart.yAxis->coordToPixel(92)),
+                      QPointF(chart.xAxis->coordToPixel(2.5), chart.yAxis->coordToPixel(70)));
+  EXPECT_EQ(points->selectTestRect(around.normalized(), false).span(), QCPDataRange(1, 3));
 }
 
 TEST(ReadInitialBalance, ReadsTheTextUnderTheRegionalSettingsOrFallsBackTo10000) {

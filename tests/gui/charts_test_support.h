@@ -12,6 +12,7 @@
 #include "app/Prompts.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
+#include "charts/PathChart.h"
 
 namespace charts_test {
 
@@ -56,6 +57,11 @@ inline orvel::TDoubleDynArray Trades(int count, std::uint64_t seed = 77) {
 
 inline QCPGraph* Graph(TChart* chart, int index) {
   return qobject_cast<QCPGraph*>(chart->Series(index));
+}
+
+// A path line of the path chart (series 2 and on), or null.
+inline TPathLine* PathLine(TChart* chart, int index) {
+  return qobject_cast<TPathLine*>(chart->Series(index));
 }
 
 inline std::vector<double> Keys(const QCPAbstractPlottable* series) {

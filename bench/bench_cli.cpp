@@ -1,0 +1,227 @@
+// orvel-mc-cli as a whole process, the way a script runs it: `simulate
+// --json` from start to exit, program loading and reading the trade list
+// included, with the peak memory of the process. Beside it, when Debian's
+// python3-numpy is there, the vectorised numpy program a quant would write
+// instead (numpy_simulate.py), on the same list.
+//
+// Targets, 1,000 paths (the window's largest choice):
+//  - 10,001 trades with replacement: 1/10 of numpy's time or less (about
+//    50 ms here); without replacement: 1/15 or less (about 120 ms);
+//  - 1,000 trades: 20 ms or less;
+//  - 1,000,000 paths of 1,000 trades with replacement: 3 s or less, and a
+//    peak of 256 MB or less (no path is kept, only the per-path results).
+// "points_per_core_s" is what the run draws and evaluates per second and
+// core, the whole process counted; on a shared machine read the fastest of
+// several repetitions ("_min"). "EstimateMB" is what the memory check counts
+// for the run (MemoryNeedOf), beside the process's peak, which also holds
+// the program itself (about 11 MB).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Memory.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPython = "/usr/bin/python3";
+
+struct TProcessRun {
+  int Status = -1;
+  double Seconds = 0;
+  double PeakMB = 0;  // the child's largest resident size
+};
+
+// Runs `argv` with no input and its output thrown away; times it from the
+// start to the end of the process.
+TProcessRun RunProcess(std::vector<std::string> argv) {
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+  TProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.PeakMB = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  return run;
+}
+
+// A trade list of `count` values with a small edge, one a line, written
+// once per size into the system's temporary folder.
+std::string TradeFile(std::int64_t count) {
+  const fs::path path =
+      fs::temp_directory_path() / ("orvel-bench-trades-" + std::to_string(count) + ".csv");
+  if (!fs::exists(path)) {
+    std::mt19937_64 gen(20240607);
+    std::normal_distribution<double> trade(12, 250);
+    std::ofstream out(path);
+    for (std::int64_t i = 0; i < count; ++i) out << std::round(trade(gen) * 100) / 100 << '\n';
+  }
+  return path.string();
+}
+
+std::vector<std::string> OurCommand(std::int64_t rounds, std::int64_t trades, bool replacement) {
+  std::vector<std::string> argv = {
+      ORVEL_CLI, "simulate", TradeFile(trades), "--rounds", std::to_string(rounds),
+      "--seed",  "1",        "--json"};
+  argv.push_back(replacement ? "--replacement" : "--no-replacement");
+  return argv;
+}
+
+std::vector<std::string> NumpyCommand(std::int64_t rounds, std::int64_t trades, bool replacement) {
+  return {kPython, ORVEL_SOURCE_DIR "/bench/numpy_simulate.py", TradeFile(trades),
+          std::to_string(rounds), replacement ? "1" : "0"};
+}
+
+bool NumpyIsThere() {
+  static const bool there = RunProcess({kPython, "-c", "import numpy"}).Status == 0;
+  return there;
+}
+
+void SetLabel(benchmark::State& state) {
+  state.SetLabel(state.range(2) != 0 ? "with replacement" : "without replacement");
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"rounds", "trades", "replacement"});
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+void BM_CliSimulateJson(benchmark::State& state) {
+  const std::int64_t rounds = state.range(0);
+  const std::int64_t trades = state.range(1);
+  const bool replacement = state.range(2) != 0;
+  const std::vector<std::string> command = OurCommand(rounds, trades, replacement);
+  double peakMB = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const TProcessRun run = RunProcess(command);
+    if (run.Status != 0) {
+      state.SkipWithError("orvel-mc-cli failed");
+      return;
+    }
+    state.SetIterationTime(run.Seconds);
+    seconds += run.Seconds;
+    peakMB = std::max(peakMB, run.PeakMB);
+  }
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  orvel::TRunPlan plan;
+  plan.Rounds = rounds;
+  plan.Trades = static_cast<std::size_t>(trades);
+  state.counters["PeakRSS_MB"] = peakMB;
+  state.counters["EstimateMB"] = orvel::MemoryNeedOf(plan).Total() / 1e6;
+  state.counters["points_per_core_s"] =
+      benchmark::Counter(static_cast<double>(rounds) * static_cast<double>(trades) *
+                         state.iterations() / (seconds * cores));
+  SetLabel(state);
+}
+BENCHMARK(BM_CliSimulateJson)
+    ->Apply(Sizes)
+    ->Args({1000, 10001, 1})
+    ->Args({1000, 10001, 0})
+    ->Args({1000, 1000, 1})
+    ->Args({1000, 1000, 0});
+BENCHMARK(BM_CliSimulateJson)->Apply(Sizes)->Args({1000000, 1000, 1})->Iterations(3);
+
+// A run with --report, which keeps every path and loads the report's
+// drawing: its time and peak beside what the memory check counts for it.
+void BM_CliReport(benchmark::State& state) {
+  const std::int64_t rounds = state.range(0);
+  const std::int64_t trades = state.range(1);
+  std::vector<std::string> command = OurCommand(rounds, trades, true);
+  const fs::path report = fs::temp_directory_path() / "orvel-bench-report.html";
+  command.push_back("--report");
+  command.push_back(report.string());
+  double peakMB = 0;
+  for (auto _ : state) {
+    const TProcessRun run = RunProcess(command);
+    if (run.Status != 0) {
+      state.SkipWithError("orvel-mc-cli failed");
+      return;
+    }
+    state.SetIterationTime(run.Seconds);
+    peakMB = std::max(peakMB, run.PeakMB);
+  }
+  fs::remove(report);
+  orvel::TRunPlan plan;
+  plan.Rounds = rounds;
+  plan.Trades = static_cast<std::size_t>(trades);
+  plan.KeepPaths = plan.DisplaySubsets = plan.Report = true;
+  state.counters["PeakRSS_MB"] = peakMB;
+  state.counters["EstimateMB"] = orvel::MemoryNeedOf(plan).Total() / 1e6;
+}
+BENCHMARK(BM_CliReport)
+    ->ArgNames({"rounds", "trades"})
+    ->Args({1000, 10001})
+    ->Args({3000, 10001})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Both programs on the same list, ours first; the time is numpy's.
+void BM_NumpyBeside(benchmark::State& state) {
+  if (!NumpyIsThere()) {
+    state.SkipWithError("python3-numpy is not installed");
+    return;
+  }
+  const std::int64_t rounds = state.range(0);
+  const std::int64_t trades = state.range(1);
+  const bool replacement = state.range(2) != 0;
+  double ours = 0;
+  double numpy = 0;
+  for (auto _ : state) {
+    const TProcessRun mine = RunProcess(OurCommand(rounds, trades, replacement));
+    const TProcessRun theirs = RunProcess(NumpyCommand(rounds, trades, replacement));
+    if (mine.Status != 0 || theirs.Status != 0) {
+      state.SkipWithError("a program failed");
+      return;
+    }
+    state.SetIterationTime(theirs.Seconds);
+    ours += mine.Seconds;
+    numpy += theirs.Seconds;
+  }
+  state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["numpy_over_ours"] = numpy / ours;
+  SetLabel(state);
+}
+BENCHMARK(BM_NumpyBeside)
+    ->Apply(Sizes)
+    ->Args({1000, 10001, 1})
+    ->Args({1000, 10001, 0})
+    ->Args({1000, 1000, 1});
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#pragma once
+// The results of one balance path taken one point at a time, so a path can
+// be evaluated while it is being drawn, each point used the moment it is
+// made. SummarizePath feeds it a stored row; the run feeds it the points as
+// it draws them. Both go through these very lines, so the two routes give
+// the same record to the last bit.
+//
+// kRules applies a ruin level other than zero, ruin by drawdown and a goal
+// (TPathRules); without them the evaluator does only what the first rules
+// need. Inline: a run adds every point of every path.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+template <bool kRules>
+class TPathEvaluatorOf {
+ public:
+  // Starts a path at point 0.
+  explicit TPathEvaluatorOf(double start, const TPathRules& rules = {})
+      : start_(start), previous_(start), highest_(start), lowest_(start) {
+    if constexpr (kRules) {
+      ruinLevel_ = rules.RuinBalance;
+      ruinByDrawdown_ = rules.RuinDrawdownPct.has_value();
+      ruinDrawdown_ = ruinByDrawdown_ ? *rules.RuinDrawdownPct : 0.0;
+      hasGoal_ = rules.Goal.has_value();
+      goal_ = hasGoal_ ? *rules.Goal : 0.0;
+    }
+    ruined_ = start < ruinLevel_;  // a balance of exactly the level is not ruin
+    reachedGoal_ = hasGoal_ && !ruined_ && start >= goal_;
+  }
+
+  // The next point, b[j] for j = 1, 2, ...
+  void Add(double v) {
+    // The running highest balance is both the peak that drawdowns are
+    // measured from and, at the end, the path's MaxBalance. The direction
+    // of a step is as good as random, so the loop selects instead of
+    // branching; the sum of drawdowns is still taken step by step.
+    highest_ = v > highest_ ? v : highest_;
+    lowest_ = v < lowest_ ? v : lowest_;
+
+    const double dd = highest_ - v;
+    // The smallest strictly positive drawdown: a step at its peak offers
+    // none.
+    const double positive = dd > 0 ? dd : std::numeric_limits<double>::infinity();
+    minDD_ = positive < minDD_ ? positive : minDD_;
+    maxDD_ = dd > maxDD_ ? dd : maxDD_;
+    ddSum_ += dd;
+
+    // The deepest fall is the largest dd / peak, kept as the pair (dd, peak)
+    // and compared by cross-multiplying: no division per step.
+    const bool deeper = highest_ > 0 && dd * fallPeak_ > fallDD_ * highest_;
+    fallDD_ = deeper ? dd : fallDD_;
+    fallPeak_ = deeper ? highest_ : fallPeak_;
+
+    // Steps in a row under water (drawdown above zero), with a mask.
+    under_ = (under_ + 1) & -static_cast<std::int64_t>(dd > 0);
+    maxUnder_ = std::max(maxUnder_, under_);
+
+    if constexpr (kRules) {
+      ruined_ |= v < ruinLevel_;
+      ruined_ |= ruinByDrawdown_ && dd * 100 >= ruinDrawdown_ * highest_;
+      reachedGoal_ |= hasGoal_ && !ruined_ && v >= goal_;
+    } else {
+      ruined_ |= v < 0;  // a balance of exactly 0 is not ruin
+    }
+
+    // Rising and falling runs; an equal step neither breaks nor extends
+    // one, and a rise ends the falling run as a fall ends the rising one.
+    // The direction of a step is as good as random too, so the counts are
+    // kept with masks (all ones or all zeros) instead of branches. The
+    // longest run is the longest any run has been so far; the "steps" are
+    // all rising and all falling steps.
+    const std::int64_t rise = -static_cast<std::int64_t>(previous_ < v);
+    const std::int64_t fall = -static_cast<std::int64_t>(previous_ > v);
+    win_ = (win_ - rise) & ~fall;
+    loss_ = (loss_ - fall) & ~rise;
+    maxWin_ = std::max(maxWin_, win_);
+    maxLoss_ = std::max(maxLoss_, loss_);
+    winSteps_ -= rise;
+    lossSteps_ -= fall;
+
+    previous_ = v;
+    ++steps_;
+  }
+
+  // The record of the points added so far.
+  TMC_Summary Result() const;
+
+ private:
+  double start_;
+  double previous_;
+  double highest_;
+  double lowest_;
+  bool ruined_ = false;
+  bool reachedGoal_ = false;
+  double ruinLevel_ = 0;
+  bool ruinByDrawdown_ = false;
+  double ruinDrawdown_ = 0;
+  bool hasGoal_ = false;
+  double goal_ = 0;
+  double maxDD_ = 0;
+  double minDD_ = std::numeric_limits<double>::infinity();  // none yet
+  double ddSum_ = 0;
+  double fallDD_ = 0;
+  double fallPeak_ = 1;
+  std::int64_t under_ = 0, maxUnder_ = 0;
+  std::int64_t win_ = 0, loss_ = 0, maxWin_ = 0, maxLoss_ = 0, winSteps_ = 0, lossSteps_ = 0;
+  std::int64_t steps_ = 0;
+};
+
+using TPathEvaluator = TPathEvaluatorOf<false>;
+
+template <bool kRules>
+TMC_Summary TPathEvaluatorOf<kRules>::Result() const {
+  TMC_Summary s;
+  s.EndBalance = previous_;
+  s.StartBalance = start_;
+
+  // No step below its peak: no minimum drawdown.
+  const double minDD = minDD_ == std::numeric_limits<double>::infinity() ? 0 : minDD_;
+
+  s.MaxBalance = highest_;
+  s.MinBalance = lowest_;
+  if (s.StartBalance != 0) {
+    s.MaxBalancePct = (s.MaxBalance - s.StartBalance) * 100 / s.StartBalance;
+    s.MinBalancePct = (s.MinBalance - s.StartBalance) * 100 / s.StartBalance;
+  }
+
+  s.MaxDD = maxDD_;
+  s.MinDD = minDD;
+  // Mean over every step; steps at a new high count as a drawdown of 0.
+  s.AvgDD = steps_ > 0 ? ddSum_ / static_cast<double>(steps_) : 0;
+  // Drawdown percentages are relative to the path's highest balance, not to
+  // the peak that preceded each drop.
+  if (highest_ != 0) {
+    s.MaxDDPct = s.MaxDD * 100 / highest_;
+    s.MinDDPct = s.MinDD * 100 / highest_;
+    s.AvgDDPct = s.AvgDD * 100 / highest_;
+  }
+
+  // The "average" streaks are the numbers of rising and falling steps divided
+  // by the longest run, as integer quotients.
+  s.MaxConsecWin = static_cast<std::int32_t>(maxWin_);
+  s.MaxConsecLoss = static_cast<std::int32_t>(maxLoss_);
+  s.AvgConsecWin = maxWin_ > 0 ? static_cast<std::int32_t>(winSteps_ / maxWin_) : 0;
+  s.AvgConsecLoss = maxLoss_ > 0 ? static_cast<std::int32_t>(lossSteps_ / maxLoss_) : 0;
+
+  s.NoRuin = !ruined_;
+  s.MaxDDDuration = static_cast<std::int32_t>(maxUnder_);
+  s.DeepestFallPct = fallDD_ * 100 / fallPeak_;
+  s.ReachedGoal = reachedGoal_;
+  return s;
+}
+
+}  // namespace orvel
