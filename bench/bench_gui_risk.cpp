@@ -101,9 +101,7 @@ void StartBeforeRiskPages(TForm1& form) {
   options.WithReplacement = form.RadioGroup1->ItemIndex() == 0;
   options.InitialBalance = ReadInitialBalance(form.ComboBox2->currentText(), form.Regional);
   options.Rounds = ReadRounds(form.ComboBox1->currentText());
-  if (!orvel::PathsDoNotFitInMemory(options.Rounds, form.State.ProfitLoss.size()).empty() ||
-      !orvel::RunOutOfRange(form.State.ProfitLoss, options).empty())
-    return;
+  if (!orvel::RunOutOfRange(form.State.ProfitLoss, options).empty()) return;
   orvel::TSimulationRun run = orvel::Simulate(form.State.ProfitLoss, options, form.Random);
   if (!orvel::AllStatisticsFinite(run.Aggregate)) return;
   TMainState& state = form.State;

@@ -50,7 +50,7 @@ struct TPathRecipe {
   double SkipChance = 0;  // 0 <= chance < 1
   bool Compounding = false;
   bool StopAtRuin = false;
-  TPathRules Rules;
+  TPathRules Rules{};
 
   // True when only the first draws are asked for.
   bool IsPlain() const {

@@ -416,6 +416,12 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
 
   std::vector<double> end(count), maxDD(count), fall(count), under(count), losses(count);
   std::int64_t underSum = 0, goals = 0, endBelow = 0, ddBelow = 0, ddAbove = 0;
+  // A shuffle of the history adds the same trades in another order, so its
+  // end balance equals the history's up to rounding: differences below a
+  // billionth of the balances' size are ties, not ranks.
+  const double scale = std::max({std::abs(initial), std::abs(original.EndBalance),
+                                 std::abs(original.MaxBalance), std::abs(original.MinBalance)});
+  const double tie = scale * 1e-9;
   for (std::size_t i = 0; i < count; ++i) {
     const TMC_Summary& s = summaries[i];
     end[i] = s.EndBalance;
@@ -426,9 +432,9 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
     risk.MaxDDDuration = std::max(risk.MaxDDDuration, s.MaxDDDuration);
     underSum += s.MaxDDDuration;
     goals += s.ReachedGoal;
-    endBelow += s.EndBalance < original.EndBalance;
-    ddBelow += s.MaxDD < original.MaxDD;
-    ddAbove += s.MaxDD > original.MaxDD;
+    endBelow += s.EndBalance < original.EndBalance - tie;
+    ddBelow += s.MaxDD < original.MaxDD - tie;
+    ddAbove += s.MaxDD > original.MaxDD + tie;
   }
   risk.AvgDDDuration = static_cast<double>(underSum) / paths;
   if (settings.Goal) risk.ProbGoal = static_cast<double>(goals) * 100 / paths;

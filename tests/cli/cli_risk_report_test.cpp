@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli_support.h"
 
@@ -19,7 +23,10 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
       Run({"simulate", kSample, "--rounds", "150", "--seed", "2", "--report", riskPath, "--risk"});
   ASSERT_EQ(plainRun.Status, 0) << plainRun.Err;
   ASSERT_EQ(riskRun.Status, 0) << riskRun.Err;
-  EXPECT_EQ(riskRun.Out, plainRun.Out) << "--risk changed the printed summary";
+  EXPECT_EQ(riskRun.Out.substr(0, plainRun.Out.size()), plainRun.Out)
+      << "--risk changed the printed summary";
+  EXPECT_NE(riskRun.Out.find("\nRisk\tValue\n", plainRun.Out.size() - 1), std::string::npos)
+      << "--risk prints its answers after the summary";
 
   const std::string plain = ReadAll(plainPath);
   const std::string risk = ReadAll(riskPath);
@@ -43,10 +50,133 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
   EXPECT_NE(risk.find(fan), std::string::npos) << "no PNG in the fan chart's data URI";
 }
 
-TEST_F(Cli, RiskWithoutAReportIsBadUsage) {
-  const TRun run = Run({"simulate", kSample, "--risk"});
+// The risk flags at their default values are no change at all.
+TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "200", "--seed", "3",
+                                         "--replacement"};
+  std::vector<std::string> spelled = base;
+  for (const char* a : {"--ruin-balance", "0", "--block-size", "1", "--skip", "0", "--cost", "0",
+                        "--confidence", "50,75,90,95,99"})
+    spelled.push_back(a);
+  for (const bool json : {false, true}) {
+    std::vector<std::string> plainArgs = base, spelledArgs = spelled;
+    if (json) {
+      plainArgs.push_back("--json");
+      spelledArgs.push_back("--json");
+    }
+    const TRun plain = Run(plainArgs);
+    const TRun withDefaults = Run(spelledArgs);
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(withDefaults.Status, 0) << withDefaults.Err;
+    EXPECT_EQ(withDefaults.Out, plain.Out) << (json ? "json" : "table");
+  }
+}
+
+TEST_F(Cli, WrongRiskValuesAreBadUsageNamingTheFlag) {
+  struct TCase {
+    std::vector<std::string> Flags;
+    const char* Named;
+  };
+  const TCase cases[] = {
+      {{"--ruin-drawdown", "0"}, "--ruin-drawdown"},
+      {{"--ruin-drawdown", "thirty"}, "--ruin-drawdown"},
+      {{"--ruin-balance", "1.000.000"}, "--ruin-balance"},
+      {{"--replacement", "--block-size", "0"}, "--block-size"},
+      {{"--replacement", "--block-size", "361"}, "--block-size"},
+      {{"--replacement", "--block-size", "2.5"}, "--block-size"},
+      {{"--block-size", "5"}, "--replacement"},
+      {{"--block-size", "auto"}, "--replacement"},
+      {{"--skip", "100"}, "--skip"},
+      {{"--cost", "1e999"}, "--cost"},
+      {{"--goal", "x"}, "--goal"},
+      {{"--confidence", "50,100"}, "--confidence"},
+      {{"--confidence", "50,,90"}, "--confidence"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"simulate", kSample, "--rounds", "20"};
+    args.insert(args.end(), c.Flags.begin(), c.Flags.end());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 2) << c.Flags[c.Flags.size() - 2] << ' ' << c.Flags.back();
+    EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+  }
+}
+
+TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
+  const TRun run = Run({"simulate", kSample, "--rounds", "400", "--seed", "4", "--replacement",
+                        "--block-size", "auto", "--ruin-drawdown", "30", "--stop-at-ruin",
+                        "--skip", "10", "--cost", "1.5", "--goal", "15000", "--confidence",
+                        "80;90", "--json"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.find("null"), std::string::npos) << "a statistic that is no number";
+  const auto json = nlohmann::json::parse(run.Out);
+  const auto& settings = json["Settings"];
+  EXPECT_EQ(settings["BlockSize"].get<int>(), 8) << "360 trades: the cube root rounded up";
+  EXPECT_TRUE(settings["AutoBlockSize"].get<bool>());
+  EXPECT_EQ(settings["RuinDrawdown"].get<double>(), 30);
+  EXPECT_EQ(settings["Cost"].get<double>(), 1.5);
+  EXPECT_EQ(settings["Seed"].get<std::uint64_t>(), 4u);
+  ASSERT_EQ(json["Confidence"].size(), 2u);
+  EXPECT_EQ(json["Confidence"][0]["Level"].get<double>(), 80);
+  EXPECT_EQ(json["Confidence"][1]["Level"].get<double>(), 90);
+  EXPECT_GE(json["Confidence"][1]["MaxDD"].get<double>(),
+            json["Confidence"][0]["MaxDD"].get<double>());
+  ASSERT_TRUE(json.contains("ProbGoal"));
+  const double goal = json["ProbGoal"].get<double>();
+  EXPECT_GE(goal, 0);
+  EXPECT_LE(goal, 100);
+  // Ruin at a fall of 30 %: some paths are ruined, and a stopped path keeps
+  // no later drawdown beyond its ruin.
+  EXPECT_GT(json["ProbRuin"].get<double>(), 0);
+}
+
+// A setting away from its default prints the risk answers without being
+// asked: results under other rules never pass for the usual ones.
+TEST_F(Cli, ANonDefaultSettingShowsTheRiskAnswers) {
+  const TRun run = Run({"simulate", kSample, "--rounds", "50", "--seed", "1", "--cost", "2"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\nRisk\tValue\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\nConfidence\t"), std::string::npos) << run.Out;
+}
+
+TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += i == 3 ? "-500\n" : "10\n";
+  const TRun run = Run({"simulate", WriteFile("deep.csv", text), "--balance", "400",
+                        "--compounding"});
   EXPECT_EQ(run.Status, 2);
-  EXPECT_NE(run.Err.find("--report"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("before trade 5"), std::string::npos) << run.Err;
+  EXPECT_EQ(Run({"simulate", WriteFile("deep.csv", text), "--balance", "400"}).Status, 0)
+      << "without compounding the list runs";
+}
+
+TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
+  const std::string out = Path("bands.csv").string();
+  const TRun run = Run({"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement",
+                        "--bands-csv", out});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.find("Risk\tValue"), std::string::npos) << "bands alone ask for no table";
+  const std::vector<std::string> rows = Lines(ReadAll(out));
+  ASSERT_EQ(rows.size(), 362u) << "a header and the 361 points of a path";
+  EXPECT_EQ(rows[0], "Trade,P5,P25,P50,P75,P95");
+  EXPECT_EQ(rows[1], "0,10000,10000,10000,10000,10000");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string> cells = Split(rows[i], ',');
+    ASSERT_EQ(cells.size(), 6u) << rows[i];
+    EXPECT_EQ(cells[0], std::to_string(i - 1));
+    for (std::size_t k = 2; k < cells.size(); ++k)
+      EXPECT_LE(ParseDouble(cells[k - 1]), ParseDouble(cells[k])) << rows[i];
+  }
+}
+
+TEST_F(Cli, BandsOfALargeRunComeFromItsFirstPathsAndSaySo) {
+  const std::string out = Path("bands.csv").string();
+  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed",
+                        "9", "--replacement", "--bands-csv", out, "--json", "--risk"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("first 10000 of the 12000 paths"), std::string::npos) << run.Err;
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["BandsFromPaths"].get<int>(), 10000);
+  EXPECT_EQ(Lines(ReadAll(out)).size(), 32u);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST(CompoundingReturns, CompoundTheOriginalSeriesBackToItsBalances) {
 
 TEST(CompoundingReturns, RefusesASeriesThatReachesZero) {
   std::string problem;
-  EXPECT_TRUE(CompoundingReturns({50, -150, 10}, 100, problem).empty());
+  EXPECT_TRUE(CompoundingReturns(TDoubleDynArray{50, -150, 10}, 100, problem).empty());
   EXPECT_NE(problem.find("before trade 3"), std::string::npos) << problem;
 }
 
@@ -255,6 +255,19 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   EXPECT_EQ(*risk.ProbGoal, 50) << "130 and 150 reach 125";
   EXPECT_EQ(risk.MaxDDDuration, 1);
   EXPECT_EQ(risk.AvgDDDuration, 0.75);
+}
+
+// Every shuffle of the history ends where the history ends; sums taken in
+// another order differ only in their last bits, which must not rank.
+TEST(AggregateRisk, AShuffleRunEndsLevelWithTheHistory) {
+  TRandom rng(TRandom::FixedSeed(5));
+  TDoubleDynArray list;
+  for (int i = 0; i < 300; ++i) list.push_back(rng.NextReal() * 200.37 - 95.11);
+  TSimulationOptions options;
+  options.Rounds = 200;
+  options.InitialBalance = 1e9 / 3;
+  const TSimulationRun run = Simulate(list, options, rng);
+  EXPECT_EQ(run.Risk.OriginalEndRank, 0) << "no shuffle ends below the history";
 }
 
 TEST(ComputeBalanceBands, AgreeWithSortingEveryColumn) {
