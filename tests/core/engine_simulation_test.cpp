@@ -1,11 +1,13 @@
 // One run from a trade list to every result: the per-path random streams,
 // a path drawn again alone, the same run on one thread or many, paths
 // evaluated as they are drawn against the stored-path route, paths handed
-// out in row order, and stopping a run.
+// out in row order, stopping a run, and the risk settings in the draws
+// (blocks, missed trades, compounding, stopping at ruin).
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PathStream.h"
+#include "engine/Risk.h"
 #include "engine/Simulation.h"
 
 namespace orvel {
@@ -51,7 +54,8 @@ bool SameSummaries(const TMC_SummaryArray& a, const TMC_SummaryArray& b) {
     if (std::memcmp(xs, ys, sizeof xs) != 0) return false;
     if (x.MaxConsecWin != y.MaxConsecWin || x.AvgConsecWin != y.AvgConsecWin ||
         x.MaxConsecLoss != y.MaxConsecLoss || x.AvgConsecLoss != y.AvgConsecLoss ||
-        x.NoRuin != y.NoRuin)
+        x.NoRuin != y.NoRuin || x.MaxDDDuration != y.MaxDDDuration ||
+        !SameBits(x.DeepestFallPct, y.DeepestFallPct) || x.ReachedGoal != y.ReachedGoal)
       return false;
   }
   return true;
@@ -269,6 +273,147 @@ TEST(Simulate, StopsWhenCancelledAndReturnsNothing) {
     options.PathSink = [&control](std::span<const double>) { control.Cancel(); };
     EXPECT_THROW(RunWith(list, options, 15), TRunCancelled);
     EXPECT_LT(control.PathsDone(), 2000);
+  }
+}
+
+// ----------------------------------------------- the risk settings in draws
+
+// The steps of a path: point j minus point j - 1.
+std::vector<double> Steps(const TDoubleDynArray& path) {
+  std::vector<double> steps;
+  for (std::size_t j = 1; j < path.size(); ++j) steps.push_back(path[j] - path[j - 1]);
+  return steps;
+}
+
+TPathRecipe RecipeOf(std::span<const double> trades, bool withReplacement) {
+  TPathRecipe recipe{trades, 50, 1000, withReplacement, 77};
+  return recipe;
+}
+
+TEST(DrawPath, BlocksAreRunsOfConsecutiveTradesWrappingPastTheEnd) {
+  // Trade i is i + 1, so each step names the trade it took.
+  TDoubleDynArray list(23);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] = static_cast<double>(i + 1);
+  for (const std::int32_t block : {2, 5, 23}) {
+    TPathRecipe recipe = RecipeOf(list, true);
+    recipe.BlockSize = block;
+    bool wrapped = false;
+    for (std::int32_t index = 0; index + 1 < recipe.Rounds; ++index) {
+      const std::vector<double> steps = Steps(DrawPath(recipe, index));
+      ASSERT_EQ(steps.size(), list.size());
+      for (std::size_t j = 1; j < steps.size(); ++j) {
+        if (j % static_cast<std::size_t>(block) == 0) continue;  // a new run may start anywhere
+        const double next = steps[j - 1] == 23 ? 1 : steps[j - 1] + 1;
+        ASSERT_EQ(steps[j], next) << "block " << block << ", path " << index << ", step " << j;
+        wrapped = wrapped || steps[j - 1] == 23;
+      }
+    }
+    EXPECT_TRUE(wrapped) << "no run of block " << block << " went past the end";
+  }
+}
+
+TEST(DrawPath, TheGeneralStepsDrawWhatTheFirstDrawsDraw) {
+  // Stopping at a ruin that never comes takes the general route without
+  // changing any step: the paths must be those of the first draws.
+  const TDoubleDynArray list = Trades(97, 3);
+  for (const bool withReplacement : {true, false}) {
+    const TPathRecipe plain = RecipeOf(list, withReplacement);
+    TPathRecipe general = plain;
+    general.StopAtRuin = true;
+    general.Rules.RuinBalance = -1e300;
+    ASSERT_FALSE(general.IsPlain());
+    for (std::int32_t index = 0; index < plain.Rounds; ++index)
+      ASSERT_EQ(DrawPath(general, index), DrawPath(plain, index))
+          << (withReplacement ? "with" : "without") << " replacement, path " << index;
+  }
+}
+
+TEST(DrawPath, MissedTradesAreStepsOfZeroInRandomPathsOnly) {
+  const TDoubleDynArray list(400, 10.0);
+  TPathRecipe recipe = RecipeOf(list, true);
+  recipe.SkipChance = 0.25;
+  std::int64_t missed = 0, steps = 0;
+  for (std::int32_t index = 0; index + 1 < recipe.Rounds; ++index) {
+    for (const double step : Steps(DrawPath(recipe, index))) {
+      ASSERT_TRUE(step == 0 || step == 10) << step;
+      missed += step == 0;
+      ++steps;
+    }
+  }
+  // 19,600 steps, a quarter missed: the count lies within 5 deviations.
+  const double expected = 0.25 * static_cast<double>(steps);
+  EXPECT_NEAR(static_cast<double>(missed), expected, 5 * std::sqrt(expected * 0.75));
+  const TDoubleDynArray original = DrawPath(recipe, recipe.Rounds - 1);
+  EXPECT_EQ(original.back(), 1000 + 4000) << "the history misses nothing";
+}
+
+TEST(DrawPath, CompoundingMultipliesTheBalanceByOnePlusEachReturn) {
+  const TDoubleDynArray returns = {0.1, -0.2, 0.05, 0.5, -0.5};
+  TPathRecipe recipe = RecipeOf(returns, false);
+  recipe.Compounding = true;
+  double product = 1000;
+  for (const double r : returns) product *= 1 + r;
+  for (std::int32_t index = 0; index < recipe.Rounds; ++index) {
+    const TDoubleDynArray path = DrawPath(recipe, index);
+    EXPECT_NEAR(path.back(), product, 1e-9) << "a shuffle of returns ends where the list ends";
+    for (std::size_t j = 1; j < path.size(); ++j) {
+      const double r = path[j] / path[j - 1] - 1;
+      EXPECT_TRUE(std::any_of(returns.begin(), returns.end(),
+                              [r](double x) { return std::abs(x - r) < 1e-12; }))
+          << "step " << j << " is no return of the list";
+    }
+  }
+}
+
+TEST(DrawPath, AStoppedPathHoldsItsRuinedBalance) {
+  const TDoubleDynArray list = Trades(300, 8);
+  TPathRecipe recipe = RecipeOf(list, true);
+  recipe.InitialBalance = 400;
+  recipe.StopAtRuin = true;
+  recipe.Rules.RuinDrawdownPct = 20;
+  std::int32_t stopped = 0;
+  for (std::int32_t index = 0; index + 1 < recipe.Rounds; ++index) {
+    const TDoubleDynArray path = DrawPath(recipe, index);
+    const std::ptrdiff_t ruin = FirstRuin(path, recipe.Rules);
+    if (ruin < 0) continue;
+    ++stopped;
+    for (std::size_t j = static_cast<std::size_t>(ruin); j < path.size(); ++j)
+      ASSERT_EQ(path[j], path[static_cast<std::size_t>(ruin)]) << "path " << index;
+  }
+  EXPECT_GT(stopped, 0) << "the fixture ruins no path";
+}
+
+TEST(Simulate, EveryRiskSettingEvaluatedAsDrawnGivesTheResultsOfTheStoredPaths) {
+  const TDoubleDynArray list = Trades(150, 12);
+  TRiskSettings risk;
+  risk.RuinBalance = 200;
+  risk.RuinDrawdownPct = 40;
+  risk.StopAtRuin = true;
+  risk.BlockSize = 4;
+  risk.SkipPct = 10;
+  risk.Cost = 1.25;
+  risk.Goal = 1400;
+  for (const bool compounding : {false, true}) {
+    SCOPED_TRACE(compounding ? "compounding" : "amounts");
+    risk.Compounding = compounding;
+    TSimulationOptions options;
+    options.Rounds = 300;
+    options.InitialBalance = 1000;
+    options.WithReplacement = true;
+    options.Risk = risk;
+    const TSimulationRun kept = RunWith(list, options, 21);
+    options.KeepPaths = false;
+    const TSimulationRun streamed = RunWith(list, options, 21);
+    EXPECT_TRUE(SameSummaries(kept.Summaries, streamed.Summaries));
+    EXPECT_TRUE(SameSummaries(kept.Summaries, ComputeSummaries(*kept.Paths, risk.PathRules())));
+    // The history is the list net of the cost, point for point, held from
+    // its ruin on; compounded, its returns give back its own balances.
+    TDoubleDynArray history = {1000};
+    for (const double v : list) history.push_back(history.back() + v - risk.Cost);
+    StopAtRuin(history, risk.PathRules());
+    const TDoubleDynArray& last = kept.Paths->back();
+    ASSERT_EQ(last.size(), history.size());
+    for (std::size_t j = 0; j < last.size(); ++j) ASSERT_NEAR(last[j], history[j], 1e-6) << j;
   }
 }
 
