@@ -44,6 +44,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Memory.h"
+#include "engine/Risk.h"
 #include "engine/Simulation.h"
 
 #ifdef ORVEL_GLIBC_HEAP
@@ -239,6 +240,48 @@ void BM_Simulate(benchmark::State& state) {
 BENCHMARK(BM_Simulate)
     ->ArgNames({"trades", "replacement", "keep_paths"})
     ->ArgsProduct({{1000, 10001}, {1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+      return *std::min_element(v.begin(), v.end());
+    });
+
+// The same run with every risk setting off (0) or on (1): a ruin level and
+// a ruin drawdown, stopping at ruin, blocks of 8 (with replacement), 10 %
+// missed trades, a cost, compounding and a goal; then the confidence table
+// and the ranks. Target: every setting on within 1.5 times the default run.
+void BM_SimulateRiskSettings(benchmark::State& state) {
+  const std::int64_t trades = state.range(0);
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(trades));
+  TSimulationOptions options;
+  options.Rounds = kRounds;
+  options.InitialBalance = kInitialBalance * 100;
+  options.WithReplacement = state.range(1) != 0;
+  options.KeepPaths = false;
+  options.SelectDisplaySubsets = false;
+  const bool on = state.range(2) != 0;
+  if (on) {
+    TRiskSettings& risk = options.Risk;
+    risk.RuinBalance = kInitialBalance;
+    risk.RuinDrawdownPct = 60;
+    risk.StopAtRuin = true;
+    if (options.WithReplacement) risk.BlockSize = 8;
+    risk.SkipPct = 10;
+    risk.Cost = 0.5;
+    risk.Compounding = true;
+    risk.Goal = kInitialBalance * 130;
+  }
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    TSimulationRun run = Simulate(list, options, rng);
+    benchmark::DoNotOptimize(run.Risk);
+  }
+  state.SetLabel(std::string(options.WithReplacement ? "with replacement" : "without replacement") +
+                 (on ? ", every setting on" : ", defaults"));
+}
+BENCHMARK(BM_SimulateRiskSettings)
+    ->ArgNames({"trades", "replacement", "settings"})
+    ->ArgsProduct({{10001}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", [](const std::vector<double>& v) {

@@ -6,6 +6,8 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -35,9 +37,10 @@ constexpr std::size_t kPointsPerBlock = 1 << 17;
 // registers; one loop doing both has more of them than the processor has.
 constexpr std::size_t kPiece = 512;
 
-// Point 0 at `start`, then points 1 .. steps from `next(j)`, evaluated
-// piece by piece as they are made; each piece also goes to `keep(points,
-// count)`, in order.
+// Point 0 at `start`, then points 1 .. steps from `next(j)` (or, from a
+// source that makes a piece at a time, `next.Fill(points, first, count)`),
+// evaluated piece by piece as they are made; each piece also goes to
+// `keep(points, count)`, in order.
 template <typename Evaluator, typename NextPoint, typename KeepPoints>
 TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints keep,
                  const TPathRules& rules) {
@@ -46,70 +49,187 @@ TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints kee
   double piece[kPiece];
   for (std::size_t first = 1; first <= steps; first += kPiece) {
     const std::size_t count = std::min(kPiece, steps - first + 1);
-    for (std::size_t k = 0; k < count; ++k) piece[k] = next(first + k);
+    if constexpr (requires { next.Fill(piece, first, count); })
+      next.Fill(piece, first, count);
+    else
+      for (std::size_t k = 0; k < count; ++k) piece[k] = next(first + k);
     for (std::size_t k = 0; k < count; ++k) path.Add(piece[k]);
     keep(piece, count);
   }
   return path.Result();
 }
 
-// The steps of a path when any setting beyond the first draws is asked for:
-// blocks of consecutive trades, missed trades, compounding, stopping at
-// ruin. The settings are the same for every step of a run, so the branches
-// on them are always predicted.
+// The points of a path when any setting beyond the first draws is asked
+// for: blocks of consecutive trades, missed trades, compounding, stopping at
+// ruin. A piece of points is made by one loop for the settings of the run,
+// its state copied into locals so that it stays in registers; the draw of
+// the trade, the draw of a miss and the running balance are chains of
+// their own that the processor overlaps. Then the ruin that stops the path
+// is looked for in the piece. Missed trades are drawn from a stream of
+// their own, so the trades a path takes do not depend on the chance of
+// missing them.
 class TSteps {
+  // FillWith for each of the 16 settings, indexed by their bits.
+  using TFill = void (TSteps::*)(double*, std::size_t, std::size_t);
+  template <std::size_t... I>
+  static constexpr std::array<TFill, sizeof...(I)> FillsFor(std::index_sequence<I...>) {
+    return {&TSteps::FillWith<(I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+  }
+
  public:
   TSteps(const TPathRecipe& recipe, std::int64_t index, bool original, double* shuffled)
       : trades_(recipe.Trades.data()),
         tradeCount_(recipe.Trades.size()),
         original_(original),
         replacement_(recipe.WithReplacement),
-        block_(std::max<std::int32_t>(recipe.BlockSize, 1)),
-        skipThreshold_(SkipThreshold(original ? 0.0 : recipe.SkipChance)),
+        block_(static_cast<std::size_t>(std::max<std::int32_t>(recipe.BlockSize, 1))),
+        skipping_(!original && recipe.SkipChance > 0),
         compounding_(recipe.Compounding),
         stopAtRuin_(recipe.StopAtRuin),
         rules_(recipe.Rules),
         left_(shuffled),
         stream_(recipe.Seed, static_cast<std::uint64_t>(index)),
+        skipStream_(TPathStream::SplitMix64Output(recipe.Seed, 0),
+                    static_cast<std::uint64_t>(index)),
         balance_(recipe.InitialBalance),
         peak_(recipe.InitialBalance) {
     stopped_ = stopAtRuin_ && IsRuin(balance_);
+    // The chance as a binary fraction: its first 16 bits, then 64 more.
+    const double scaled = recipe.SkipChance * 65536;
+    skipHigh_ = static_cast<std::uint32_t>(scaled);
+    skipLow_ = static_cast<std::uint64_t>((scaled - skipHigh_) * 18446744073709551616.0);
   }
 
-  double operator()(std::size_t j) {
-    if (stopped_) return balance_;
-    const double trade = NextTrade(j);
-    if (skipThreshold_ == 0 || stream_.Next() >= skipThreshold_)
-      balance_ = compounding_ ? balance_ * (1 + trade) : balance_ + trade;
-    if (stopAtRuin_) stopped_ = IsRuin(balance_);
-    return balance_;
+  // Points first .. first + count - 1 into out[0 .. count).
+  void Fill(double* out, std::size_t first, std::size_t count) {
+    if (stopped_) {
+      std::fill(out, out + count, balance_);
+      return;
+    }
+    if (original_) {
+      double balance = balance_;
+      const double* trades = trades_ + first - 1;
+      if (compounding_) {
+        for (std::size_t k = 0; k < count; ++k) out[k] = balance *= 1 + trades[k];
+      } else {
+        for (std::size_t k = 0; k < count; ++k) out[k] = balance += trades[k];
+      }
+      balance_ = balance;
+      if (stopAtRuin_) StopAtFirstRuin(out, count);
+      return;
+    }
+    // FillWith for each of the 16 settings, indexed by their bits.
+    static constexpr std::array<TFill, 16> kFills = FillsFor(std::make_index_sequence<16>());
+    const std::size_t which = (replacement_ ? 0 : 8) + (skipping_ ? 4 : 0) +
+                              (compounding_ ? 2 : 0) + (stopAtRuin_ ? 1 : 0);
+    (this->*kFills[which])(out, first, count);
   }
 
  private:
-  // A chance in [0, 1) as a threshold on 64 random bits.
-  static std::uint64_t SkipThreshold(double chance) {
-    return static_cast<std::uint64_t>(chance * 18446744073709551616.0);
+  // A random path's piece: each step takes a trade (by Fisher-Yates when
+  // kShuffle, else from a run of block_ consecutive trades, a new run
+  // starting at a uniformly drawn index), misses it when kSkip says so, and
+  // adds it to the balance, or multiplies the balance by 1 + it when
+  // kCompound; when kStop, the path stops at its first ruin.
+  //
+  // A trade is missed when a uniform number in [0, 1) falls below the
+  // chance, read 16 bits at a time so that one draw decides four steps: its
+  // first 16 bits decide unless they equal the chance's, and then 64 more
+  // bits do (one step in 65,536), as exact as comparing 80 bits at once. A
+  // missed trade becomes a step of zero by a mask rather than a branch,
+  // which would be mispredicted at every missed trade.
+  template <bool kShuffle, bool kSkip, bool kCompound, bool kStop>
+  void FillWith(double* out, std::size_t first, std::size_t count) {
+    TPathStream stream = stream_;
+    TPathStream skipStream = skipStream_;
+    std::size_t position = position_, blockLeft = blockLeft_;
+    std::uint64_t bits = skipBits_;
+    int bitsLeft = skipBitsLeft_;
+    double balance = balance_;
+    const double* trades = trades_;
+    double* left = left_;
+    const std::size_t n = tradeCount_, block = block_;
+    const std::uint32_t high = skipHigh_;
+    double peak = peak_;
+    const double level = rules_.RuinBalance;
+    const bool byDrawdown = rules_.RuinDrawdownPct.has_value();
+    const double drawdown = byDrawdown ? *rules_.RuinDrawdownPct : 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+      double trade;
+      if constexpr (kShuffle) {
+        const std::size_t j = first + k;
+        const std::size_t remaining = n - j + 1;
+        if (remaining > 1) {
+          const std::size_t pick = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+          std::swap(left[j - 1], left[pick]);
+        }
+        trade = left[j - 1];
+      } else {
+        if (blockLeft == 0) {
+          position = stream.NextInt(static_cast<std::uint32_t>(n));
+          blockLeft = block;
+        }
+        trade = trades[position];
+        position = position + 1 == n ? 0 : position + 1;
+        --blockLeft;
+      }
+      if constexpr (kSkip) {
+        if (bitsLeft == 0) {
+          bits = skipStream.Next();
+          bitsLeft = 4;
+        }
+        const auto draw = static_cast<std::uint32_t>(bits & 0xFFFF);
+        bits >>= 16;
+        --bitsLeft;
+        // All ones when the trade is taken, all zeros when it is missed.
+        std::uint64_t taken = 0 - static_cast<std::uint64_t>(draw > high);
+        if (draw == high) [[unlikely]]
+          taken = 0 - static_cast<std::uint64_t>(skipStream.Next() >= skipLow_);
+        trade = std::bit_cast<double>(std::bit_cast<std::uint64_t>(trade) & taken);
+      }
+      if constexpr (kCompound)
+        balance *= 1 + trade;
+      else
+        balance += trade;
+      out[k] = balance;
+      if constexpr (kStop) {
+        peak = balance > peak ? balance : peak;
+        if (balance < level || (byDrawdown && (peak - balance) * 100 >= drawdown * peak))
+            [[unlikely]] {
+          std::fill(out + k + 1, out + count, balance);
+          stopped_ = true;
+          break;
+        }
+      }
+    }
+    peak_ = peak;
+    stream_ = stream;
+    skipStream_ = skipStream;
+    position_ = position;
+    blockLeft_ = blockLeft;
+    skipBits_ = bits;
+    skipBitsLeft_ = bitsLeft;
+    balance_ = balance;
   }
 
-  double NextTrade(std::size_t j) {
-    if (original_) return trades_[j - 1];
-    if (!replacement_) {
-      // Fisher-Yates, as the first draws do it.
-      const std::size_t remaining = tradeCount_ - j + 1;
-      if (remaining > 1) {
-        const std::size_t k = j - 1 + stream_.NextInt(static_cast<std::uint32_t>(remaining));
-        std::swap(left_[j - 1], left_[k]);
+
+  // From the first ruined point on, every point is that point's balance.
+  void StopAtFirstRuin(double* out, std::size_t count) {
+    double peak = peak_;
+    const double level = rules_.RuinBalance;
+    const bool byDrawdown = rules_.RuinDrawdownPct.has_value();
+    const double drawdown = byDrawdown ? *rules_.RuinDrawdownPct : 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const double v = out[k];
+      peak = v > peak ? v : peak;
+      if (v < level || (byDrawdown && (peak - v) * 100 >= drawdown * peak)) [[unlikely]] {
+        std::fill(out + k + 1, out + count, v);
+        balance_ = v;
+        stopped_ = true;
+        break;
       }
-      return left_[j - 1];
     }
-    if (blockLeft_ == 0) {
-      position_ = stream_.NextInt(static_cast<std::uint32_t>(tradeCount_));
-      blockLeft_ = block_;
-    }
-    const double trade = trades_[position_];
-    position_ = position_ + 1 == tradeCount_ ? 0 : position_ + 1;
-    --blockLeft_;
-    return trade;
+    peak_ = peak;
   }
 
   bool IsRuin(double v) {
@@ -122,17 +242,22 @@ class TSteps {
   std::size_t tradeCount_;
   bool original_;
   bool replacement_;
-  std::int32_t block_;
-  std::uint64_t skipThreshold_;
+  std::size_t block_;
+  bool skipping_;
+  std::uint32_t skipHigh_ = 0;
+  std::uint64_t skipLow_ = 0;
+  std::uint64_t skipBits_ = 0;
+  int skipBitsLeft_ = 0;
   bool compounding_;
   bool stopAtRuin_;
   TPathRules rules_;
   double* left_;
   TPathStream stream_;
+  TPathStream skipStream_;
   double balance_;
   double peak_;
   bool stopped_ = false;
-  std::int32_t blockLeft_ = 0;
+  std::size_t blockLeft_ = 0;
   std::size_t position_ = 0;
 };
 
