@@ -10,6 +10,7 @@ endif()
 set(expected
   ${BINDIR}/orvel-mc${CMAKE_EXECUTABLE_SUFFIX}
   ${BINDIR}/orvel-mc-cli${CMAKE_EXECUTABLE_SUFFIX}
+  lib/orvel-mc/orvel-mc-report${MODULE_SUFFIX}
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
   ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg
@@ -28,6 +29,16 @@ foreach(file IN LISTS expected)
     list(APPEND missing ${file})
   endif()
 endforeach()
+
+# The installed command line finds its chart module and writes a report.
+if(NOT missing AND SAMPLE)
+  execute_process(COMMAND ${PREFIX}/${BINDIR}/orvel-mc-cli simulate ${SAMPLE} --rounds 100
+                          --report ${PREFIX}/report.html
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${PREFIX}/report.html)
+    list(APPEND missing "a report from the installed orvel-mc-cli (${status}: ${errors})")
+  endif()
+endif()
 file(REMOVE_RECURSE ${PREFIX})
 if(missing)
   message(FATAL_ERROR "not installed under the prefix: ${missing}")
