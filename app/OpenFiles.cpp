@@ -29,19 +29,21 @@ QString DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
+// While START runs, the list it simulates stays loaded: a drag is refused
+// as the Upload button is.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (DraggedFile(event->mimeData()).isEmpty()) return;
+  if (RunInProgress() || DraggedFile(event->mimeData()).isEmpty()) return;
   event->acceptProposedAction();
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (DraggedFile(event->mimeData()).isEmpty()) return;
+  if (RunInProgress() || DraggedFile(event->mimeData()).isEmpty()) return;
   event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   const QString path = DraggedFile(event->mimeData());
-  if (path.isEmpty()) return;
+  if (RunInProgress() || path.isEmpty()) return;
   event->acceptProposedAction();
   // The drop is answered first, so the program the file came from is not
   // kept waiting while the confirmation and the messages are up.

@@ -27,6 +27,8 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::UploadDroppedFile(const QString& path) {
+  // A drop answered just before START began waits for no run to end.
+  if (RunInProgress()) return;
   if (!prompts_.Confirm(this, kEraseQuestion)) return;
   UploadTradeFile(path);
 }

@@ -10,9 +10,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/RadioGroup.h"
@@ -155,6 +158,29 @@ TEST_F(OpenFiles, OnlyOneLocalFileCanBeDropped) {
   EXPECT_FALSE(Drop({})) << "no file at all";
   EXPECT_TRUE(prompts.Confirms.empty());
   EXPECT_TRUE(form.State.ProfitLoss.empty());
+}
+
+TEST_F(OpenFiles, NoFileIsTakenWhileStartRuns) {
+  prompts.ConfirmAnswers = {true, true};
+  ASSERT_TRUE(DropFile(files.WriteList(QStringLiteral("first.csv"), 25)));
+  ASSERT_TRUE(form.Button2->isEnabled());
+  const QString second = files.WriteList(QStringLiteral("second.csv"), 40);
+  form.Engine = [](const orvel::TDoubleDynArray& list, const orvel::TSimulationOptions& options,
+                   orvel::TRandom& rng) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return orvel::Simulate(list, options, rng);
+  };
+  bool dropped = true;
+  QTimer::singleShot(250, &form, [&] { dropped = DropFile(second); });
+  form.Button2Click();
+
+  EXPECT_FALSE(dropped) << "the window took a file while START ran";
+  EXPECT_EQ(prompts.Confirms.size(), 1u) << "only the first drop asked";
+  EXPECT_EQ(form.State.ProfitLoss.size(), 25u);
+  EXPECT_EQ(form.State.SimPaths->size(), 500u) << "the run of the first list was stored";
+  EXPECT_TRUE(DropFile(second)) << "after the run, drops are taken again";
+  EXPECT_EQ(prompts.Confirms.size(), 2u);
+  EXPECT_EQ(form.State.ProfitLoss.size(), 40u);
 }
 
 TEST_F(OpenFiles, AFileThatCannotBeReadIsReportedByTheApplication) {
