@@ -48,7 +48,7 @@ int WrappedLines(const QStringList& words, const QFontMetrics& metrics, int widt
 // onto three lines at most, so the eight columns fit beside the summary panel.
 void FitColumns(QTableWidget* grid) {
   const QFontMetrics metrics(grid->font());
-  const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
+  const int padding = metrics.horizontalAdvance(QLatin1Char('M'));
   for (int column = 0; column < grid->columnCount(); ++column) {
     int width = 0;
     for (int row = 1; row < grid->rowCount(); ++row)

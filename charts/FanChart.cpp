@@ -63,6 +63,22 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   chart->SetTitleText(
       QStringLiteral("Balance Bands [%1 Entry] [%2 Paths]").arg(points).arg(bands.PathCount));
 
+  // A key to the areas and lines, in the upper left corner where the bands
+  // start narrow: one entry per band, named by both its edges.
+  chart->legend->clearItems();
+  for (QCPGraph* shown : {p95, p75}) shown->addToLegend();
+  p95->setName(QStringLiteral("5 - 95 %"));
+  p75->setName(QStringLiteral("25 - 75 %"));
+  for (int i = chart->plottableCount() - 3; i < chart->plottableCount(); ++i)
+    chart->plottable(i)->addToLegend();
+  chart->legend->setVisible(true);
+  chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+  chart->legend->setBrush(QColor(255, 255, 255, 200));
+  chart->legend->setBorderPen(QPen(QColor(0, 0, 0, 60)));
+  QFont keyFont = chart->font();
+  keyFont.setPointSizeF(keyFont.pointSizeF() * 0.85);
+  chart->legend->setFont(keyFont);
+
   double lowest = std::min(initialBalance, *std::min_element(bands.P5.begin(), bands.P5.end()));
   double highest = std::max(initialBalance, *std::max_element(bands.P95.begin(), bands.P95.end()));
   if (!original.empty()) {
