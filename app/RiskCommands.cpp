@@ -141,18 +141,7 @@ void TForm1::ConnectRiskHandlers() {
   connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
 
   // The hover read-out, as on the five specified charts.
-  for (TChart* chart : {Chart6, Chart7}) {
-    connect(chart, &TChart::MouseMoved, this, [this, chart](int x, int y) {
-      TApplication::Guard([&] { ChartMouseMove(chart, x, y); });
-    });
-    connect(chart, &TChart::MouseEntered, this,
-            [this, chart] { TApplication::Guard([&] { ChartMouseEnter(chart); }); });
-    connect(chart, &TChart::MouseLeft, this,
-            [this, chart] { TApplication::Guard([&] { ChartMouseLeave(chart); }); });
-    chart->AfterPaint = [this](TChart* painted, QPainter& painter) {
-      ChartAfterPaint(painted, painter);
-    };
-  }
+  for (TChart* chart : {Chart6, Chart7}) ConnectHoverReadout(chart);
 }
 
 void TForm1::MenuItem20Click() {

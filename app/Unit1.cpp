@@ -451,18 +451,20 @@ void TForm1::ConnectHandlers() {
 
   connect(RadioGroup1, &TRadioGroup::Click, this, on(&TForm1::RadioGroup1Click));
 
-  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5}) {
-    connect(chart, &TChart::MouseMoved, this, [this, chart](int x, int y) {
-      TApplication::Guard([&] { ChartMouseMove(chart, x, y); });
-    });
-    connect(chart, &TChart::MouseEntered, this,
-            [this, chart] { TApplication::Guard([&] { ChartMouseEnter(chart); }); });
-    connect(chart, &TChart::MouseLeft, this,
-            [this, chart] { TApplication::Guard([&] { ChartMouseLeave(chart); }); });
-    chart->AfterPaint = [this](TChart* painted, QPainter& painter) {
-      ChartAfterPaint(painted, painter);
-    };
-  }
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5}) ConnectHoverReadout(chart);
 
   connect(Timer1, &QTimer::timeout, this, on(&TForm1::Timer1Timer));
+}
+
+void TForm1::ConnectHoverReadout(TChart* chart) {
+  connect(chart, &TChart::MouseMoved, this, [this, chart](int x, int y) {
+    TApplication::Guard([&] { ChartMouseMove(chart, x, y); });
+  });
+  connect(chart, &TChart::MouseEntered, this,
+          [this, chart] { TApplication::Guard([&] { ChartMouseEnter(chart); }); });
+  connect(chart, &TChart::MouseLeft, this,
+          [this, chart] { TApplication::Guard([&] { ChartMouseLeave(chart); }); });
+  chart->AfterPaint = [this](TChart* painted, QPainter& painter) {
+    ChartAfterPaint(painted, painter);
+  };
 }

@@ -279,6 +279,8 @@ class TForm1 final : public QMainWindow {
   // Drawn over a chart after it has painted: the watermark (Chart1 only,
   // once the path chart is built) and the hover read-out.
   void ChartAfterPaint(TChart* chart, QPainter& painter);
+  // Sends a chart's mouse and paint events to the four handlers above.
+  void ConnectHoverReadout(TChart* chart);
 
   // Empties Chart1 and fills it again from the stores and display options.
   void BuildPathChart();
