@@ -175,6 +175,12 @@ void TForm1::PrepareRiskRun(orvel::TSimulationOptions& options) {
     throw std::runtime_error(
         "Simulation settings: " + std::string(RiskFieldLabel(problems.front().Field)) + " " +
         problems.front().Reason);
+  // A shuffle takes every trade once: there are no blocks to keep together.
+  if (!options.WithReplacement &&
+      orvel::EffectiveBlockSize(RiskSettings, State.ProfitLoss.size()) > 1)
+    throw std::runtime_error(
+        "Simulation settings: Block size applies to draws with replacement; choose \"Replaced\" "
+        "or a block size of 1.");
   options.Risk = RiskSettings;
   options.ComputeBands = true;
 }

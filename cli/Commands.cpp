@@ -374,7 +374,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (const std::string wrong = CheckRiskSettings(risk, list.Values.size()); !wrong.empty())
     throw TCliExit(ExitUsage, wrong);
   // A shuffle takes every trade once: there are no blocks to keep together.
-  if (!options.WithReplacement && (risk.AutoBlockSize || risk.BlockSize != 1))
+  if (!options.WithReplacement && EffectiveBlockSize(risk, list.Values.size()) > 1)
     throw TCliExit(ExitUsage, "--block-size needs --replacement: a shuffle has no blocks.");
 
   // The report's chart shows the window's 100-line sample of the run, so a

@@ -216,6 +216,26 @@ TEST_F(RiskWindow, StartRefusesSettingsTheLoadedListCannotTake) {
   EXPECT_TRUE(form->State.SimPaths->empty()) << "nothing ran";
 }
 
+TEST_F(RiskWindow, BlocksWithoutReplacementAreRefusedWithTheWayOut) {
+  TErrorRecorder errors;
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.BlockSizeEdit, QStringLiteral("5"));
+    PressOk(dialog);
+  });
+  form->RadioGroup1->SetItemIndex(1);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_EQ(errors.Shown[0],
+            QStringLiteral("Simulation settings: Block size applies to draws with replacement; "
+                           "choose \"Replaced\" or a block size of 1."));
+  EXPECT_TRUE(form->State.SimPaths->empty()) << "nothing ran";
+  form->RadioGroup1->SetItemIndex(0);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(errors.Shown.size(), 1u);
+  EXPECT_FALSE(form->State.SimPaths->empty()) << "with replacement the blocks run";
+}
+
 TEST_F(RiskWindow, ChangedSettingsShowInTheControllerAndAfterStartInTheStatusBarAndConsole) {
   Upload(40);
   Settings([](TSettingsForm& dialog) {
@@ -231,6 +251,7 @@ TEST_F(RiskWindow, ChangedSettingsShowInTheControllerAndAfterStartInTheStatusBar
   EXPECT_FALSE(form->Label7->isHidden());
   EXPECT_TRUE(form->Label8->isHidden()) << "nothing has run with them yet";
 
+  form->RadioGroup1->SetItemIndex(0);  // blocks are drawn with replacement
   form->Button2Click();
   ASSERT_TRUE(form->State.SimSeed.has_value());
   const QString line = QStringLiteral("Run settings: ") + summary + kDot + QStringLiteral("seed ") +
