@@ -415,7 +415,7 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
   const TMC_Summary& original = summaries.back();
 
   std::vector<double> end(count), maxDD(count), fall(count), under(count), losses(count);
-  std::int64_t underSum = 0, goals = 0, endBelow = 0, ddBelow = 0, ddAbove = 0;
+  std::int64_t underSum = 0, goals = 0, endBelow = 0, endAbove = 0, ddBelow = 0, ddAbove = 0;
   // A shuffle of the history adds the same trades in another order, so its
   // end balance equals the history's up to rounding: differences below a
   // billionth of the balances' size are ties, not ranks.
@@ -433,12 +433,14 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
     underSum += s.MaxDDDuration;
     goals += s.ReachedGoal;
     endBelow += s.EndBalance < original.EndBalance - tie;
+    endAbove += s.EndBalance > original.EndBalance + tie;
     ddBelow += s.MaxDD < original.MaxDD - tie;
     ddAbove += s.MaxDD > original.MaxDD + tie;
   }
   risk.AvgDDDuration = static_cast<double>(underSum) / paths;
   if (settings.Goal) risk.ProbGoal = static_cast<double>(goals) * 100 / paths;
   risk.OriginalEndRank = static_cast<double>(endBelow) * 100 / paths;
+  risk.AllEndLevelWithOriginal = endBelow == 0 && endAbove == 0;
   risk.OriginalMaxDDRank = static_cast<double>(ddBelow) * 100 / paths;
   risk.OriginalMaxDDBelowOthers = static_cast<double>(ddAbove) * 100 / paths;
 

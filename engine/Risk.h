@@ -112,6 +112,8 @@ struct TRiskAggregate {
   double OriginalEndRank = 0;
   double OriginalMaxDDRank = 0;
   double OriginalMaxDDBelowOthers = 0;
+  // Every path ended level with the original series (a run of shuffles).
+  bool AllEndLevelWithOriginal = false;
   std::vector<TConfidenceRow> Confidence;
 };
 

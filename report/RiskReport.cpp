@@ -168,9 +168,14 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
 }
 
 std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional) {
+  const std::string drawdown = "its max drawdown was smaller than " +
+                               FormatPercent(risk.OriginalMaxDDBelowOthers, regional) +
+                               " of theirs";
+  // Shuffles of the history all end where it ends: no rank to give.
+  if (risk.AllEndLevelWithOriginal)
+    return "every simulation ended level with the history; " + drawdown;
   return "the history ended better than " + FormatPercent(risk.OriginalEndRank, regional) +
-         " of the simulations; its max drawdown was smaller than " +
-         FormatPercent(risk.OriginalMaxDDBelowOthers, regional) + " of theirs";
+         " of the simulations; " + drawdown;
 }
 
 std::vector<std::string> RiskReportLines(const TRiskReport& report,

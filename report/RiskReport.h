@@ -73,7 +73,8 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
 
 // Where the original series stands among the paths: "the history ended
 // better than 38.00 % of the simulations; its max drawdown was smaller than
-// 71.00 % of theirs" (OriginalEndRank, then OriginalMaxDDBelowOthers). A
+// 71.00 % of theirs" (OriginalEndRank, then OriginalMaxDDBelowOthers), or
+// "every simulation ended level with the history; ..." when all did. A
 // sentence, so its percentages are written as the sentence has them, with a
 // space before the sign, in the window and in the report alike.
 std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSettings& regional);

@@ -268,6 +268,9 @@ TEST(AggregateRisk, AShuffleRunEndsLevelWithTheHistory) {
   options.InitialBalance = 1e9 / 3;
   const TSimulationRun run = Simulate(list, options, rng);
   EXPECT_EQ(run.Risk.OriginalEndRank, 0) << "no shuffle ends below the history";
+  EXPECT_TRUE(run.Risk.AllEndLevelWithOriginal);
+  options.WithReplacement = true;
+  EXPECT_FALSE(Simulate(list, options, rng).Risk.AllEndLevelWithOriginal) << "draws spread";
 }
 
 TEST(ComputeBalanceBands, AgreeWithSortingEveryColumn) {

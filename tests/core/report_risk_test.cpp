@@ -135,6 +135,12 @@ TEST(OriginalSeriesSentence, GivesTheEndRankThenTheShareOfLargerDrawdowns) {
   EXPECT_EQ(OriginalSeriesSentence(OneLevel(), kDotComma),
             "the history ended better than 38.00 % of the simulations; its max drawdown was "
             "smaller than 71.20 % of theirs");
+  TRiskAggregate level = OneLevel();
+  level.OriginalEndRank = 0;
+  level.AllEndLevelWithOriginal = true;
+  EXPECT_EQ(OriginalSeriesSentence(level, kDotComma),
+            "every simulation ended level with the history; its max drawdown was smaller than "
+            "71.20 % of theirs");
 }
 
 std::vector<std::string> SplitLines(const std::string& document) {

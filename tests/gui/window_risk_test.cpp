@@ -135,7 +135,9 @@ TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
   const QString figures = form->ConfidenceLabel1->text();
   EXPECT_TRUE(figures.contains(QStringLiteral("Longest Time Under Water: ")))
       << figures.toStdString();
-  EXPECT_TRUE(figures.contains(QStringLiteral("Original series: the history ended better than ")));
+  EXPECT_TRUE(figures.contains(
+      QStringLiteral("Original series: every simulation ended level with the history; ")))
+      << "a run of shuffles: " << figures.toStdString();
   EXPECT_FALSE(figures.contains(QStringLiteral("Goal"))) << "no goal was set";
 
   ASSERT_EQ(form->Chart6->SeriesCount(), 7);
