@@ -98,12 +98,23 @@ void TForm1::CreateRiskControls() {
   StatusBar1->addPermanentWidget(Label8);
   Label8->hide();
 
+  // One "Risk" page beside the three chart pages, holding the risk pages
+  // as "DD Distribution" holds the drawdown charts: six pages side by side
+  // would not fit the tab bar of the window at its first size.
+  TabSheet10 = new QWidget(PageControl1);
+  PageControl1->addTab(TabSheet10, QStringLiteral("Risk"));
+  {
+    auto* fill = new QVBoxLayout(TabSheet10);
+    fill->setContentsMargins(0, 0, 0, 0);
+    PageControl3 = new QTabWidget(TabSheet10);
+    fill->addWidget(PageControl3);
+  }
   const int margin = Scaled(10);
   auto page = [&](const QString& caption) {
-    auto* sheet = new QWidget(PageControl1);
+    auto* sheet = new QWidget(PageControl3);
     auto* fill = new QVBoxLayout(sheet);
     fill->setContentsMargins(margin, margin, margin, margin);
-    PageControl1->addTab(sheet, caption);
+    PageControl3->addTab(sheet, caption);
     return sheet;
   };
 

@@ -408,6 +408,8 @@ void TForm1::NameControls() {
       {MenuItem21, "MenuItem21"},
       {Label7, "Label7"},
       {Label8, "Label8"},
+      {TabSheet10, "TabSheet10"},
+      {PageControl3, "PageControl3"},
       {TabSheet7, "TabSheet7"},
       {ConfidenceLabel1, "ConfidenceLabel1"},
       {ConfidenceTable1, "ConfidenceTable1"},

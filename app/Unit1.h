@@ -55,6 +55,7 @@
 //   Label8                    in StatusBar1: the last run's       ShowRunSettings
 //                             settings and seed; hidden when all
 //                             were default and the seed drawn
+//   TabSheet10, PageControl3  page "Risk": pages Confidence, Fan Chart, Time Under Water
 //   TabSheet7                 page "Confidence"                   BuildRiskPages
 //   ConfidenceLabel1,         time under water, goal, original
 //   ConfidenceTable1          series; the confidence table
@@ -224,6 +225,8 @@ class TForm1 final : public QMainWindow {
   QAction* MenuItem21 = nullptr;  // "To HTML Report with Risk Analysis"
   QLabel* Label7 = nullptr;       // controller: settings that differ from their defaults
   QLabel* Label8 = nullptr;       // status bar: the last run's settings and seed
+  QWidget* TabSheet10 = nullptr;     // "Risk", after "DD Distribution"
+  QTabWidget* PageControl3 = nullptr;  // pages Confidence, Fan Chart, Time Under Water
   QWidget* TabSheet7 = nullptr;   // "Confidence"
   QLabel* ConfidenceLabel1 = nullptr;
   QTableWidget* ConfidenceTable1 = nullptr;

@@ -335,7 +335,8 @@ TEST_F(RiskWindow, CtrlCCopiesTheSelectedCellsAsTabSeparatedText) {
   Upload(40);
   form->Button2Click();
   QTableWidget* table = form->ConfidenceTable1;
-  form->PageControl1->setCurrentWidget(form->TabSheet7);
+  form->PageControl1->setCurrentWidget(form->TabSheet10);
+  form->PageControl3->setCurrentWidget(form->TabSheet7);
   table->setFocus();
   table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
   QApplication::clipboard()->clear();
@@ -350,7 +351,8 @@ TEST_F(RiskWindow, CtrlCCopiesTheSelectedCellsAsTabSeparatedText) {
 TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
   Upload(40);
   form->Button2Click();
-  form->PageControl1->setCurrentWidget(form->TabSheet8);
+  form->PageControl1->setCurrentWidget(form->TabSheet10);
+  form->PageControl3->setCurrentWidget(form->TabSheet8);
   QCoreApplication::processEvents();
   TChart* chart = form->Chart6;
   chart->replot();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -92,14 +93,20 @@ TEST_F(StartedProgram, ControlsHoldTheirDesignValues) {
 }
 
 TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
-  // The three chart pages come first; the risk pages follow them.
-  ASSERT_EQ(form().PageControl1->count(), 6);
+  // The three chart pages come first; the Risk page, holding the risk
+  // pages, follows them.
+  ASSERT_EQ(form().PageControl1->count(), 4);
   EXPECT_EQ(form().PageControl1->tabText(0), QStringLiteral("Simulation"));
   EXPECT_EQ(form().PageControl1->tabText(1), QStringLiteral("End Balance Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(2), QStringLiteral("DD Distribution"));
-  EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Confidence"));
-  EXPECT_EQ(form().PageControl1->tabText(4), QStringLiteral("Fan Chart"));
-  EXPECT_EQ(form().PageControl1->tabText(5), QStringLiteral("Time Under Water"));
+  EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Risk"));
+  ASSERT_EQ(form().PageControl3->count(), 3);
+  EXPECT_EQ(form().PageControl3->tabText(0), QStringLiteral("Confidence"));
+  EXPECT_EQ(form().PageControl3->tabText(1), QStringLiteral("Fan Chart"));
+  EXPECT_EQ(form().PageControl3->tabText(2), QStringLiteral("Time Under Water"));
+  // Every page's caption shows whole at the window's first size.
+  const QTabBar* bar = form().PageControl1->tabBar();
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), form().PageControl1->width());
   EXPECT_EQ(form().PageControl1->currentWidget(), form().TabSheet1);
   ASSERT_EQ(form().PageControl2->count(), 3);
   EXPECT_EQ(form().PageControl2->tabText(0), QStringLiteral("Max DD"));
