@@ -59,6 +59,24 @@ TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints kee
   return path.Result();
 }
 
+// Whether a balance ruins a path by its rules, given the highest balance up
+// to and including it: a value copied into each loop, so that it stays in
+// registers.
+struct TRuinTest {
+  double Level = 0;
+  bool ByDrawdown = false;
+  double Drawdown = 0;
+
+  explicit TRuinTest(const TPathRules& rules)
+      : Level(rules.RuinBalance),
+        ByDrawdown(rules.RuinDrawdownPct.has_value()),
+        Drawdown(rules.RuinDrawdownPct.value_or(0.0)) {}
+
+  bool operator()(double v, double peak) const {
+    return v < Level || (ByDrawdown && (peak - v) * 100 >= Drawdown * peak);
+  }
+};
+
 // The points of a path when any setting beyond the first draws is asked
 // for: blocks of consecutive trades, missed trades, compounding, stopping at
 // ruin. A piece of points is made by one loop for the settings of the run,
@@ -86,14 +104,14 @@ class TSteps {
         skipping_(!original && recipe.SkipChance > 0),
         compounding_(recipe.Compounding),
         stopAtRuin_(recipe.StopAtRuin),
-        rules_(recipe.Rules),
+        ruin_(recipe.Rules),
         left_(shuffled),
         stream_(recipe.Seed, static_cast<std::uint64_t>(index)),
         skipStream_(TPathStream::SplitMix64Output(recipe.Seed, 0),
                     static_cast<std::uint64_t>(index)),
         balance_(recipe.InitialBalance),
         peak_(recipe.InitialBalance) {
-    stopped_ = stopAtRuin_ && IsRuin(balance_);
+    stopped_ = stopAtRuin_ && ruin_(balance_, peak_);
     // The chance as a binary fraction: its first 16 bits, then 64 more.
     const double scaled = recipe.SkipChance * 65536;
     skipHigh_ = static_cast<std::uint32_t>(scaled);
@@ -151,9 +169,7 @@ class TSteps {
     const std::size_t n = tradeCount_, block = block_;
     const std::uint32_t high = skipHigh_;
     double peak = peak_;
-    const double level = rules_.RuinBalance;
-    const bool byDrawdown = rules_.RuinDrawdownPct.has_value();
-    const double drawdown = byDrawdown ? *rules_.RuinDrawdownPct : 0.0;
+    const TRuinTest ruin = ruin_;
     for (std::size_t k = 0; k < count; ++k) {
       double trade;
       if constexpr (kShuffle) {
@@ -194,8 +210,7 @@ class TSteps {
       out[k] = balance;
       if constexpr (kStop) {
         peak = balance > peak ? balance : peak;
-        if (balance < level || (byDrawdown && (peak - balance) * 100 >= drawdown * peak))
-            [[unlikely]] {
+        if (ruin(balance, peak)) [[unlikely]] {
           std::fill(out + k + 1, out + count, balance);
           stopped_ = true;
           break;
@@ -216,13 +231,11 @@ class TSteps {
   // From the first ruined point on, every point is that point's balance.
   void StopAtFirstRuin(double* out, std::size_t count) {
     double peak = peak_;
-    const double level = rules_.RuinBalance;
-    const bool byDrawdown = rules_.RuinDrawdownPct.has_value();
-    const double drawdown = byDrawdown ? *rules_.RuinDrawdownPct : 0.0;
+    const TRuinTest ruin = ruin_;
     for (std::size_t k = 0; k < count; ++k) {
       const double v = out[k];
       peak = v > peak ? v : peak;
-      if (v < level || (byDrawdown && (peak - v) * 100 >= drawdown * peak)) [[unlikely]] {
+      if (ruin(v, peak)) [[unlikely]] {
         std::fill(out + k + 1, out + count, v);
         balance_ = v;
         stopped_ = true;
@@ -230,12 +243,6 @@ class TSteps {
       }
     }
     peak_ = peak;
-  }
-
-  bool IsRuin(double v) {
-    peak_ = v > peak_ ? v : peak_;
-    return v < rules_.RuinBalance ||
-           (rules_.RuinDrawdownPct && (peak_ - v) * 100 >= *rules_.RuinDrawdownPct * peak_);
   }
 
   const double* trades_;
@@ -250,7 +257,7 @@ class TSteps {
   int skipBitsLeft_ = 0;
   bool compounding_;
   bool stopAtRuin_;
-  TPathRules rules_;
+  TRuinTest ruin_;
   double* left_;
   TPathStream stream_;
   TPathStream skipStream_;
