@@ -51,8 +51,8 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   QCPGraph* p25 = AddLine(chart, QStringLiteral("25 %"), bands.P25, edge);
   p75->setBrush(kFanInnerFill);
   p75->setChannelFillGraph(p25);
-  AddLine(chart, QStringLiteral("Median"), bands.P50, QPen(kFanMedian, 2));
-  AddLine(chart, QStringLiteral("Original"), original, QPen(kFanOriginal, 2));
+  QCPGraph* median = AddLine(chart, QStringLiteral("Median"), bands.P50, QPen(kFanMedian, 2));
+  QCPGraph* history = AddLine(chart, QStringLiteral("Original"), original, QPen(kFanOriginal, 2));
   const double lastX = static_cast<double>(points - 1);
   auto* initial = new QCPGraph(chart->xAxis, chart->yAxis);
   initial->setName(QStringLiteral("Initial Balance"));
@@ -66,11 +66,9 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   // A key to the areas and lines, in the upper left corner where the bands
   // start narrow: one entry per band, named by both its edges.
   chart->legend->clearItems();
-  for (QCPGraph* shown : {p95, p75}) shown->addToLegend();
   p95->setName(QStringLiteral("5 - 95 %"));
   p75->setName(QStringLiteral("25 - 75 %"));
-  for (int i = chart->plottableCount() - 3; i < chart->plottableCount(); ++i)
-    chart->plottable(i)->addToLegend();
+  for (QCPGraph* shown : {p95, p75, median, history, initial}) shown->addToLegend();
   chart->legend->setVisible(true);
   chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
   chart->legend->setBrush(QColor(255, 255, 255, 200));
