@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 // A full disk is played with a limit on file sizes, which POSIX systems have.
-#if defined(__unix__) || defined(__APPLE__)
-#define ORVEL_HAVE_FILE_SIZE_LIMIT 1
-#include <signal.h>
-#include <sys/resource.h>
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +30,9 @@ using gui_test::TScriptedPrompts;
 using report_test::DecodePng;
 using report_test::ImageDataOf;
 using report_test::ReadBytes;
+#ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
+using report_test::WithFileSizeLimit;
+#endif
 
 const QString kTitle = QStringLiteral("Orvel MonteCarlo Simulation Report");
 
@@ -229,21 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TUnwritable>& info) { return std::string(info.param.Name); });
 
 #ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
-// Runs `body` while files may grow to at most `bytes`, as on a full disk:
-// a write past that fails (instead of the signal that would end the program).
-template <typename Body>
-void WithFileSizeLimit(rlim_t bytes, Body body) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit limited = old;
-  limited.rlim_cur = bytes;
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  body();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
-}
-
 // A write that fails part way (the disk fills up) leaves the earlier report
 // as it was: the new one is put in its place only once it is complete.
 TEST_F(ReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {

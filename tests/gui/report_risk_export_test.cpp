@@ -3,8 +3,6 @@
 // messages of the specified export; written whole or not at all.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +25,9 @@ namespace {
 using gui_test::TScriptedPrompts;
 using report_test::DecodePng;
 using report_test::ReadBytes;
+#ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
+using report_test::WithFileSizeLimit;
+#endif
 
 std::vector<std::string> Lines(const std::string& document) {
   std::vector<std::string> lines;
@@ -159,20 +160,7 @@ TEST_F(RiskReportFile, WithNoListItOnlySaysSoAndBeforeARunItSaysThereWasNone) {
   EXPECT_EQ(prompts_.Messages, std::vector<QString>{"Report saved to: " + path});
 }
 
-// Runs `body` while files may grow to at most `bytes`, as on a full disk.
-template <typename Body>
-void WithFileSizeLimit(rlim_t bytes, Body body) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit limited = old;
-  limited.rlim_cur = bytes;
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  body();
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
-}
-
+#ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
 TEST_F(RiskReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {
   Upload(40);
   form_->Button2Click();
@@ -193,5 +181,7 @@ TEST_F(RiskReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2u)
       << "a temporary file was left behind";
 }
+
+#endif  // ORVEL_HAVE_FILE_SIZE_LIMIT
 
 }  // namespace

@@ -11,7 +11,31 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__unix__) || defined(__APPLE__)
+#define ORVEL_HAVE_FILE_SIZE_LIMIT 1
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace report_test {
+
+#ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
+// Runs `body` while files may grow to at most `bytes`, as on a full disk:
+// a write past that fails (instead of the signal that would end the program).
+template <typename Body>
+void WithFileSizeLimit(rlim_t bytes, Body body) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit limited = old;
+  limited.rlim_cur = bytes;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  body();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+}
+#endif
 
 // The picture a Base64 PNG text holds; a null image when it holds none.
 inline QImage DecodePng(const QByteArray& base64) {
