@@ -15,8 +15,10 @@ all: build
 setup:
 	@scripts/setup-deps
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON
+
 $(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON
+	$(CONFIGURE)
 
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,14 +59,24 @@ bench: build
 
 # Installs both programs, the desktop entry, the icon, the metainfo and the
 # man pages under PREFIX (default /usr/local); DESTDIR stages them elsewhere.
-install: setup $(BUILD)/CMakeCache.txt
-	cmake $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+# The packaging tools are installed first and the build configured again,
+# so that the man pages are never left out because help2man was missing
+# when the build was first configured.
+install:
+	@scripts/setup-deps --package
+	$(CONFIGURE) -DORVEL_PACKAGING=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
-# The Debian package, its dependencies computed from the binaries.
-package: build
+# The Debian package, its dependencies computed from the binaries, then
+# checked: it holds both programs and their man pages, and its desktop entry
+# and metainfo pass the desktop's own validators.
+package:
+	@scripts/setup-deps --package
+	$(CONFIGURE) -DORVEL_PACKAGING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
+	@scripts/check-package $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
