@@ -15,7 +15,13 @@ all: build
 setup:
 	@scripts/setup-deps
 
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON
+# Ninja where it is installed (scripts/setup-deps installs it): one graph of
+# the whole build keeps both cores busy to the end. The generator is chosen
+# when a build folder is first configured and kept after.
+NINJA := $(if $(shell command -v ninja 2>/dev/null),-G Ninja)
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(NINJA))
+
+CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON
 
 $(BUILD)/CMakeCache.txt: | setup
 	$(CONFIGURE)
@@ -38,19 +44,19 @@ test-main: build
 # The core library and its tests again, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, without Qt.
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets, each for a short while.
 test-fuzz: setup
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_TESTS=OFF -DORVEL_FUZZ=ON
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_TESTS=OFF -DORVEL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure
 
 # The libFuzzer targets, each for FUZZ_SECONDS.
 fuzz: setup
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_TESTS=OFF -DORVEL_FUZZ=ON
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_GUI=OFF -DORVEL_TESTS=OFF -DORVEL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
