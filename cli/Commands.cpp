@@ -226,10 +226,12 @@ std::string_view RiskFlag(TRiskField field) {
 // "--skip must be a percentage from 0 up to (not including) 100; got 100."
 [[noreturn]] void RefuseSetting(const TRiskProblem& problem) {
   std::string reason = problem.Reason;
-  // Here the block size may also be the word "auto".
+  // Here the block size may also be the word "auto": "a whole number or
+  // auto; got ...", "a whole number from 1 to ... (40), or auto; got ...".
   if (const std::size_t got = reason.rfind("; got");
       problem.Field == TRiskField::BlockSize && got != std::string::npos)
-    reason.insert(got, ", or auto");
+    reason.insert(got,
+                  reason.compare(0, got, "must be a whole number") == 0 ? " or auto" : ", or auto");
   throw TCliExit(ExitUsage, std::string(RiskFlag(problem.Field)) + " " + reason);
 }
 

@@ -130,7 +130,7 @@ TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
        "got 361."},
       {{"--replacement", "--block-size", "five"},
        {},
-       "--block-size must be a whole number, or auto; got \"five\"."},
+       "--block-size must be a whole number or auto; got \"five\"."},
       {{"--confidence", "50;100"},
        {},
        "--confidence levels must each lie strictly between 0 and 100; got 100."},
