@@ -1,7 +1,8 @@
 // The risk answers beside the specified window: the settings dialog and the
-// controller's summary of them, START's part (the settings and the seed of
-// a run, the Confidence page, the fan chart, the time-under-water chart, the
-// run's settings in the status bar and the console), and the report with
+// controller's summary of them, START's part (the generator of a run with
+// a fixed seed, the Confidence page, the fan chart, the time-under-water
+// chart, the run's settings in the status bar and the console), and the
+// report with
 // its risk sections. At the defaults none of it shows: the summary line and
 // the status bar's label are hidden and the console hears nothing.
 
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <iostream>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "app/Application.h"
