@@ -2,9 +2,9 @@
 // controller's summary of them, START's part (the generator of a run with
 // a fixed seed, the Confidence page, the fan chart, the time-under-water
 // chart, the run's settings in the status bar and the console), and the
-// report with
-// its risk sections. At the defaults none of it shows: the summary line and
-// the status bar's label are hidden and the console hears nothing.
+// report with its risk sections. At the defaults none of it shows: the
+// summary line and the status bar's label are hidden and the console hears
+// nothing.
 
 #include <QAction>
 #include <QApplication>
