@@ -25,7 +25,7 @@ void SetPen(QCPAbstractPlottable* series, const QColor* color, int width) {
 }  // namespace
 
 void TForm1::BuildPathChart() {
-  if (State.SimPaths->empty()) return;
+  if (State.SimPaths()->empty()) return;
 
   // "Max" draws the run's own store; a sample is drawn from a copy of its
   // rows that the chart keeps (at most 100 of them).
@@ -33,17 +33,17 @@ void TForm1::BuildPathChart() {
   const QString choice = ComboBox3->currentText();
   const orvel::TDouble2DArray* sample = nullptr;
   if (choice == QLatin1String("5"))
-    sample = &State.DisplayPaths5;
+    sample = &State.DisplayPaths5();
   else if (choice == QLatin1String("10"))
-    sample = &State.DisplayPaths10;
+    sample = &State.DisplayPaths10();
   else if (choice == QLatin1String("30"))
-    sample = &State.DisplayPaths30;
+    sample = &State.DisplayPaths30();
   else if (choice == QLatin1String("50"))
-    sample = &State.DisplayPaths50;
+    sample = &State.DisplayPaths50();
   else if (choice == QLatin1String("100"))
-    sample = &State.DisplayPaths100;
+    sample = &State.DisplayPaths100();
   else if (choice == QLatin1String("Max"))
-    subset = State.DisplayPathsMax;
+    subset = State.DisplayPathsMax();
   if (sample != nullptr) subset = std::make_shared<const orvel::TDouble2DArray>(*sample);
   if (subset == nullptr || subset->empty()) return;
 
@@ -56,8 +56,8 @@ void TForm1::BuildPathChart() {
 
   // The reference lines belong to the run drawn: its own initial balance,
   // not the "Initial balance" list, which may have changed since START.
-  if (!BuildPathChartOn(Chart1, std::move(subset), static_cast<int>(State.SimPaths->size()),
-                        State.SimAggregate.InitialBalance, State.SimAggregate.MeanEndBalance,
+  if (!BuildPathChartOn(Chart1, std::move(subset), static_cast<int>(State.SimPaths()->size()),
+                        State.SimAggregate().InitialBalance, State.SimAggregate().MeanEndBalance,
                         options, Random))
     return;
   State.PathChartReady = true;

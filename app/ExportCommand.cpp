@@ -44,6 +44,6 @@ void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& 
 void TForm1::MenuItem9Click() {
   ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Report"),
                    [this](const QString& path, const QString& title, const QString& subtitle) {
-                     BuildHtmlReport(Chart1, State.SimAggregate, path, title, subtitle, Regional);
+                     BuildHtmlReport(Chart1, State.SimAggregate(), path, title, subtitle, Regional);
                    });
 }

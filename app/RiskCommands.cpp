@@ -1,9 +1,10 @@
 // The risk answers beside the specified window: the settings dialog and the
-// controller's summary of them, START's part (the settings and the seed of
-// a run, the Confidence page, the fan chart, the time-under-water chart, the
-// run's settings in the status bar and the console), and the report with
-// its risk sections. At the defaults none of it shows: the summary line and
-// the status bar's label are hidden and the console hears nothing.
+// controller's summary of them, START's part (the generator of a run with
+// a fixed seed, the Confidence page, the fan chart, the time-under-water
+// chart, the run's settings in the status bar and the console), and the
+// report with its risk sections. At the defaults none of it shows: the
+// summary line and the status bar's label are hidden and the console hears
+// nothing.
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <iostream>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "app/Application.h"
@@ -158,7 +158,7 @@ void TForm1::ConnectRiskHandlers() {
 void TForm1::MenuItem20Click() {
   const std::optional<std::size_t> tradeCount =
       State.ProfitLoss.empty() ? std::nullopt : std::optional(State.ProfitLoss.size());
-  TSettingsForm dialog(RiskSettings, FixedSeed, State.SimSeed, tradeCount, Regional, this);
+  TSettingsForm dialog(RiskSettings, FixedSeed, State.SimSeed(), tradeCount, Regional, this);
   if (!Prompts().ShowModal(dialog)) return;
   RiskSettings = dialog.Risk();
   FixedSeed = dialog.Seed();
@@ -178,78 +178,54 @@ void TForm1::ResetRiskSettings() {
   UpdateSettingsSummary();
 }
 
-void TForm1::PrepareRiskRun(orvel::TSimulationOptions& options) {
-  // A list loaded after the settings were chosen may be too short for them.
-  const std::vector<orvel::TRiskProblem> problems =
-      orvel::CheckRiskFields(RiskSettings, State.ProfitLoss.size());
-  if (!problems.empty())
-    throw std::runtime_error(
-        "Simulation settings: " + std::string(RiskFieldLabel(problems.front().Field)) + " " +
-        problems.front().Reason);
-  // A shuffle takes every trade once: there are no blocks to keep together.
-  if (!options.WithReplacement &&
-      orvel::EffectiveBlockSize(RiskSettings, State.ProfitLoss.size()) > 1)
-    throw std::runtime_error(
-        "Simulation settings: Block size applies to draws with replacement; choose \"Replaced\" "
-        "or a block size of 1.");
-  options.Risk = RiskSettings;
-  options.ComputeBands = true;
-}
-
 orvel::TRandom& TForm1::RunRandom() {
   if (!FixedSeed) return Random;
   seededRandom_ = orvel::TRandom(orvel::TRandom::FixedSeed(*FixedSeed));
   return seededRandom_;
 }
 
-void TForm1::StoreRiskRun(const orvel::TSimulationRun& run) {
-  State.SimRisk = run.Risk;
-  State.SimBands = run.Bands;
-  State.SimRiskSettings = RiskSettings;
-  State.SimSeed = run.Seed;
-  State.SimSeedFixed = FixedSeed.has_value();
-}
-
 void TForm1::BuildRiskPages() {
-  FillConfidencePage(State.SimRisk, State.SimRiskSettings, ConfidenceLabel1, ConfidenceTable1,
+  FillConfidencePage(State.SimRisk(), State.SimRiskSettings(), ConfidenceLabel1, ConfidenceTable1,
                      Regional);
-  if (!State.SimPaths->empty() && BuildFanChartOn(Chart6, State.SimBands, State.SimPaths->back(),
-                                                  State.SimAggregate.InitialBalance))
+  if (!State.SimPaths()->empty() &&
+      BuildFanChartOn(Chart6, State.SimBands(), State.SimPaths()->back(),
+                      State.SimAggregate().InitialBalance))
     Chart6->replot();
-  BuildTimeUnderWaterChart(State.SimSummaries, Chart7);
+  BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
 }
 
 void TForm1::ShowRunSettings() {
   const std::string line =
-      State.SimSeed ? orvel::RunSettingsLine(State.SimRiskSettings, *State.SimSeed,
-                                             State.SimSeedFixed, Regional, State.ProfitLoss.size())
-                    : std::string();
+      State.SimSeed()
+          ? orvel::RunSettingsLine(State.SimRiskSettings(), *State.SimSeed(), State.SimSeedFixed,
+                                   Regional, State.ProfitLoss.size())
+          : std::string();
   Label8->setText(QString::fromStdString(line));
   Label8->setVisible(!line.empty());
   if (!line.empty()) std::cout << line << '\n' << std::flush;
 }
 
 void TForm1::MenuItem21Click() {
-  ExportHtmlReport(
-      QStringLiteral("My_MonteCarloSim_Risk_Report"),
-      [this](const QString& path, const QString& title, const QString& subtitle) {
-        orvel::TRiskReport risk;
-        risk.Settings = State.SimRiskSettings;
-        risk.Seed = State.SimSeed;
-        risk.SeedFixed = State.SimSeedFixed;
-        risk.TradeCount = State.ProfitLoss.size();
-        risk.Risk = State.SimRisk;
-        risk.BandPaths = State.SimBands.PathCount;
-        risk.RunPaths = State.SimPaths->size();
-        risk.FanChartPngBase64 =
-            FanChartSnapshot(State.SimBands,
-                             State.SimPaths->empty()
-                                 ? std::span<const double>()
-                                 : std::span<const double>(State.SimPaths->back()),
-                             State.SimAggregate.InitialBalance)
-                .toStdString();
-        BuildHtmlReportWithRisk(Chart1, State.SimAggregate, risk, path, title, subtitle, Regional);
-      });
+  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Risk_Report"),
+                   [this](const QString& path, const QString& title, const QString& subtitle) {
+                     orvel::TRiskReport risk;
+                     risk.Settings = State.SimRiskSettings();
+                     risk.Seed = State.SimSeed();
+                     risk.SeedFixed = State.SimSeedFixed;
+                     risk.TradeCount = State.ProfitLoss.size();
+                     risk.Risk = State.SimRisk();
+                     risk.BandPaths = State.SimBands().PathCount;
+                     risk.RunPaths = State.SimPaths()->size();
+                     risk.FanChartPngBase64 =
+                         FanChartSnapshot(State.SimBands(),
+                                          State.SimPaths()->empty()
+                                              ? std::span<const double>()
+                                              : std::span<const double>(State.SimPaths()->back()),
+                                          State.SimAggregate().InitialBalance)
+                             .toStdString();
+                     BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title,
+                                             subtitle, Regional);
+                   });
 }
 
 void TForm1::MenuItem22Click() {

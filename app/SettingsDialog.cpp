@@ -6,14 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <charconv>
 #include <string>
-#include <vector>
 
 #include "app/DesignScale.h"
-#include "import/Import.h"
+#include "engine/RiskSettingsText.h"
 #include "report/RiskReport.h"
 
 namespace {
@@ -22,33 +20,10 @@ const QColor kReasonColour(192, 0, 0);
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-// What a field must hold, for a text that is no number at all.
-QString NotANumber(const orvel::TRegionalSettings& regional, const QString& text) {
-  return QStringLiteral("must be a number (decimal separator \"") +
-         QString::fromStdString(regional.DecimalSeparator) +
-         QStringLiteral("\", no thousands separator); got ") + Quoted(text) + QLatin1Char('.');
-}
-
-bool ReadNumber(const QString& text, const orvel::TRegionalSettings& regional, double& value) {
-  return orvel::TryParseNumber(text.toStdString(), regional, value);
-}
-
-template <typename Integer>
-bool ReadWhole(const QString& text, Integer& value) {
+bool ReadSeed(const QString& text, std::uint64_t& value) {
   const std::string digits = text.trimmed().toStdString();
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
-}
-
-// The levels are separated by commas, or by semicolons where the comma is
-// the decimal separator; a semicolon always separates.
-QStringList LevelTexts(const QString& text, const orvel::TRegionalSettings& regional) {
-  const QString separators =
-      regional.DecimalSeparator == "," ? QStringLiteral("[;]") : QStringLiteral("[;,]");
-  QStringList parts = text.split(QRegularExpression(separators));
-  for (QString& part : parts) part = part.trimmed();
-  parts.removeAll(QString());
-  return parts;
 }
 
 QLabel* NewReason(QWidget* parent) {
@@ -245,80 +220,41 @@ void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::ui
 }
 
 bool TSettingsForm::Check() {
-  orvel::TRiskSettings risk;
-  std::optional<std::uint64_t> seed;
-  QString ruinBalance, ruinDrawdown, blockSize, skip, cost, goal, levels, seedReason;
+  orvel::TRiskSettingsText text;
+  text.RuinBalance = RuinBalanceEdit->text().toStdString();
+  text.RuinDrawdown = RuinDrawdownEdit->text().toStdString();
+  text.StopAtRuin = StopAtRuinBox->isChecked();
+  text.BlockSize = AutoBlockBox->isChecked() ? "auto" : BlockSizeEdit->text().toStdString();
+  text.Compounding = CompoundingBox->isChecked();
+  text.Skip = SkipEdit->text().toStdString();
+  text.Cost = CostEdit->text().toStdString();
+  text.Goal = GoalEdit->text().toStdString();
+  text.ConfidenceLevels = LevelsEdit->text().toStdString();
+  const orvel::TRiskSettingsRead read =
+      orvel::ReadAndCheckRiskSettings(text, regional_, tradeCount_);
 
-  const QString balanceText = RuinBalanceEdit->text().trimmed();
-  if (!balanceText.isEmpty() && !ReadNumber(balanceText, regional_, risk.RuinBalance))
-    ruinBalance = NotANumber(regional_, balanceText);
-  const QString drawdownText = RuinDrawdownEdit->text().trimmed();
-  if (double value = 0; !drawdownText.isEmpty()) {
-    if (ReadNumber(drawdownText, regional_, value))
-      risk.RuinDrawdownPct = value;
-    else
-      ruinDrawdown = NotANumber(regional_, drawdownText);
-  }
-  risk.StopAtRuin = StopAtRuinBox->isChecked();
-  risk.AutoBlockSize = AutoBlockBox->isChecked();
-  const QString blockText = BlockSizeEdit->text().trimmed();
-  if (!risk.AutoBlockSize && !blockText.isEmpty() && !ReadWhole(blockText, risk.BlockSize))
-    blockSize =
-        QStringLiteral("must be a whole number; got ") + Quoted(blockText) + QLatin1Char('.');
-  risk.Compounding = CompoundingBox->isChecked();
-  const QString skipText = SkipEdit->text().trimmed();
-  if (!skipText.isEmpty() && !ReadNumber(skipText, regional_, risk.SkipPct))
-    skip = NotANumber(regional_, skipText);
-  const QString costText = CostEdit->text().trimmed();
-  if (!costText.isEmpty() && !ReadNumber(costText, regional_, risk.Cost))
-    cost = NotANumber(regional_, costText);
-  const QString goalText = GoalEdit->text().trimmed();
-  if (double value = 0; !goalText.isEmpty()) {
-    if (ReadNumber(goalText, regional_, value))
-      risk.Goal = value;
-    else
-      goal = NotANumber(regional_, goalText);
-  }
-  risk.ConfidenceLevels.clear();
-  for (const QString& part : LevelTexts(LevelsEdit->text(), regional_)) {
-    double level = 0;
-    if (!ReadNumber(part, regional_, level)) {
-      levels = NotANumber(regional_, part);
-      break;
-    }
-    risk.ConfidenceLevels.push_back(level);
-  }
+  std::optional<std::uint64_t> seed;
+  QString seedReason;
   const QString seedText = SeedEdit->text().trimmed();
   if (std::uint64_t value = 0; !seedText.isEmpty()) {
-    if (ReadWhole(seedText, value))
+    if (ReadSeed(seedText, value))
       seed = value;
     else
       seedReason = QStringLiteral("must be a whole number from 0 to 18446744073709551615; got ") +
                    Quoted(seedText) + QLatin1Char('.');
   }
 
-  // Values that read are checked as the command line checks them; a field
-  // whose text did not read keeps that reason. In the order of TRiskField.
-  QString* reasons[] = {&ruinBalance, &ruinDrawdown, &blockSize, &skip, &cost, &goal, &levels};
-  for (const orvel::TRiskProblem& problem : orvel::CheckRiskFields(risk, tradeCount_)) {
-    QString& reason = *reasons[static_cast<int>(problem.Field)];
-    if (reason.isEmpty()) reason = QString::fromStdString(problem.Reason);
-  }
-
-  ShowReason(RuinBalanceReason, ruinBalance);
-  ShowReason(RuinDrawdownReason, ruinDrawdown);
-  ShowReason(BlockSizeReason, blockSize);
-  ShowReason(SkipReason, skip);
-  ShowReason(CostReason, cost);
-  ShowReason(GoalReason, goal);
-  ShowReason(LevelsReason, levels);
+  // In the order of TRiskField.
+  QLabel* const reasons[] = {RuinBalanceReason, RuinDrawdownReason, BlockSizeReason, SkipReason,
+                             CostReason,        GoalReason,         LevelsReason};
+  for (QLabel* reason : reasons) ShowReason(reason, QString());
+  for (const orvel::TRiskProblem& problem : read.Problems)
+    ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));
   ShowReason(SeedReason, seedReason);
   // The reasons take the room they need, the dialog grows to hold them.
   adjustSize();
-  for (const QString* reason : reasons)
-    if (!reason->isEmpty()) return false;
-  if (!seedReason.isEmpty()) return false;
-  risk_ = risk;
+  if (!read.Problems.empty() || !seedReason.isEmpty()) return false;
+  risk_ = read.Settings;
   seed_ = seed;
   return true;
 }

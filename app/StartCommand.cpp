@@ -20,18 +20,18 @@
 #include <future>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "app/Inputs.h"
 #include "app/RadioGroup.h"
+#include "app/SettingsDialog.h"
 #include "app/SummaryTable.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
-#include "engine/Memory.h"
-#include "engine/Range.h"
 #include "engine/Simulation.h"
-#include "report/Statistics.h"
+#include "report/PrepareRun.h"
 
 namespace {
 
@@ -48,6 +48,14 @@ void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
   font.setPointSize(pointSize);
   button->setFont(font);
   button->setText(caption);
+}
+
+// Why a run cannot start; a wrong setting is named by its field in the
+// settings dialog.
+std::string RunProblemMessage(const orvel::TPreparedRun& prepared) {
+  if (!prepared.WrongSetting) return prepared.Problem;
+  return "Simulation settings: " + std::string(RiskFieldLabel(prepared.WrongSetting->Field)) + " " +
+         prepared.WrongSetting->Reason;
 }
 
 }  // namespace
@@ -148,47 +156,27 @@ void TForm1::Button2Click() {
   options.WithReplacement = RadioGroup1->ItemIndex() == 0;
   options.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
   options.Rounds = ReadRounds(ComboBox1->currentText());
-  PrepareRiskRun(options);
-  // A run that cannot fit in memory would otherwise end with the system
-  // stopping the program; the error handler says so instead, and nothing
-  // changes. Counted: the paths, their results, the samples and the charts
-  // of the window, and the report an export would render.
-  orvel::TRunPlan plan;
-  plan.Rounds = options.Rounds;
-  plan.Trades = State.ProfitLoss.size();
-  plan.KeepPaths = true;
-  plan.DisplaySubsets = true;
-  plan.Charts = true;
-  plan.Report = true;
-  if (const std::string tooBig = orvel::RunDoesNotFitInMemory(plan); !tooBig.empty())
-    throw std::runtime_error(tooBig);
+  options.Risk = RiskSettings;
+  options.ComputeBands = true;  // the fan chart
+  // Counted besides the run: the charts of the window, and the report an
+  // export would render. A run refused changes nothing.
+  const orvel::TPreparedRun prepared =
+      orvel::PrepareRun(State.ProfitLoss, options, {.Charts = true, .Report = true});
+  if (!prepared.Ready()) throw std::runtime_error(RunProblemMessage(prepared));
 
-  if (const std::string outOfRange = orvel::RunOutOfRange(State.ProfitLoss, options);
-      !outOfRange.empty())
-    throw std::runtime_error(outOfRange);
-
-  // The engine runs first; nothing on screen changes until every store holds
+  // The engine runs first; nothing on screen changes until the store holds
   // the new run. A cancelled run leaves the last one in place.
   std::optional<orvel::TSimulationRun> run = RunEngine(options);
   if (!run) return;
-  if (!orvel::AllStatisticsFinite(run->Aggregate))
-    throw std::runtime_error(
-        "The statistics of this run leave the range of numbers the program can compute with.");
-  State.SimPaths = run->Paths;
-  State.SimSummaries = std::move(run->Summaries);
-  State.DisplayPaths5 = std::move(run->Subsets.Paths5);
-  State.DisplayPaths10 = std::move(run->Subsets.Paths10);
-  State.DisplayPaths30 = std::move(run->Subsets.Paths30);
-  State.DisplayPaths50 = std::move(run->Subsets.Paths50);
-  State.DisplayPaths100 = std::move(run->Subsets.Paths100);
-  State.DisplayPathsMax = State.SimPaths;
-  State.SimAggregate = run->Aggregate;
-  StoreRiskRun(*run);
+  if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
+    throw std::runtime_error(wrong);
+  State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
+  State.SimSeedFixed = FixedSeed.has_value();
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the drawing holds the event loop; show the caption now
   BuildPathChart();
-  FillSummaryTable(State.SimAggregate, SumTable1, Regional);
+  FillSummaryTable(State.SimAggregate(), SumTable1, Regional);
   SetButtonLook(Button2, 15, QStringLiteral("Start"));
 
   if (RadioGroup1->ItemIndex() != 0) {
@@ -198,12 +186,12 @@ void TForm1::Button2Click() {
     Chart2->ClearSeries();
     Chart2->replot();
   } else {
-    BuildEndBalanceChart(State.SimSummaries, Chart2);
+    BuildEndBalanceChart(State.SimSummaries(), Chart2);
     EndBalanceStaticText2->hide();
   }
-  BuildDrawdownChart(State.SimSummaries, Chart3, 0);
-  BuildDrawdownChart(State.SimSummaries, Chart4, 1);
-  BuildDrawdownChart(State.SimSummaries, Chart5, 2);
+  BuildDrawdownChart(State.SimSummaries(), Chart3, 0);
+  BuildDrawdownChart(State.SimSummaries(), Chart4, 1);
+  BuildDrawdownChart(State.SimSummaries(), Chart5, 2);
 
   BuildRiskPages();
   ShowRunSettings();

@@ -88,6 +88,11 @@ QComboBox* NewPickList(QWidget* parent, const QStringList& items, int startIndex
 
 }  // namespace
 
+const orvel::TSimulationRun& TMainState::LastRun() const {
+  static const orvel::TSimulationRun kNoRun;
+  return Run ? *Run : kNoRun;
+}
+
 TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* parent)
     : QMainWindow(parent), Random(std::move(seeds)), prompts_(prompts) {
   Regional = SystemRegionalSettings();
@@ -128,7 +133,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
   if (!State.FirstShow) return;
-  FillSummaryTable(State.SimAggregate, SumTable1, Regional);
+  FillSummaryTable(State.SimAggregate(), SumTable1, Regional);
   State.FirstShow = false;
 }
 

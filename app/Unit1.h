@@ -106,35 +106,49 @@ struct TSimulationOptions;
 struct TSimulationRun;
 }  // namespace orvel
 
-// Everything the window keeps between events: the loaded list, every result
-// of the last run, the source file and the flags. Each store is replaced as a
-// whole by the command that writes it, never edited in place.
+// Everything the window keeps between events: the loaded list, the last run
+// whole, the source file and the flags. Each store is replaced as a whole by
+// the command that writes it, never edited in place.
 struct TMainState {
   orvel::TDoubleDynArray ProfitLoss;
-  // Never null; an empty set until the first run. DisplayPathsMax designates
-  // the very same array as SimPaths.
-  std::shared_ptr<const orvel::TDouble2DArray> SimPaths =
-      std::make_shared<const orvel::TDouble2DArray>();
-  orvel::TDouble2DArray DisplayPaths5;
-  orvel::TDouble2DArray DisplayPaths10;
-  orvel::TDouble2DArray DisplayPaths30;
-  orvel::TDouble2DArray DisplayPaths50;
-  orvel::TDouble2DArray DisplayPaths100;
-  std::shared_ptr<const orvel::TDouble2DArray> DisplayPathsMax = SimPaths;
-  orvel::TMC_SummaryArray SimSummaries;
-  orvel::TMC_Aggregate SimAggregate;
+  // The last run as the engine returned it: replaced whole by START and
+  // dropped whole by an upload, so nothing of a run outlives the list it was
+  // drawn from. None before the first run.
+  std::shared_ptr<const orvel::TSimulationRun> Run;
+  // Whether the last run's seed was chosen in the settings rather than
+  // drawn; it means nothing without a Run.
+  bool SimSeedFixed = false;
+
+  // The last run's stores, by the window's names; empty without a run.
+  // DisplayPathsMax designates the very same array as SimPaths.
+  const std::shared_ptr<const orvel::TDouble2DArray>& SimPaths() const { return LastRun().Paths; }
+  const std::shared_ptr<const orvel::TDouble2DArray>& DisplayPathsMax() const {
+    return LastRun().Paths;
+  }
+  const orvel::TDouble2DArray& DisplayPaths5() const { return LastRun().Subsets.Paths5; }
+  const orvel::TDouble2DArray& DisplayPaths10() const { return LastRun().Subsets.Paths10; }
+  const orvel::TDouble2DArray& DisplayPaths30() const { return LastRun().Subsets.Paths30; }
+  const orvel::TDouble2DArray& DisplayPaths50() const { return LastRun().Subsets.Paths50; }
+  const orvel::TDouble2DArray& DisplayPaths100() const { return LastRun().Subsets.Paths100; }
+  const orvel::TMC_SummaryArray& SimSummaries() const { return LastRun().Summaries; }
+  const orvel::TMC_Aggregate& SimAggregate() const { return LastRun().Aggregate; }
   // The risk answers of the last run and what it was made with.
-  orvel::TRiskAggregate SimRisk;
-  orvel::TBalanceBands SimBands;
-  orvel::TRiskSettings SimRiskSettings;
-  std::optional<std::uint64_t> SimSeed;  // none before the first run
-  bool SimSeedFixed = false;             // chosen in the settings, not drawn
+  const orvel::TRiskAggregate& SimRisk() const { return LastRun().Risk; }
+  const orvel::TBalanceBands& SimBands() const { return LastRun().Bands; }
+  const orvel::TRiskSettings& SimRiskSettings() const { return LastRun().Settings; }
+  std::optional<std::uint64_t> SimSeed() const {
+    return Run ? std::optional(Run->Seed) : std::nullopt;
+  }
 
   std::string CurrentFileName;  // full path of the last file read
   orvel::TSourceKind CurrentSourceKind = orvel::skUnknown;
 
   bool PathChartReady = false;  // set by every path chart build, never cleared
   bool FirstShow = true;
+
+ private:
+  // The Run, or a run of no paths when there is none.
+  const orvel::TSimulationRun& LastRun() const;
 };
 
 inline const QString AppName = QStringLiteral("Orvel MonteCarlo Simulator");
@@ -313,14 +327,9 @@ class TForm1 final : public QMainWindow {
   void MenuItem20Click();  // Simulation settings…
   void MenuItem21Click();  // Export to HTML report with risk analysis
   void MenuItem22Click();  // Copy the confidence table's selected cells
-  // START's part: the settings and seed into the run's options (bands for
-  // the fan chart), refusing settings the loaded list cannot take.
-  void PrepareRiskRun(orvel::TSimulationOptions& options);
   // The generator START draws its paths from: the program's own, or one
   // seeded with the fixed seed.
   orvel::TRandom& RunRandom();
-  // Keeps the risk answers of `run` and what it was made with.
-  void StoreRiskRun(const orvel::TSimulationRun& run);
   // The Confidence page, the fan chart and the time-under-water chart from
   // the stores.
   void BuildRiskPages();

@@ -57,6 +57,10 @@ void TForm1::UploadTradeFile(const QString& chosen) {
 
   State.ProfitLoss = std::move(list.Values);
   State.CurrentFileName = path;
+  // The last run belongs to the list it was drawn from: none of it (paths,
+  // figures, risk answers, bands, seed) stays for the new one. The charts
+  // and tables keep showing it until the next START.
+  State.Run.reset();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
                           QString::fromStdString(orvel::SourceKindName(list.Kind))));
@@ -71,9 +75,5 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   }
 
   Button2->setEnabled(false);
-  // The paths of the last run no longer belong to the loaded list. The
-  // "Max" display shows all paths, so it is emptied with them.
-  State.SimPaths = std::make_shared<const orvel::TDouble2DArray>();
-  State.DisplayPathsMax = State.SimPaths;
   prompts_.Message(this, QString::fromStdString(message));
 }

@@ -105,29 +105,21 @@ void StartBeforeRiskPages(TForm1& form) {
   orvel::TSimulationRun run = orvel::Simulate(form.State.ProfitLoss, options, form.Random);
   if (!orvel::AllStatisticsFinite(run.Aggregate)) return;
   TMainState& state = form.State;
-  state.SimPaths = run.Paths;
-  state.SimSummaries = std::move(run.Summaries);
-  state.DisplayPaths5 = std::move(run.Subsets.Paths5);
-  state.DisplayPaths10 = std::move(run.Subsets.Paths10);
-  state.DisplayPaths30 = std::move(run.Subsets.Paths30);
-  state.DisplayPaths50 = std::move(run.Subsets.Paths50);
-  state.DisplayPaths100 = std::move(run.Subsets.Paths100);
-  state.DisplayPathsMax = state.SimPaths;
-  state.SimAggregate = run.Aggregate;
+  state.Run = std::make_shared<const orvel::TSimulationRun>(std::move(run));
   form.Button2->repaint();
   form.BuildPathChart();
-  FillSummaryTable(state.SimAggregate, form.SumTable1, form.Regional);
+  FillSummaryTable(state.SimAggregate(), form.SumTable1, form.Regional);
   if (form.RadioGroup1->ItemIndex() != 0) {
     form.EndBalanceStaticText2->show();
     form.Chart2->ClearSeries();
     form.Chart2->replot();
   } else {
-    BuildEndBalanceChart(state.SimSummaries, form.Chart2);
+    BuildEndBalanceChart(state.SimSummaries(), form.Chart2);
     form.EndBalanceStaticText2->hide();
   }
-  BuildDrawdownChart(state.SimSummaries, form.Chart3, 0);
-  BuildDrawdownChart(state.SimSummaries, form.Chart4, 1);
-  BuildDrawdownChart(state.SimSummaries, form.Chart5, 2);
+  BuildDrawdownChart(state.SimSummaries(), form.Chart3, 0);
+  BuildDrawdownChart(state.SimSummaries(), form.Chart4, 1);
+  BuildDrawdownChart(state.SimSummaries(), form.Chart5, 2);
 }
 
 // START at 1,000 paths of 10,000 trades with the design display options,

@@ -11,19 +11,18 @@
 #include <ostream>
 #include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
-#include "engine/Memory.h"
 #include "engine/Random.h"
-#include "engine/Range.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
+#include "report/PrepareRun.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
@@ -31,9 +30,6 @@
 namespace orvel::cli {
 
 namespace {
-
-constexpr std::string_view kStatisticsOutOfRange =
-    "The statistics of this run leave the range of numbers the program can compute with.";
 
 // Reads a trade list the way the window's upload does, except that a file
 // that is not there is an error here rather than an empty list. The report
@@ -205,62 +201,38 @@ void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& 
     WriteReport(options.Report, result, source, rng, regional);
 }
 
-// A number given to `flag`, under the regional separators.
-double ReadFlagNumber(const std::string& text, const char* flag,
-                      const TRegionalSettings& regional) {
-  double value = 0;
-  if (!TryParseNumber(text, regional, value)) {
-    throw TCliExit(ExitUsage, std::string(flag) + " must be a number (decimal separator \"" +
-                                  regional.DecimalSeparator + "\"); got \"" + text + "\".");
+// The flag that sets a risk setting, for messages that name it.
+std::string_view RiskFlag(TRiskField field) {
+  switch (field) {
+    case TRiskField::RuinBalance:
+      return "--ruin-balance";
+    case TRiskField::RuinDrawdown:
+      return "--ruin-drawdown";
+    case TRiskField::BlockSize:
+      return "--block-size";
+    case TRiskField::Skip:
+      return "--skip";
+    case TRiskField::Cost:
+      return "--cost";
+    case TRiskField::Goal:
+      return "--goal";
+    case TRiskField::Confidence:
+      return "--confidence";
   }
-  return value;
+  return {};
 }
 
-// The risk settings the flags give; the ranges are checked once the list's
-// length is known (CheckRiskSettings).
-TRiskSettings ReadRiskSettings(const TSimulateOptions& options,
-                               const TRegionalSettings& regional) {
-  TRiskSettings risk;
-  if (!options.RuinBalance.empty())
-    risk.RuinBalance = ReadFlagNumber(options.RuinBalance, "--ruin-balance", regional);
-  if (!options.RuinDrawdown.empty())
-    risk.RuinDrawdownPct = ReadFlagNumber(options.RuinDrawdown, "--ruin-drawdown", regional);
-  risk.StopAtRuin = options.StopAtRuin;
-  if (options.BlockSize == "auto") {
-    risk.AutoBlockSize = true;
-  } else if (!options.BlockSize.empty()) {
-    const std::string& text = options.BlockSize;
-    std::int32_t block = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), block);
-    if (error != std::errc() || end != text.data() + text.size()) {
-      throw TCliExit(ExitUsage,
-                     "--block-size must be a whole number or auto; got \"" + text + "\".");
-    }
-    risk.BlockSize = block;
-  }
-  risk.Compounding = options.Compounding;
-  if (!options.Skip.empty()) risk.SkipPct = ReadFlagNumber(options.Skip, "--skip", regional);
-  if (!options.Cost.empty()) risk.Cost = ReadFlagNumber(options.Cost, "--cost", regional);
-  if (!options.Goal.empty()) risk.Goal = ReadFlagNumber(options.Goal, "--goal", regional);
-  if (!options.Confidence.empty()) {
-    // Levels are separated by ";", or by "," where the comma is no decimal
-    // separator.
-    const char separator =
-        options.Confidence.find(';') != std::string::npos || regional.DecimalSeparator == ","
-            ? ';'
-            : ',';
-    risk.ConfidenceLevels.clear();
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t end = options.Confidence.find(separator, start);
-      risk.ConfidenceLevels.push_back(ReadFlagNumber(
-          options.Confidence.substr(start, end == std::string::npos ? end : end - start),
-          "--confidence", regional));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
-  return risk;
+// Ends the command on a wrong risk setting, naming its flag:
+// "--skip must be a percentage from 0 up to (not including) 100; got 100."
+[[noreturn]] void RefuseSetting(const TRiskProblem& problem) {
+  std::string reason = problem.Reason;
+  // Here the block size may also be the word "auto": "a whole number or
+  // auto; got ...", "a whole number from 1 to ... (40), or auto; got ...".
+  if (const std::size_t got = reason.rfind("; got");
+      problem.Field == TRiskField::BlockSize && got != std::string::npos)
+    reason.insert(got,
+                  reason.compare(0, got, "must be a whole number") == 0 ? " or auto" : ", or auto");
+  throw TCliExit(ExitUsage, std::string(RiskFlag(problem.Field)) + " " + reason);
 }
 
 // The risk answers under their own names; every number finite.
@@ -366,35 +338,21 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   const double balance = ReadBalance(options.Balance, regional);
 
   const bool summaryOnStandardOutput = CheckOutputs(options);
-  const TRiskSettings risk = ReadRiskSettings(options, regional);
+  // The texts are read before the file, their ranges checked once the
+  // list's length is known.
+  const TRiskSettingsRead settings = ReadRiskSettings(options.RiskText, regional);
+  if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
+  const TRiskSettings& risk = settings.Settings;
 
   const TTradeList list = ReadTradeFile(options.File, regional, options.Column);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
-  if (const std::string wrong = CheckRiskSettings(risk, list.Values.size()); !wrong.empty())
-    throw TCliExit(ExitUsage, wrong);
-  // A shuffle takes every trade once: there are no blocks to keep together.
-  if (!options.WithReplacement && EffectiveBlockSize(risk, list.Values.size()) > 1)
-    throw TCliExit(ExitUsage, "--block-size needs --replacement: a shuffle has no blocks.");
 
   // The report's chart shows the window's 100-line sample of the run, so a
   // report keeps every path; nothing else does. Bands come from the kept
   // paths, or else from the first paths, held for them.
   const bool report = !options.Report.empty();
   const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
-  const bool bands = !options.BandsCsv.empty() || (report && options.Risk);
-  const std::int64_t bandPaths = bands && !report ? std::min(options.Rounds, MaxBandPaths) : 0;
-  TRunPlan plan;
-  plan.Rounds = options.Rounds;
-  plan.Trades = list.Values.size();
-  plan.KeepPaths = report;
-  plan.DisplaySubsets = report;
-  plan.Report = report;
-  plan.Bands = bands;
-  plan.BandPaths = bandPaths;
-  if (const std::string tooBig = RunDoesNotFitInMemory(plan); !tooBig.empty())
-    throw TCliExit(ExitUsage, tooBig);
-
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
@@ -402,24 +360,15 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   run.KeepPaths = report;
   run.SelectDisplaySubsets = report;
   run.Risk = risk;
-  run.ComputeBands = bands && report;
-  if (const std::string outOfRange = RunOutOfRange(list.Values, run); !outOfRange.empty())
-    throw TCliExit(ExitUsage, outOfRange);
+  run.ComputeBands = !options.BandsCsv.empty() || (report && options.Risk);
+  if (!report) run.BandPaths = MaxBandPaths;
+  const TPreparedRun prepared = PrepareRun(list.Values, run, TRunViews{.Report = report});
+  if (prepared.WrongSetting) RefuseSetting(*prepared.WrongSetting);
+  if (!prepared.Problem.empty()) throw TCliExit(ExitUsage, prepared.Problem);
+
   TRunControl control;
   run.Control = &control;
   TRandom rng = options.Seed ? TRandom(TRandom::FixedSeed(*options.Seed)) : TRandom();
-
-  // Paths handed over as they are made, in row order: to the paths file,
-  // and the first ones to the bands of a run that keeps none.
-  TDouble2DArray bandRows;
-  std::function<void(std::span<const double>)> toPathsFile;
-  if (bandPaths > 0 || !options.PathsCsv.empty()) {
-    run.PathSink = [&](std::span<const double> path) {
-      if (toPathsFile) toPathsFile(path);
-      if (static_cast<std::int64_t>(bandRows.size()) < bandPaths)
-        bandRows.emplace_back(path.begin(), path.end());
-    };
-  }
   TSimulationRun result;
   {
     std::optional<TProgressBar> progress;
@@ -430,24 +379,23 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
       // takes the place of an older one only once the run is complete.
       SaveFileAtomically(options.PathsCsv, [&](const TTextSink& write) {
         TPathsCsv csv(write);
-        toPathsFile = [&csv](std::span<const double> path) { csv.Append(path); };
+        run.PathSink = [&csv](std::span<const double> path) { csv.Append(path); };
         result = Simulate(list.Values, run, rng);
         csv.Flush();
-        toPathsFile = nullptr;
+        run.PathSink = nullptr;
       });
     } else {
       result = Simulate(list.Values, run, rng);
     }
   }
-  if (!AllStatisticsFinite(result.Aggregate))
-    throw TCliExit(ExitUsage, std::string(kStatisticsOutOfRange));
-  if (bandPaths > 0) {
-    result.Bands = ComputeBalanceBands(bandRows);
-    bandRows = {};
-    if (bandPaths < options.Rounds)
-      std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
-                << options.Rounds << " paths.\n";
-  }
+  if (const std::string wrong = FinishedRunProblem(result); !wrong.empty())
+    throw TCliExit(ExitUsage, wrong);
+  // The bands of a run that keeps no path come from its first paths.
+  const std::int64_t bandPaths = static_cast<std::int64_t>(result.Bands.PathCount);
+  const bool bandsFromFirstPaths = bandPaths > 0 && bandPaths < options.Rounds;
+  if (bandsFromFirstPaths)
+    std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
+              << options.Rounds << " paths.\n";
 
   if (report) WriteReportFile(options, run, result, list.Kind, rng, regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
@@ -458,8 +406,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (options.Json) {
     nlohmann::ordered_json j = AggregateJson(aggregate, seed);
     if (riskAnswers)
-      AddRiskJson(j, result, risk, list.Values.size(),
-                  bandPaths < options.Rounds ? bandPaths : 0);
+      AddRiskJson(j, result, risk, list.Values.size(), bandsFromFirstPaths ? bandPaths : 0);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);

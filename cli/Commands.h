@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/RiskSettingsText.h"
 #include "import/Regional.h"
 
 namespace orvel::cli {
@@ -47,18 +48,9 @@ struct TSimulateOptions {
   std::string Column;    // a CSV export's column to read; empty: the program chooses
   bool Risk = false;     // the risk answers in the output and the report
   bool Quiet = false;    // no progress bar, even on a terminal
-  // The risk settings as given, numbers read under the regional separators;
-  // empty: the default.
-  std::string RuinBalance;
-  std::string RuinDrawdown;  // percent
-  bool StopAtRuin = false;
-  std::string BlockSize;  // a whole number, or "auto"
-  bool Compounding = false;
-  std::string Skip;        // percent
-  std::string Cost;
-  std::string Goal;
-  std::string Confidence;  // levels separated by ";" (or "," where it is no decimal separator)
-  std::string BandsCsv;    // empty: no bands file
+  // The risk settings as given, numbers read under the regional separators.
+  TRiskSettingsText RiskText;
+  std::string BandsCsv;  // empty: no bands file
 };
 
 // The balance bands of a run that keeps no path come from its first this

@@ -110,33 +110,34 @@ int Run(int argc, char** argv) {
                 "the risk analysis with the settings, the seed and the fan chart. Any risk "
                 "setting away from its default adds them to the summary too");
 
+  std::string confidence;
   const char* riskGroup = "Risk settings (numbers under the regional separators)";
-  sim->add_option("--ruin-balance", simulate.RuinBalance,
+  sim->add_option("--ruin-balance", simulate.RiskText.RuinBalance,
                   "A path is ruined when a balance falls below this (default 0)")
       ->group(riskGroup);
-  sim->add_option("--ruin-drawdown", simulate.RuinDrawdown,
+  sim->add_option("--ruin-drawdown", simulate.RiskText.RuinDrawdown,
                   "A path is also ruined when a balance falls this percentage or more below the "
                   "highest balance before it (above 0, at most 100)")
       ->group(riskGroup);
-  sim->add_flag("--stop-at-ruin", simulate.StopAtRuin,
+  sim->add_flag("--stop-at-ruin", simulate.RiskText.StopAtRuin,
                 "A ruined path trades no more; its balance stays where ruin found it")
       ->group(riskGroup);
-  sim->add_option("--block-size", simulate.BlockSize,
+  sim->add_option("--block-size", simulate.RiskText.BlockSize,
                   "With --replacement: runs of this many consecutive trades (1 to the number of "
                   "trades), or auto for the cube root of the number of trades, rounded up")
       ->group(riskGroup);
-  sim->add_flag("--compounding", simulate.Compounding,
+  sim->add_flag("--compounding", simulate.RiskText.Compounding,
                 "Trades as returns of the original series' balance before each; paths compound")
       ->group(riskGroup);
-  sim->add_option("--skip", simulate.Skip,
+  sim->add_option("--skip", simulate.RiskText.Skip,
                   "Each random path misses each trade with this chance, in percent (0 up to 100)")
       ->group(riskGroup);
-  sim->add_option("--cost", simulate.Cost, "Taken off every trade first, in every path")
+  sim->add_option("--cost", simulate.RiskText.Cost, "Taken off every trade first, in every path")
       ->group(riskGroup);
-  sim->add_option("--goal", simulate.Goal,
+  sim->add_option("--goal", simulate.RiskText.Goal,
                   "Also report the probability of reaching this balance before any ruin")
       ->group(riskGroup);
-  sim->add_option("--confidence", simulate.Confidence,
+  sim->add_option("--confidence", confidence,
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
       ->group(riskGroup);
@@ -162,6 +163,7 @@ int Run(int argc, char** argv) {
     return ExitUsage;
   }
   simulate.WithReplacement = with->count() > 0;
+  if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
   if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
 
   TRegionalSettings regional = SystemRegionalSettings();

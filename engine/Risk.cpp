@@ -332,36 +332,6 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
   return problems;
 }
 
-std::string_view RiskFlag(TRiskField field) {
-  switch (field) {
-    case TRiskField::RuinBalance:
-      return "--ruin-balance";
-    case TRiskField::RuinDrawdown:
-      return "--ruin-drawdown";
-    case TRiskField::BlockSize:
-      return "--block-size";
-    case TRiskField::Skip:
-      return "--skip";
-    case TRiskField::Cost:
-      return "--cost";
-    case TRiskField::Goal:
-      return "--goal";
-    case TRiskField::Confidence:
-      return "--confidence";
-  }
-  return {};
-}
-
-std::string CheckRiskSettings(const TRiskSettings& s, std::size_t tradeCount) {
-  const std::vector<TRiskProblem> problems = CheckRiskFields(s, tradeCount);
-  if (problems.empty()) return {};
-  const TRiskProblem& first = problems.front();
-  std::string message = std::string(RiskFlag(first.Field)) + " " + first.Reason;
-  // On the command line the size may also be the word "auto".
-  if (first.Field == TRiskField::BlockSize) message.insert(message.rfind("; got"), ", or auto");
-  return message;
-}
-
 std::int32_t AutoBlockSize(std::size_t tradeCount) {
   if (tradeCount == 0) return 1;
   auto block = static_cast<std::int32_t>(std::ceil(std::cbrt(static_cast<double>(tradeCount))));

@@ -51,13 +51,6 @@ struct TRiskProblem {
 std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& settings,
                                           std::optional<std::size_t> tradeCount);
 
-// The command-line flag that sets `field`: "--ruin-drawdown".
-std::string_view RiskFlag(TRiskField field);
-
-// The first wrong setting and why, naming the command line's flag; empty
-// when all are valid. `tradeCount` bounds the block size.
-std::string CheckRiskSettings(const TRiskSettings& settings, std::size_t tradeCount);
-
 // The automatic block length: ceil(n^(1/3)) for n trades. n^(1/3) is the
 // rate at which the optimal block length of the circular block bootstrap
 // grows with the sample size (Politis, D. N. and White, H. (2004),

@@ -2,13 +2,21 @@
 
 #include <tbb/task_group.h>
 
+#include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/PathRun.h"
 
 namespace orvel {
+
+std::int64_t BandPathCount(const TSimulationOptions& options) {
+  if (!options.ComputeBands || options.Rounds <= 0) return 0;
+  const std::int64_t rounds = options.Rounds;
+  return options.BandPaths > 0 ? std::min(options.BandPaths, rounds) : rounds;
+}
 
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng) {
@@ -18,7 +26,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   if (!list.empty() && options.Rounds > 0) rng.Reseed();
   run.Seed = rng.LastSeed();
 
-  const TRiskSettings& risk = options.Risk;
+  const TRiskSettings& risk = run.Settings = options.Risk;
   // What every path draws from: the trades net of the cost, as returns of
   // the original series when compounding (RunOutOfRange has refused a series
   // whose returns mean nothing).
@@ -29,6 +37,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   if (risk.Compounding) {
     std::string problem;
     trades = returns = CompoundingReturns(trades, options.InitialBalance, problem);
+    if (!problem.empty()) throw std::invalid_argument(problem);
   }
   TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement,
                      run.Seed};
@@ -38,15 +47,32 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   recipe.StopAtRuin = risk.StopAtRuin;
   recipe.Rules = risk.PathRules();
 
-  TPathRunResult drawn = RunPaths(recipe, options.KeepPaths, options.PathSink, options.Control);
+  // A run that keeps no path holds its first paths for the bands as they
+  // are handed over, in row order: every path draws from its own stream, so
+  // they are a uniform sample.
+  const auto bandPaths = static_cast<std::size_t>(BandPathCount(options));
+  TDouble2DArray bandRows;
+  TPathSink sink = options.PathSink;
+  if (bandPaths > 0 && !options.KeepPaths) {
+    bandRows.reserve(bandPaths);
+    sink = [&](std::span<const double> path) {
+      if (options.PathSink) options.PathSink(path);
+      if (bandRows.size() < bandPaths) bandRows.emplace_back(path.begin(), path.end());
+    };
+  }
+  TPathRunResult drawn = RunPaths(recipe, options.KeepPaths, sink, options.Control);
   run.Paths = std::make_shared<const TDouble2DArray>(std::move(drawn.Paths));
   run.Summaries = std::move(drawn.Summaries);
 
   // The bands read the paths alone, so they are worked out on other cores
   // while this thread picks the subsets and aggregates.
   tbb::task_group bands;
-  if (options.ComputeBands && options.KeepPaths)
-    bands.run([&run] { run.Bands = ComputeBalanceBands(*run.Paths); });
+  if (bandPaths > 0) {
+    bands.run([&] {
+      run.Bands = options.KeepPaths ? ComputeBalanceBands(*run.Paths, bandPaths)
+                                    : ComputeBalanceBands(bandRows);
+    });
+  }
   if (options.SelectDisplaySubsets && options.KeepPaths) {
     const TDouble2DArray& paths = *run.Paths;
     run.Subsets.Paths5 = SelectDisplayPaths(paths, run.Summaries, 5, rng);

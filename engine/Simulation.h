@@ -33,9 +33,16 @@ struct TSimulationOptions {
   TRunControl* Control = nullptr;
   // The risk settings; at their defaults, the first statistics exactly.
   TRiskSettings Risk;
-  // The balance bands of a fan chart, from the kept paths.
+  // The balance bands of a fan chart: from the first BandPaths paths (all
+  // when 0), the kept ones, or those held for the bands as they are drawn
+  // when the run keeps none (then BandPaths bounds the memory they take).
   bool ComputeBands = false;
+  std::int64_t BandPaths = 0;
 };
+
+// The paths the bands of a run are taken from: none without bands, else
+// BandPaths of the run's paths (all when 0).
+std::int64_t BandPathCount(const TSimulationOptions& options);
 
 // The samples of the path chart, each holding the row with the run's lowest
 // balance, the row with its highest, random rows and the original series
@@ -57,6 +64,7 @@ struct TSimulationRun {
   TMC_Aggregate Aggregate;
   TRiskAggregate Risk;     // confidence table, time under water, ranks, goal
   TBalanceBands Bands;     // empty unless asked for
+  TRiskSettings Settings;  // the risk settings the paths were drawn by
   std::uint64_t Seed = 0;  // the seed the paths were drawn with
 };
 
@@ -68,12 +76,15 @@ struct TSimulationRun {
 // rules), selects the display subsets in the order 5, 10, 30, 50, 100 (each
 // reseeding `rng`) and aggregates the summaries, with the risk figures and,
 // when asked, the balance bands (on other cores, beside the subsets and the
-// aggregate: they read the paths alone). A path depends on the seed and its index alone, so the run is
-// the same whatever the number of cores. The subsets take every path's
-// extremes from its summary rather than from another pass over the store.
-// `rng` is left where the last draw left it, so the path chart's colours
-// follow from it. Throws TRunCancelled, having drawn no subset, when
-// options.Control asks it to stop.
+// aggregate: they read the paths alone; a run that keeps no path holds its
+// first BandPaths paths for them). A path depends on the seed and its index
+// alone, so the run is the same whatever the number of cores. The subsets
+// take every path's extremes from its summary rather than from another pass
+// over the store. `rng` is left where the last draw left it, so the path
+// chart's colours follow from it. Throws TRunCancelled, having drawn no
+// subset, when options.Control asks it to stop, and std::invalid_argument
+// when the trades cannot compound (CompoundingReturns; PrepareRun refuses
+// such a run).
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng);
 

@@ -84,13 +84,14 @@ TEST_F(Cli, WrongRiskValuesAreBadUsageNamingTheFlag) {
       {{"--replacement", "--block-size", "0"}, "--block-size"},
       {{"--replacement", "--block-size", "361"}, "--block-size"},
       {{"--replacement", "--block-size", "2.5"}, "--block-size"},
-      {{"--block-size", "5"}, "--replacement"},
-      {{"--block-size", "auto"}, "--replacement"},
+      {{"--block-size", "5"}, "--block-size applies to draws with replacement only"},
+      {{"--block-size", "auto"}, "--block-size applies to draws with replacement only"},
       {{"--skip", "100"}, "--skip"},
       {{"--cost", "1e999"}, "--cost"},
       {{"--goal", "x"}, "--goal"},
       {{"--confidence", "50,100"}, "--confidence"},
-      {{"--confidence", "50,,90"}, "--confidence"},
+      {{"--confidence", " ; "}, "--confidence"},
+      {{"--confidence", "50;75,9x"}, "--confidence"},
   };
   for (const TCase& c : cases) {
     std::vector<std::string> args = {"simulate", kSample, "--rounds", "20"};
@@ -99,6 +100,57 @@ TEST_F(Cli, WrongRiskValuesAreBadUsageNamingTheFlag) {
     EXPECT_EQ(run.Status, 2) << c.Flags[c.Flags.size() - 2] << ' ' << c.Flags.back();
     EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Out.empty()) << run.Out;
+  }
+}
+
+// The flags' texts are read as the settings dialog reads its fields; the
+// messages name the flag, and the block size's word for automatic.
+TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
+  struct TCase {
+    std::vector<std::string> Flags;
+    std::vector<double> Levels;  // empty: refused with Message
+    std::string Message;
+  };
+  const std::vector<std::string> comma = {"--decimal-separator", ",", "--thousands-separator", "."};
+  auto with = [](std::vector<std::string> flags, const std::vector<std::string>& more) {
+    flags.insert(flags.end(), more.begin(), more.end());
+    return flags;
+  };
+  const TCase cases[] = {
+      {{"--confidence", "50;75,90"}, {50, 75, 90}, ""},
+      {{"--confidence", "50, 75 ,;90"}, {50, 75, 90}, ""},
+      {with({"--confidence", "50;97,5"}, comma), {50, 97.5}, ""},
+      {{"--cost", "1,5"},
+       {},
+       "--cost must be a number (decimal separator \".\", no thousands separator); got "
+       "\"1,5\"."},
+      {{"--replacement", "--block-size", "361"},
+       {},
+       "--block-size must be a whole number from 1 to the number of trades (20), or auto; "
+       "got 361."},
+      {{"--replacement", "--block-size", "five"},
+       {},
+       "--block-size must be a whole number or auto; got \"five\"."},
+      {{"--confidence", "50;100"},
+       {},
+       "--confidence levels must each lie strictly between 0 and 100; got 100."},
+  };
+  // Whole amounts read under either decimal separator.
+  const std::string list = WriteWholeList("whole.csv");
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"simulate", list, "--rounds", "20", "--json"};
+    args.insert(args.end(), c.Flags.begin(), c.Flags.end());
+    const TRun run = Run(args);
+    if (c.Levels.empty()) {
+      EXPECT_EQ(run.Status, 2) << c.Message;
+      EXPECT_NE(run.Err.find(c.Message + "\n"), std::string::npos) << run.Err;
+      continue;
+    }
+    ASSERT_EQ(run.Status, 0) << c.Flags[1] << ": " << run.Err;
+    const auto json = nlohmann::json::parse(run.Out);
+    std::vector<double> levels;
+    for (const auto& row : json["Confidence"]) levels.push_back(row["Level"].get<double>());
+    EXPECT_EQ(levels, c.Levels) << c.Flags[1];
   }
 }
 

@@ -137,36 +137,39 @@ TEST(AutoBlockSize, IsTheCubeRootRoundedUp) {
   for (const auto& [trades, block] : cases) EXPECT_EQ(AutoBlockSize(trades), block) << trades;
 }
 
-TEST(CheckRiskSettings, NamesTheFlagOfEachWrongValue) {
+TEST(CheckRiskFields, NamesTheFieldOfEachWrongValue) {
   struct TCase {
-    const char* Flag;
+    TRiskField Field;
     void (*Spoil)(TRiskSettings&);
   };
   const TCase cases[] = {
-      {"--ruin-drawdown", [](TRiskSettings& s) { s.RuinDrawdownPct = 0; }},
-      {"--ruin-drawdown", [](TRiskSettings& s) { s.RuinDrawdownPct = 100.5; }},
-      {"--block-size", [](TRiskSettings& s) { s.BlockSize = 0; }},
-      {"--block-size", [](TRiskSettings& s) { s.BlockSize = 41; }},
-      {"--skip", [](TRiskSettings& s) { s.SkipPct = 100; }},
-      {"--skip", [](TRiskSettings& s) { s.SkipPct = -1; }},
-      {"--cost", [](TRiskSettings& s) { s.Cost = std::numeric_limits<double>::infinity(); }},
-      {"--confidence",
+      {TRiskField::RuinDrawdown, [](TRiskSettings& s) { s.RuinDrawdownPct = 0; }},
+      {TRiskField::RuinDrawdown, [](TRiskSettings& s) { s.RuinDrawdownPct = 100.5; }},
+      {TRiskField::BlockSize, [](TRiskSettings& s) { s.BlockSize = 0; }},
+      {TRiskField::BlockSize, [](TRiskSettings& s) { s.BlockSize = 41; }},
+      {TRiskField::Skip, [](TRiskSettings& s) { s.SkipPct = 100; }},
+      {TRiskField::Skip, [](TRiskSettings& s) { s.SkipPct = -1; }},
+      {TRiskField::Cost,
+       [](TRiskSettings& s) { s.Cost = std::numeric_limits<double>::infinity(); }},
+      {TRiskField::Confidence,
        [](TRiskSettings& s) {
          s.ConfidenceLevels = {50, 100};
        }},
-      {"--confidence", [](TRiskSettings& s) { s.ConfidenceLevels = {0}; }},
+      {TRiskField::Confidence, [](TRiskSettings& s) { s.ConfidenceLevels = {0}; }},
   };
-  EXPECT_EQ(CheckRiskSettings(TRiskSettings{}, 40), "");
+  EXPECT_TRUE(CheckRiskFields(TRiskSettings{}, 40).empty());
   for (const TCase& c : cases) {
     TRiskSettings settings;
     c.Spoil(settings);
-    const std::string message = CheckRiskSettings(settings, 40);
-    EXPECT_EQ(message.rfind(c.Flag, 0), 0u) << c.Flag << ": " << message;
+    const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Field, c.Field) << problems[0].Reason;
   }
   TRiskSettings fullRuin;
   fullRuin.RuinDrawdownPct = 100;
   fullRuin.BlockSize = 40;
-  EXPECT_EQ(CheckRiskSettings(fullRuin, 40), "") << "100 % and a block of the whole list are fine";
+  EXPECT_TRUE(CheckRiskFields(fullRuin, 40).empty())
+      << "100 % and a block of the whole list are fine";
 }
 
 // The settings dialog shows every wrong field at once, beside the field,
@@ -201,10 +204,6 @@ TEST(CheckRiskFields, BoundsTheBlockSizeByTheListOnlyOnceThereIsOne) {
   TRiskSettings automatic = none;
   automatic.AutoBlockSize = true;
   EXPECT_TRUE(CheckRiskFields(automatic, 40).empty()) << "an automatic size ignores the number";
-  // The command line's message names the flag and its word for automatic.
-  EXPECT_EQ(CheckRiskSettings(big, 40),
-            "--block-size must be a whole number from 1 to the number of trades (40), or auto; "
-            "got 500.");
 }
 
 TEST(AggregateRisk, ConfidenceTableUsesThePercentileRuleOfTheAggregate) {

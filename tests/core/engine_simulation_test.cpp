@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,55 @@ TEST(Simulate, ThePathSinkGetsEveryPathInRowOrder) {
     if (keepPaths) {
       EXPECT_EQ(*run.Paths, expected);
     }
+  }
+}
+
+// The bands of a run come from its first BandPaths paths, whether the run
+// keeps its paths or holds those few for the bands alone; a path sink still
+// gets every path.
+TEST(Simulate, TakesTheBandsFromItsFirstPathsKeptOrNot) {
+  const TDoubleDynArray list = Trades(200, 3);
+  TRandom rng(TRandom::FixedSeed(17));
+  const TDouble2DArray paths = GeneratePaths(list, 120, 10000, true, rng);
+  struct TCase {
+    bool KeepPaths;
+    std::int64_t BandPaths;
+    std::size_t Expected;  // rows the bands are taken from
+  };
+  for (const TCase& c : {TCase{true, 0, 120}, TCase{true, 50, 50}, TCase{false, 50, 50},
+                         TCase{false, 500, 120}, TCase{false, 0, 120}}) {
+    SCOPED_TRACE(std::string(c.KeepPaths ? "kept" : "not kept") + ", at most " +
+                 std::to_string(c.BandPaths));
+    TSimulationOptions options;
+    options.Rounds = 120;
+    options.WithReplacement = true;
+    options.KeepPaths = c.KeepPaths;
+    options.ComputeBands = true;
+    options.BandPaths = c.BandPaths;
+    std::size_t sunk = 0;
+    options.PathSink = [&sunk](std::span<const double>) { ++sunk; };
+    const TSimulationRun run = RunWith(list, options, 17);
+    const TBalanceBands expected = ComputeBalanceBands(paths, c.Expected);
+    EXPECT_EQ(run.Bands.PathCount, c.Expected);
+    EXPECT_EQ(run.Bands.P5, expected.P5);
+    EXPECT_EQ(run.Bands.P50, expected.P50);
+    EXPECT_EQ(run.Bands.P95, expected.P95);
+    EXPECT_EQ(sunk, 120u);
+    EXPECT_EQ(run.Paths->empty(), !c.KeepPaths);
+  }
+}
+
+TEST(Simulate, RefusesTradesThatCannotCompound) {
+  TSimulationOptions options;
+  options.Rounds = 10;
+  options.InitialBalance = 100;
+  options.Risk.Compounding = true;
+  TRandom rng(TRandom::FixedSeed(1));
+  try {
+    Simulate(TDoubleDynArray{50, -150, 10}, options, rng);
+    FAIL() << "a run on a series that reaches zero started";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("before trade 3"), std::string::npos) << e.what();
   }
 }
 

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t rest = at + 8 > size ? size - at : 0;
   options.Risk = RiskSettingsFrom({data + at, rest}, balance);
   options.ComputeBands = (data[0] & 0x40) != 0;
-  if (!orvel::CheckRiskSettings(options.Risk, list.size()).empty()) return 0;
+  if (!orvel::CheckRiskFields(options.Risk, list.size()).empty()) return 0;
 
   if (!orvel::RunOutOfRange(list, options).empty()) return 0;
   orvel::TRandom rng(orvel::TRandom::FixedSeed(data[0]));

@@ -43,9 +43,9 @@ TEST_F(StartCommand, DrawsAHundredLinesOfTheRunAndEveryDrawdownChart) {
   ClickStart();
 
   const TMainState& state = form().State;
-  ASSERT_EQ(state.SimPaths->size(), 500u);
-  EXPECT_EQ(state.SimAggregate.SimCount, 500);
-  EXPECT_EQ(state.DisplayPathsMax, state.SimPaths) << "Max designates the run's own paths";
+  ASSERT_EQ(state.SimPaths()->size(), 500u);
+  EXPECT_EQ(state.SimAggregate().SimCount, 500);
+  EXPECT_EQ(state.DisplayPathsMax(), state.SimPaths()) << "Max designates the run's own paths";
   EXPECT_TRUE(state.PathChartReady);
 
   TChart* chart1 = form().Chart1;
@@ -55,10 +55,10 @@ TEST_F(StartCommand, DrawsAHundredLinesOfTheRunAndEveryDrawdownChart) {
   EXPECT_FALSE(chart1->Series(1)->visible()) << "Mean Line starts unchecked";
   EXPECT_EQ(Values(chart1->Series(0)), (std::vector<double>{10000, 10000}));
   EXPECT_EQ(Values(chart1->Series(1)),
-            (std::vector<double>{10000, state.SimAggregate.MeanEndBalance}));
+            (std::vector<double>{10000, state.SimAggregate().MeanEndBalance}));
   for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(Values(chart1->Series(i + 2)), state.DisplayPaths100[i]) << "line " << i;
-  EXPECT_EQ(Values(chart1->Series(101)), state.SimPaths->back()) << "the original series last";
+    ASSERT_EQ(Values(chart1->Series(i + 2)), state.DisplayPaths100()[i]) << "line " << i;
+  EXPECT_EQ(Values(chart1->Series(101)), state.SimPaths()->back()) << "the original series last";
 
   EXPECT_EQ(form().Button2->text(), "Start");
   EXPECT_EQ(form().Button2->font().pointSize(), 15);
@@ -73,7 +73,7 @@ TEST_F(StartCommand, DrawsAHundredLinesOfTheRunAndEveryDrawdownChart) {
   for (const auto& c : drawdowns) {
     SCOPED_TRACE(c.chart->TitleText().toStdString());
     std::vector<double> values;
-    for (const orvel::TMC_Summary& s : state.SimSummaries) values.push_back(s.*c.field);
+    for (const orvel::TMC_Summary& s : state.SimSummaries()) values.push_back(s.*c.field);
     const orvel::TDistribution d = orvel::BuildDistribution(values);
     ASSERT_EQ(c.chart->SeriesCount(), 2);
     EXPECT_EQ(Keys(c.chart->Series(0)), d.X);
@@ -99,7 +99,8 @@ TEST_F(StartCommand, WithReplacementDrawsTheEndBalanceDistributionAndHidesTheNot
   EXPECT_EQ(chart2->Series(0)->name(), "Histogram");
   EXPECT_EQ(chart2->Series(1)->name(), "Normal Fit");
   std::vector<double> endBalances;
-  for (const orvel::TMC_Summary& s : form().State.SimSummaries) endBalances.push_back(s.EndBalance);
+  for (const orvel::TMC_Summary& s : form().State.SimSummaries())
+    endBalances.push_back(s.EndBalance);
   EXPECT_EQ(Keys(chart2->Series(0)), orvel::BuildDistribution(endBalances).X);
 
   // Back to a permutation run: the chart is emptied and the notice returns.
@@ -114,7 +115,7 @@ TEST_F(StartCommand, MaxShowsEveryPathOfTheRunInOrder) {
   form().ComboBox3->setCurrentText(QStringLiteral("Max"));
   form().BuildPathChart();
   TChart* chart1 = form().Chart1;
-  const orvel::TDouble2DArray& paths = *form().State.SimPaths;
+  const orvel::TDouble2DArray& paths = *form().State.SimPaths();
   ASSERT_EQ(chart1->SeriesCount(), 502);
   EXPECT_EQ(chart1->TitleText(), "MonteCarlo Simulation [301 Entry] [Displayed line 500/500]");
   for (int i = 0; i < 500; ++i) ASSERT_EQ(Values(chart1->Series(i + 2)), paths[i]) << "line " << i;
@@ -143,7 +144,7 @@ TEST_F(StartCommand, AnUnreadableRoundCountStopsTheRunBeforeAnythingChanges) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "'many' is not a valid integer value");
   }
-  EXPECT_TRUE(form().State.SimPaths->empty());
+  EXPECT_TRUE(form().State.SimPaths()->empty());
   EXPECT_EQ(form().Button2->text(), "START");
   EXPECT_EQ(form().Chart1->SeriesCount(), 1) << "the design series is still there";
 }
@@ -158,8 +159,8 @@ TEST_F(StartCommand, ARunWhosePathsCannotFitInMemoryIsRefusedBeforeAnythingChang
     EXPECT_NE(std::string(e.what()).find("This run would need about"), std::string::npos)
         << e.what();
   }
-  EXPECT_TRUE(form().State.SimPaths->empty()) << "no store is replaced";
-  EXPECT_EQ(form().State.SimAggregate.SimCount, 0);
+  EXPECT_TRUE(form().State.SimPaths()->empty()) << "no store is replaced";
+  EXPECT_EQ(form().State.SimAggregate().SimCount, 0);
   EXPECT_EQ(form().Button2->text(), "START");
 }
 
@@ -168,8 +169,8 @@ TEST_F(StartCommand, ARunWhosePathsCannotFitInMemoryIsRefusedBeforeAnythingChang
 TEST_F(StartCommand, TradesTooLargeToSimulateAreRefusedAndTheLastRunStays) {
   form().ComboBox1->setCurrentText(QStringLiteral("100"));
   form().Button2Click();
-  const orvel::TMC_Aggregate last = form().State.SimAggregate;
-  const auto paths = form().State.SimPaths;
+  const orvel::TMC_Aggregate last = form().State.SimAggregate();
+  const auto paths = form().State.SimPaths();
 
   window.Load(orvel::TDoubleDynArray(25, 1e308));
   try {
@@ -179,8 +180,8 @@ TEST_F(StartCommand, TradesTooLargeToSimulateAreRefusedAndTheLastRunStays) {
     EXPECT_NE(std::string(e.what()).find("too large to simulate"), std::string::npos)
         << e.what();
   }
-  EXPECT_EQ(form().State.SimPaths, paths) << "no store is replaced";
-  EXPECT_EQ(form().State.SimAggregate.MeanEndBalance, last.MeanEndBalance);
+  EXPECT_EQ(form().State.SimPaths(), paths) << "no store is replaced";
+  EXPECT_EQ(form().State.SimAggregate().MeanEndBalance, last.MeanEndBalance);
   EXPECT_EQ(form().SumTable1->item(2, 1)->text().toStdString().find("INF"), std::string::npos);
 }
 
@@ -189,8 +190,8 @@ TEST_F(StartCommand, AnUnreadableInitialBalanceRunsFromTenThousand) {
   form().ComboBox2->setCurrentText(QStringLiteral("plenty"));
   form().ComboBox1->setCurrentText(QStringLiteral("100"));
   form().Button2Click();
-  EXPECT_EQ(form().State.SimAggregate.InitialBalance, 10000);
-  EXPECT_EQ(form().State.SimAggregate.SimCount, 100);
+  EXPECT_EQ(form().State.SimAggregate().InitialBalance, 10000);
+  EXPECT_EQ(form().State.SimAggregate().SimCount, 100);
   EXPECT_EQ(Values(form().Chart1->Series(0)), (std::vector<double>{10000, 10000}));
 }
 

@@ -188,8 +188,8 @@ TEST_F(TDisplayOptionsTest, HidingTheSummaryTableWidensTheChartPagesByThePanelWi
 
 TEST_F(TDisplayOptionsTest, DisplayedLinesRedrawTheStoredSubsetsInNewColours) {
   Window.Run();
-  const auto simPaths = Form.State.SimPaths;
-  const orvel::TDouble2DArray subset5 = Form.State.DisplayPaths5;
+  const auto simPaths = Form.State.SimPaths();
+  const orvel::TDouble2DArray subset5 = Form.State.DisplayPaths5();
 
   auto expectRows = [&](const orvel::TDouble2DArray& rows) {
     ASSERT_EQ(Form.Chart1->SeriesCount(), static_cast<int>(rows.size()) + 2);
@@ -215,8 +215,8 @@ TEST_F(TDisplayOptionsTest, DisplayedLinesRedrawTheStoredSubsetsInNewColours) {
   expectRows(subset5);
   EXPECT_NE(colours(), first) << "a rebuild draws new colours";
 
-  EXPECT_EQ(Form.State.SimPaths, simPaths) << "the options must not touch the run";
-  EXPECT_EQ(Form.State.DisplayPaths5, subset5);
+  EXPECT_EQ(Form.State.SimPaths(), simPaths) << "the options must not touch the run";
+  EXPECT_EQ(Form.State.DisplayPaths5(), subset5);
 }
 
 // The reference lines belong to the run on the chart: a new "Initial
@@ -224,8 +224,8 @@ TEST_F(TDisplayOptionsTest, DisplayedLinesRedrawTheStoredSubsetsInNewColours) {
 // chart is redrawn for another number of lines or another width.
 TEST_F(TDisplayOptionsTest, ARebuildDrawsTheReferenceLinesOfTheRunNotOfTheControls) {
   Window.Run();  // at the design balance, 10000
-  ASSERT_EQ(Form.State.SimAggregate.InitialBalance, 10000);
-  const double mean = Form.State.SimAggregate.MeanEndBalance;
+  ASSERT_EQ(Form.State.SimAggregate().InitialBalance, 10000);
+  const double mean = Form.State.SimAggregate().MeanEndBalance;
 
   Choose(Form.ComboBox2, QStringLiteral("100"));
   for (const char* lines : {"5", "Max"}) {

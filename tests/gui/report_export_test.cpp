@@ -101,7 +101,7 @@ TEST_F(ReportFile, HoldsTheWholeDocumentAndTheChartSnapshot) {
   Upload(QStringLiteral("trades.csv"), 40);
   form_->Button2Click();
   const QString path = Path(QStringLiteral("report.html"));
-  BuildHtmlReport(form_->Chart1, form_->State.SimAggregate, path, kTitle,
+  BuildHtmlReport(form_->Chart1, form_->State.SimAggregate(), path, kTitle,
                   QStringLiteral("Source: [trades.csv] (CSV)"), form_->Regional);
 
   const std::string bytes = ReadBytes(path);
@@ -110,16 +110,16 @@ TEST_F(ReportFile, HoldsTheWholeDocumentAndTheChartSnapshot) {
   EXPECT_NE(bytes.find("<div class=\"sub\">Source: [trades.csv] (CSV)</div>\r\n"),
             std::string::npos);
   // The document's text is exactly the report lines around this snapshot.
-  const std::string expected = orvel::JoinReportLines(
-      orvel::ReportLines(form_->State.SimAggregate, kTitle.toStdString(),
-                         "Source: [trades.csv] (CSV)", ImageDataOf(bytes).toStdString(),
-                         form_->Regional));
+  const std::string expected = orvel::JoinReportLines(orvel::ReportLines(
+      form_->State.SimAggregate(), kTitle.toStdString(), "Source: [trades.csv] (CSV)",
+      ImageDataOf(bytes).toStdString(), form_->Regional));
   EXPECT_TRUE(bytes == expected) << "the file differs from the report's lines";
 }
 
 TEST_F(ReportFile, ExportWithNoListLoadedOnlySaysSo) {
   form_->MenuItem9Click();
-  EXPECT_EQ(prompts_.Messages, std::vector<QString>{QStringLiteral("Invalid file data to export!")});
+  EXPECT_EQ(prompts_.Messages,
+            std::vector<QString>{QStringLiteral("Invalid file data to export!")});
   EXPECT_TRUE(prompts_.SaveRequests.empty()) << "no dialog without a list";
   EXPECT_TRUE(prompts_.OpenedUrls.empty());
 }
@@ -196,7 +196,7 @@ TEST_P(ReportFileUnwritable, IsAnErrorNamingThePath) {
   const QString target = Path(QString::fromUtf8(GetParam().Target));
 
   try {
-    BuildHtmlReport(form_->Chart1, form_->State.SimAggregate, target, kTitle, QString(),
+    BuildHtmlReport(form_->Chart1, form_->State.SimAggregate(), target, kTitle, QString(),
                     form_->Regional);
     ADD_FAILURE() << "no error for " << target.toStdString();
   } catch (const orvel::TFileError& e) {
@@ -240,7 +240,7 @@ TEST_F(ReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {
   prompts_.OpenedUrls.clear();
 
   WithFileSizeLimit(16 * 1024, [&] {
-    EXPECT_THROW(BuildHtmlReport(form_->Chart1, form_->State.SimAggregate, path, kTitle,
+    EXPECT_THROW(BuildHtmlReport(form_->Chart1, form_->State.SimAggregate(), path, kTitle,
                                  QStringLiteral("Source: [other.csv] (CSV)"), form_->Regional),
                  orvel::TFileError);
   });

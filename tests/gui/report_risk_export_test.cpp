@@ -137,9 +137,9 @@ TEST_F(RiskReportFile, ShowsTheSettingsOfTheRunNotOfTheNextOne) {
   form_->MenuItem21Click();
   const std::string risk = ReadBytes(path);
   EXPECT_NE(risk.find("<tr><th>Cost per Trade</th><td>3.00</td></tr>"), std::string::npos);
-  ASSERT_TRUE(form_->State.SimSeed.has_value());
+  ASSERT_TRUE(form_->State.SimSeed().has_value());
   EXPECT_NE(
-      risk.find("<tr><th>Seed</th><td>" + std::to_string(*form_->State.SimSeed) + "</td></tr>"),
+      risk.find("<tr><th>Seed</th><td>" + std::to_string(*form_->State.SimSeed()) + "</td></tr>"),
       std::string::npos)
       << "a drawn seed, not marked fixed";
 }
@@ -171,9 +171,9 @@ TEST_F(RiskReportFile, AWriteThatFailsPartWayLeavesTheEarlierReportUntouched) {
   ASSERT_FALSE(good.empty());
 
   orvel::TRiskReport risk;
-  risk.Risk = form_->State.SimRisk;
+  risk.Risk = form_->State.SimRisk();
   WithFileSizeLimit(16 * 1024, [&] {
-    EXPECT_THROW(BuildHtmlReportWithRisk(form_->Chart1, form_->State.SimAggregate, risk, path,
+    EXPECT_THROW(BuildHtmlReportWithRisk(form_->Chart1, form_->State.SimAggregate(), risk, path,
                                          QStringLiteral("Title"), QString(), form_->Regional),
                  orvel::TFileError);
   });

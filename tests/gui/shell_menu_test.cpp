@@ -132,7 +132,7 @@ TEST_F(MenuTest, ResetSelectsOneHundredLinesButTheChartKeepsAllPathsUntilTheNext
   EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("500"));
   EXPECT_EQ(form->Chart1->SeriesCount(), seriesOfTheRun)
       << "the combo boxes' handlers must not run on reset";
-  EXPECT_EQ(form->State.SimPaths->size(), 200u) << "the stored run is untouched";
+  EXPECT_EQ(form->State.SimPaths()->size(), 200u) << "the stored run is untouched";
 }
 
 TEST_F(MenuTest, HowToUseShowsTheHelpTextExactly) {
@@ -208,7 +208,7 @@ TEST_P(InputChoiceTest, FocusesStartWhenItIsEnabledAndRunsNothing) {
   form->ComboBox4->setFocus();
   GetParam().choose(*form);
   EXPECT_EQ(form->focusWidget(), form->Button2);
-  EXPECT_TRUE(form->State.SimPaths->empty()) << "a choice must not start a run";
+  EXPECT_TRUE(form->State.SimPaths()->empty()) << "a choice must not start a run";
   EXPECT_EQ(form->Chart1->SeriesCount(), seriesBefore);
 }
 

@@ -177,7 +177,7 @@ TEST_F(OpenFiles, NoFileIsTakenWhileStartRuns) {
   EXPECT_FALSE(dropped) << "the window took a file while START ran";
   EXPECT_EQ(prompts.Confirms.size(), 1u) << "only the first drop asked";
   EXPECT_EQ(form.State.ProfitLoss.size(), 25u);
-  EXPECT_EQ(form.State.SimPaths->size(), 500u) << "the run of the first list was stored";
+  EXPECT_EQ(form.State.SimPaths()->size(), 500u) << "the run of the first list was stored";
   EXPECT_TRUE(DropFile(second)) << "after the run, drops are taken again";
   EXPECT_EQ(prompts.Confirms.size(), 2u);
   EXPECT_EQ(form.State.ProfitLoss.size(), 40u);
@@ -282,7 +282,7 @@ TEST_F(OpenFiles, F5PressesStartOnlyWhenItIsEnabled) {
   ASSERT_TRUE(form.Button2->isEnabled());
   QTest::keyClick(&form, Qt::Key_F5);
   EXPECT_TRUE(form.State.PathChartReady) << "F5 ran the simulation";
-  EXPECT_EQ(form.State.SimAggregate.SimCount, 500);
+  EXPECT_EQ(form.State.SimAggregate().SimCount, 500);
 }
 
 // ---- The folders the dialogs start in ----

@@ -110,10 +110,10 @@ TEST_F(RiskWindow, TheSpecifiedStatisticsAreThoseOfARunWithoutTheRiskPages) {
   plain.WithReplacement = true;
   orvel::TRandom rng(orvel::TRandom::FixedSeed(31));
   const orvel::TSimulationRun expected = orvel::Simulate(form->State.ProfitLoss, plain, rng);
-  EXPECT_EQ(*form->State.SimPaths, *expected.Paths);
-  EXPECT_EQ(form->State.SimAggregate.MeanEndBalance, expected.Aggregate.MeanEndBalance);
-  EXPECT_EQ(form->State.SimAggregate.DD99, expected.Aggregate.DD99);
-  EXPECT_EQ(form->State.DisplayPaths10, expected.Subsets.Paths10);
+  EXPECT_EQ(*form->State.SimPaths(), *expected.Paths);
+  EXPECT_EQ(form->State.SimAggregate().MeanEndBalance, expected.Aggregate.MeanEndBalance);
+  EXPECT_EQ(form->State.SimAggregate().DD99, expected.Aggregate.DD99);
+  EXPECT_EQ(form->State.DisplayPaths10(), expected.Subsets.Paths10);
 }
 
 TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
@@ -145,9 +145,9 @@ TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
   auto* median = qobject_cast<QCPGraph*>(form->Chart6->Series(4));
   ASSERT_NE(median, nullptr);
   EXPECT_EQ(median->data()->size(), 41);
-  EXPECT_EQ(median->data()->at(40)->value, form->State.SimBands.P50[40]);
+  EXPECT_EQ(median->data()->at(40)->value, form->State.SimBands().P50[40]);
   auto* original = qobject_cast<QCPGraph*>(form->Chart6->Series(5));
-  EXPECT_EQ(original->data()->at(40)->value, form->State.SimPaths->back()[40])
+  EXPECT_EQ(original->data()->at(40)->value, form->State.SimPaths()->back()[40])
       << "the original series is the run's last path";
   ASSERT_EQ(form->Chart7->SeriesCount(), 2);
   EXPECT_EQ(form->Chart7->Series(0)->name(), QStringLiteral("Histogram"));
@@ -215,7 +215,7 @@ TEST_F(RiskWindow, StartRefusesSettingsTheLoadedListCannotTake) {
   EXPECT_EQ(errors.Shown[0],
             QStringLiteral("Simulation settings: Block size must be a whole number from 1 to the "
                            "number of trades (25); got 50."));
-  EXPECT_TRUE(form->State.SimPaths->empty()) << "nothing ran";
+  EXPECT_TRUE(form->State.SimPaths()->empty()) << "nothing ran";
 }
 
 TEST_F(RiskWindow, BlocksWithoutReplacementAreRefusedWithTheWayOut) {
@@ -229,13 +229,14 @@ TEST_F(RiskWindow, BlocksWithoutReplacementAreRefusedWithTheWayOut) {
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   ASSERT_EQ(errors.Shown.size(), 1u);
   EXPECT_EQ(errors.Shown[0],
-            QStringLiteral("Simulation settings: Block size applies to draws with replacement; "
-                           "choose \"Replaced\" or a block size of 1."));
-  EXPECT_TRUE(form->State.SimPaths->empty()) << "nothing ran";
+            QStringLiteral("Simulation settings: Block size applies to draws with replacement "
+                           "only (a shuffle has no blocks): draw with replacement, or set it to "
+                           "1."));
+  EXPECT_TRUE(form->State.SimPaths()->empty()) << "nothing ran";
   form->RadioGroup1->SetItemIndex(0);
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   EXPECT_EQ(errors.Shown.size(), 1u);
-  EXPECT_FALSE(form->State.SimPaths->empty()) << "with replacement the blocks run";
+  EXPECT_FALSE(form->State.SimPaths()->empty()) << "with replacement the blocks run";
 }
 
 TEST_F(RiskWindow, ChangedSettingsShowInTheControllerAndAfterStartInTheStatusBarAndConsole) {
@@ -255,26 +256,26 @@ TEST_F(RiskWindow, ChangedSettingsShowInTheControllerAndAfterStartInTheStatusBar
 
   form->RadioGroup1->SetItemIndex(0);  // blocks are drawn with replacement
   form->Button2Click();
-  ASSERT_TRUE(form->State.SimSeed.has_value());
+  ASSERT_TRUE(form->State.SimSeed().has_value());
   const QString line = QStringLiteral("Run settings: ") + summary + kDot + QStringLiteral("seed ") +
-                       QString::number(*form->State.SimSeed);
+                       QString::number(*form->State.SimSeed());
   EXPECT_EQ(form->Label8->text(), line);
   EXPECT_FALSE(form->Label8->isHidden());
   EXPECT_TRUE(console->isVisible());
   EXPECT_EQ(console->Memo1->toPlainText(), line + QLatin1Char('\n'));
-  EXPECT_EQ(form->State.SimRiskSettings.Cost, 2) << "the run used the settings";
+  EXPECT_EQ(form->State.SimRiskSettings().Cost, 2) << "the run used the settings";
   // The cost comes off every trade of the original series: 20 trades of +28
   // and 20 of -22 from 10000.
-  EXPECT_DOUBLE_EQ(form->State.SimPaths->back().back(), 10000 + 20 * 28 - 20 * 22);
+  EXPECT_DOUBLE_EQ(form->State.SimPaths()->back().back(), 10000 + 20 * 28 - 20 * 22);
 }
 
 TEST_F(RiskWindow, AFixedSeedRepeatsTheRunAndTheLastRunsSeedFillsTheField) {
   Upload(40);
   form->RadioGroup1->SetItemIndex(0);
   form->Button2Click();
-  ASSERT_TRUE(form->State.SimSeed.has_value());
-  const std::uint64_t drawn = *form->State.SimSeed;
-  const orvel::TDouble2DArray first = *form->State.SimPaths;
+  ASSERT_TRUE(form->State.SimSeed().has_value());
+  const std::uint64_t drawn = *form->State.SimSeed();
+  const orvel::TDouble2DArray first = *form->State.SimPaths();
   EXPECT_FALSE(form->State.SimSeedFixed);
 
   Settings([drawn](TSettingsForm& dialog) {
@@ -287,9 +288,9 @@ TEST_F(RiskWindow, AFixedSeedRepeatsTheRunAndTheLastRunsSeedFillsTheField) {
   EXPECT_EQ(form->Label7->text(), QStringLiteral("Seed ") + QString::number(drawn));
 
   form->Button2Click();
-  EXPECT_EQ(*form->State.SimPaths, first) << "the same seed drew other paths";
+  EXPECT_EQ(*form->State.SimPaths(), first) << "the same seed drew other paths";
   form->Button2Click();
-  EXPECT_EQ(*form->State.SimPaths, first);
+  EXPECT_EQ(*form->State.SimPaths(), first);
   EXPECT_TRUE(form->State.SimSeedFixed);
   EXPECT_EQ(form->Label8->text(), QStringLiteral("Run settings: Seed ") + QString::number(drawn));
 }
@@ -325,7 +326,7 @@ TEST_F(RiskWindow, AGoalShowsItsProbabilityOnTheConfidencePage) {
     PressOk(dialog);
   });
   form->Button2Click();
-  ASSERT_TRUE(form->State.SimRisk.ProbGoal.has_value());
+  ASSERT_TRUE(form->State.SimRisk().ProbGoal.has_value());
   EXPECT_TRUE(form->ConfidenceLabel1->text().contains(
       QStringLiteral("Probability of Reaching the Goal (10,100.00): ")))
       << form->ConfidenceLabel1->text().toStdString();
@@ -363,7 +364,7 @@ TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
   chart->repaint();
   const THoverLabel* label = HoverLabelOf(chart);
   ASSERT_TRUE(label->Visible());
-  const orvel::TBalanceBands& bands = form->State.SimBands;
+  const orvel::TBalanceBands& bands = form->State.SimBands();
   const QString expected = QStringLiteral("X=20  P5=%1  P25=%2  P50=%3  P75=%4  P95=%5")
                                .arg(bands.P5[20], 0, 'f', 2)
                                .arg(bands.P25[20], 0, 'f', 2)

@@ -80,16 +80,16 @@ TEST_F(RunningStart, ALongRunKeepsTheWindowAnsweringWithItsControlsOff) {
   EXPECT_TRUE(form.Panel1->isEnabled());
   EXPECT_TRUE(form.menuBar()->isEnabled());
   EXPECT_TRUE(form.Button2->isEnabled());
-  EXPECT_EQ(form.State.SimPaths->size(), 500u) << "the run's results are stored when it returns";
+  EXPECT_EQ(form.State.SimPaths()->size(), 500u) << "the run's results are stored when it returns";
   EXPECT_EQ(form.Chart1->SeriesCount(), 102);
   EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr) << "the progress window stays behind";
 }
 
 TEST_F(RunningStart, CancellingARunLeavesTheEarlierResultsInPlace) {
   form.Button2Click();  // a first, quick run
-  const auto paths = form.State.SimPaths;
-  const orvel::TDouble2DArray subset5 = form.State.DisplayPaths5;
-  const double mean = form.State.SimAggregate.MeanEndBalance;
+  const auto paths = form.State.SimPaths();
+  const orvel::TDouble2DArray subset5 = form.State.DisplayPaths5();
+  const double mean = form.State.SimAggregate().MeanEndBalance;
   const QString title = form.Chart1->TitleText();
   ASSERT_EQ(paths->size(), 500u);
 
@@ -113,10 +113,10 @@ TEST_F(RunningStart, CancellingARunLeavesTheEarlierResultsInPlace) {
   poll.stop();
 
   EXPECT_TRUE(clicked) << "no progress window with a Cancel button appeared";
-  EXPECT_EQ(form.State.SimPaths, paths) << "a cancelled run replaced the paths";
-  EXPECT_EQ(form.State.DisplayPaths5, subset5);
-  EXPECT_EQ(form.State.SimAggregate.MeanEndBalance, mean);
-  EXPECT_EQ(form.State.SimAggregate.SimCount, 500);
+  EXPECT_EQ(form.State.SimPaths(), paths) << "a cancelled run replaced the paths";
+  EXPECT_EQ(form.State.DisplayPaths5(), subset5);
+  EXPECT_EQ(form.State.SimAggregate().MeanEndBalance, mean);
+  EXPECT_EQ(form.State.SimAggregate().SimCount, 500);
   EXPECT_EQ(form.Chart1->TitleText(), title) << "the chart was drawn again";
   EXPECT_TRUE(errors.Shown.empty()) << "cancelling is not an error";
   EXPECT_TRUE(form.Panel1->isEnabled());
@@ -138,7 +138,7 @@ TEST_F(RunningStart, WhatTheEngineThrowsOnItsThreadsReachesTheHandler) {
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "the disk is on fire");
     }
-    EXPECT_TRUE(form.State.SimPaths->empty()) << "no store is replaced";
+    EXPECT_TRUE(form.State.SimPaths()->empty()) << "no store is replaced";
     EXPECT_EQ(form.Button2->text(), QStringLiteral("START"));
     EXPECT_TRUE(form.Panel1->isEnabled());
   }

@@ -13,7 +13,6 @@
 
 #include "app/Unit1.h"
 #include "charts/Chart.h"
-#include "app/SummaryTable.h"
 #include "window_support.h"
 
 namespace {
@@ -55,19 +54,6 @@ class Upload : public ::testing::Test {
     prompts.ConfirmAnswers.push_back(true);
     prompts.OpenAnswers.push_back(path);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-  }
-
-  // Leaves the window as a run would: stores, chart series, table.
-  void FakeRun() {
-    form.State.SimPaths = std::make_shared<const orvel::TDouble2DArray>(
-        orvel::TDouble2DArray{{100, 110, 120}, {100, 90, 95}});
-    form.State.DisplayPathsMax = form.State.SimPaths;
-    form.State.DisplayPaths5 = {{100, 90, 95}};
-    form.State.SimSummaries.resize(2);
-    form.State.SimAggregate.InitialBalance = 100;
-    form.State.SimAggregate.SimCount = 2;
-    FillSummaryTable(form.State.SimAggregate, form.SumTable1, form.Regional);
-    form.Chart1->addGraph()->setData({0, 1, 2}, {100, 110, 120});
   }
 
   QStringList TableTexts() const {
@@ -246,44 +232,47 @@ TEST_F(Upload, AnUnsupportedFileLeavesTheStatusBarOnTheListStillLoaded) {
 
 // ---- What stays and what goes ----
 
-TEST_F(Upload, AShortListEmptiesThePathsButLeavesTheLastRunOnScreen) {
-  UploadFile(files.WriteList(QStringLiteral("good.csv"), 20));
-  FakeRun();
-  const auto displayed5 = form.State.DisplayPaths5;
-  const QStringList table = TableTexts();
-  const int series = form.Chart1->SeriesCount();
+// An upload drops the last run whole, whether the new list can run or not:
+// nothing of it (paths, samples, figures, risk answers, bands, seed) is
+// left to mix with the new list. What is on screen stays until the next
+// START.
+TEST_F(Upload, AnyListDropsTheWholeLastRunButLeavesItOnScreen) {
+  struct TCase {
+    const char* Why;
+    int Trades;
+    bool StartEnabled;
+  };
+  const TCase cases[] = {{"a list too short to run", 19, false}, {"a list that can run", 40, true}};
+  for (const TCase& c : cases) {
+    UploadFile(files.WriteList(QStringLiteral("first.csv"), 20));
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    ASSERT_TRUE(form.State.Run) << c.Why;
+    ASSERT_FALSE(form.State.SimBands().P50.empty()) << c.Why;
+    ASSERT_TRUE(form.State.SimSeed().has_value()) << c.Why;
+    const QStringList table = TableTexts();
+    const int series = form.Chart1->SeriesCount();
+    const int confidenceRows = form.ConfidenceTable1->rowCount();
 
-  UploadFile(files.WriteList(QStringLiteral("short.csv"), 19));
+    UploadFile(files.WriteList(QStringLiteral("second.csv"), c.Trades));
 
-  EXPECT_FALSE(form.Button2->isEnabled());
-  EXPECT_EQ(form.State.ProfitLoss.size(), 19u);
-  ASSERT_TRUE(form.State.SimPaths);
-  EXPECT_TRUE(form.State.SimPaths->empty());
-  EXPECT_EQ(form.State.DisplayPathsMax, form.State.SimPaths)
-      << "the Max display still designates the paths";
-  EXPECT_EQ(form.State.DisplayPaths5, displayed5);
-  EXPECT_EQ(form.State.SimSummaries.size(), 2u);
-  EXPECT_EQ(form.State.SimAggregate.SimCount, 2);
-  EXPECT_EQ(TableTexts(), table);
-  EXPECT_EQ(form.Chart1->SeriesCount(), series);
-}
-
-TEST_F(Upload, AGoodUploadAfterARunLeavesChartsAndTableAlone) {
-  UploadFile(files.WriteList(QStringLiteral("first.csv"), 20));
-  FakeRun();
-  const auto paths = form.State.SimPaths;
-  const QStringList table = TableTexts();
-  const int series = form.Chart1->SeriesCount();
-
-  UploadFile(files.WriteList(QStringLiteral("second.csv"), 40));
-
-  EXPECT_EQ(form.State.ProfitLoss.size(), 40u);
-  EXPECT_TRUE(form.Button2->isEnabled());
-  EXPECT_EQ(form.State.SimPaths, paths) << "the last run's paths are kept";
-  EXPECT_EQ(form.State.DisplayPathsMax, paths);
-  EXPECT_EQ(TableTexts(), table);
-  EXPECT_EQ(form.Chart1->SeriesCount(), series);
-  EXPECT_EQ(form.State.SimAggregate.SimCount, 2);
+    EXPECT_EQ(form.Button2->isEnabled(), c.StartEnabled) << c.Why;
+    EXPECT_EQ(form.State.ProfitLoss.size(), static_cast<std::size_t>(c.Trades)) << c.Why;
+    EXPECT_FALSE(form.State.Run) << c.Why;
+    ASSERT_TRUE(form.State.SimPaths()) << c.Why;
+    EXPECT_TRUE(form.State.SimPaths()->empty()) << c.Why;
+    EXPECT_EQ(form.State.DisplayPathsMax(), form.State.SimPaths())
+        << c.Why << ": the Max display still designates the paths";
+    EXPECT_TRUE(form.State.DisplayPaths5().empty()) << c.Why;
+    EXPECT_TRUE(form.State.DisplayPaths100().empty()) << c.Why;
+    EXPECT_TRUE(form.State.SimSummaries().empty()) << c.Why;
+    EXPECT_EQ(form.State.SimAggregate().SimCount, 0) << c.Why;
+    EXPECT_TRUE(form.State.SimRisk().Confidence.empty()) << c.Why;
+    EXPECT_TRUE(form.State.SimBands().P50.empty()) << c.Why;
+    EXPECT_FALSE(form.State.SimSeed().has_value()) << c.Why;
+    EXPECT_EQ(TableTexts(), table) << c.Why;
+    EXPECT_EQ(form.Chart1->SeriesCount(), series) << c.Why;
+    EXPECT_EQ(form.ConfidenceTable1->rowCount(), confidenceRows) << c.Why;
+  }
 }
 
 TEST_F(Upload, AnUnsupportedFileDisablesStartAndKeepsTheList) {

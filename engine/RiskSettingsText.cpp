@@ -1,0 +1,131 @@
+#include "engine/RiskSettingsText.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "import/Import.h"
+
+namespace orvel {
+namespace {
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
+
+// Reads the settings' texts one field at a time, keeping one reason a field.
+class TReader {
+ public:
+  explicit TReader(const TRegionalSettings& regional) : regional_(regional) {}
+
+  // `value` from a number text; an empty text leaves it as it is.
+  void Number(TRiskField field, std::string_view text, double& value) {
+    text = TrimBlanks(text);
+    if (!text.empty() && !TryParseNumber(text, regional_, value)) NotANumber(field, text);
+  }
+
+  void Number(TRiskField field, std::string_view text, std::optional<double>& value) {
+    double read = 0;
+    text = TrimBlanks(text);
+    if (text.empty()) return;
+    if (TryParseNumber(text, regional_, read))
+      value = read;
+    else
+      NotANumber(field, text);
+  }
+
+  void BlockSize(std::string_view text, TRiskSettings& settings) {
+    text = TrimBlanks(text);
+    if (text == "auto") {
+      settings.AutoBlockSize = true;
+      return;
+    }
+    if (text.empty()) return;
+    std::int32_t block = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), block);
+    if (error != std::errc() || end != text.data() + text.size())
+      Wrong(TRiskField::BlockSize, "must be a whole number; got " + Quoted(text) + ".");
+    else
+      settings.BlockSize = block;
+  }
+
+  // The levels of `text` in their order; the first piece that is no number
+  // is the field's reason.
+  void Levels(std::string_view text, std::vector<double>& levels) {
+    const bool commaSeparates = regional_.DecimalSeparator != ",";
+    levels.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find_first_of(commaSeparates ? ";," : ";", start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view piece = TrimBlanks(text.substr(start, end - start));
+      start = end + 1;
+      if (piece.empty()) continue;
+      double level = 0;
+      if (!TryParseNumber(piece, regional_, level)) {
+        NotANumber(TRiskField::Confidence, piece);
+        return;
+      }
+      levels.push_back(level);
+    }
+  }
+
+  std::vector<TRiskProblem> Problems() && { return std::move(problems_); }
+
+ private:
+  void NotANumber(TRiskField field, std::string_view text) {
+    Wrong(field, "must be a number (decimal separator \"" + regional_.DecimalSeparator +
+                     "\", no thousands separator); got " + Quoted(text) + ".");
+  }
+
+  void Wrong(TRiskField field, std::string reason) {
+    problems_.push_back({field, std::move(reason)});
+  }
+
+  const TRegionalSettings& regional_;
+  std::vector<TRiskProblem> problems_;
+};
+
+}  // namespace
+
+TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
+                                   const TRegionalSettings& regional) {
+  TRiskSettingsRead read;
+  TRiskSettings& s = read.Settings;
+  TReader reader(regional);
+  // In the order of TRiskField, so the reasons come in it.
+  reader.Number(TRiskField::RuinBalance, text.RuinBalance, s.RuinBalance);
+  reader.Number(TRiskField::RuinDrawdown, text.RuinDrawdown, s.RuinDrawdownPct);
+  s.StopAtRuin = text.StopAtRuin;
+  reader.BlockSize(text.BlockSize, s);
+  s.Compounding = text.Compounding;
+  reader.Number(TRiskField::Skip, text.Skip, s.SkipPct);
+  reader.Number(TRiskField::Cost, text.Cost, s.Cost);
+  reader.Number(TRiskField::Goal, text.Goal, s.Goal);
+  if (text.ConfidenceLevels) reader.Levels(*text.ConfidenceLevels, s.ConfidenceLevels);
+  read.Problems = std::move(reader).Problems();
+  return read;
+}
+
+TRiskSettingsRead ReadAndCheckRiskSettings(const TRiskSettingsText& text,
+                                           const TRegionalSettings& regional,
+                                           std::optional<std::size_t> tradeCount) {
+  TRiskSettingsRead read = ReadRiskSettings(text, regional);
+  std::vector<TRiskProblem> problems;
+  std::size_t next = 0;  // the next reading problem, in field order
+  for (TRiskProblem& problem : CheckRiskFields(read.Settings, tradeCount)) {
+    while (next < read.Problems.size() && read.Problems[next].Field < problem.Field)
+      problems.push_back(std::move(read.Problems[next++]));
+    if (next < read.Problems.size() && read.Problems[next].Field == problem.Field) continue;
+    problems.push_back(std::move(problem));
+  }
+  while (next < read.Problems.size()) problems.push_back(std::move(read.Problems[next++]));
+  read.Problems = std::move(problems);
+  return read;
+}
+
+}  // namespace orvel

@@ -1,0 +1,56 @@
+#pragma once
+// The risk settings as a user types them, one text a field, read into
+// TRiskSettings under the regional separators. The settings dialog's fields
+// and the command line's flags both come here, so a text reads the same in
+// both programs; each names the fields its own way (a label, a flag) in
+// front of the reasons.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Risk.h"
+#include "import/Regional.h"
+
+namespace orvel {
+
+// One text a field. Blanks around a text are ignored, and an empty text
+// leaves its setting at its default (0, or off).
+struct TRiskSettingsText {
+  std::string RuinBalance{};   // a balance
+  std::string RuinDrawdown{};  // a percentage of the peak
+  bool StopAtRuin = false;
+  std::string BlockSize{};  // a whole number, or "auto" for AutoBlockSize
+  bool Compounding = false;
+  std::string Skip{};  // a percentage
+  std::string Cost{};
+  std::string Goal{};  // a balance
+  // The levels, each a percentage, separated by ";", or also by "," where
+  // the comma is not the decimal separator; empty pieces are skipped. None:
+  // the default levels. A text without any level is wrong, not the default.
+  std::optional<std::string> ConfidenceLevels{};
+};
+
+// The settings, or why fields are wrong: one reason a field, in the order
+// of TRiskField, each in words that follow the field's name ("must be a
+// number (decimal separator ...); got \"x\"."). Settings holds the values
+// that read only while Problems is empty.
+struct TRiskSettingsRead {
+  TRiskSettings Settings;
+  std::vector<TRiskProblem> Problems;
+};
+
+// Reads every text; a problem is a text that is no number (no whole number,
+// for the block size). Ranges are left to CheckRiskFields.
+TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
+                                   const TRegionalSettings& regional);
+
+// ReadRiskSettings, then CheckRiskFields on the values that read, by the
+// length of the list when there is one: a field whose text did not read
+// keeps that reason.
+TRiskSettingsRead ReadAndCheckRiskSettings(const TRiskSettingsText& text,
+                                           const TRegionalSettings& regional,
+                                           std::optional<std::size_t> tradeCount);
+
+}  // namespace orvel

@@ -1,0 +1,50 @@
+#include "report/PrepareRun.h"
+
+#include <vector>
+
+#include "engine/Range.h"
+#include "report/Statistics.h"
+
+namespace orvel {
+
+TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& options,
+                        const TRunViews& views) {
+  TPreparedRun prepared;
+  TRunPlan& plan = prepared.Plan;
+  plan.Rounds = options.Rounds;
+  plan.Trades = list.size();
+  plan.KeepPaths = options.KeepPaths;
+  plan.DisplaySubsets = options.KeepPaths && options.SelectDisplaySubsets;
+  plan.Charts = views.Charts;
+  plan.Report = views.Report;
+  plan.Bands = options.ComputeBands;
+  if (!options.KeepPaths) plan.BandPaths = BandPathCount(options);
+
+  const TRiskSettings& risk = options.Risk;
+  // A list loaded after the settings were chosen may be too short for them.
+  if (std::vector<TRiskProblem> wrong = CheckRiskFields(risk, list.size()); !wrong.empty()) {
+    prepared.WrongSetting = std::move(wrong.front());
+    return prepared;
+  }
+  // A shuffle takes every trade once: there are no blocks to keep together.
+  if (!options.WithReplacement && EffectiveBlockSize(risk, list.size()) > 1) {
+    prepared.WrongSetting =
+        TRiskProblem{TRiskField::BlockSize,
+                     "applies to draws with replacement only (a shuffle has no blocks): draw with "
+                     "replacement, or set it to 1."};
+    return prepared;
+  }
+  // A run that cannot fit in memory would otherwise end in an allocation
+  // failure, or with the system stopping the program after minutes of
+  // swapping.
+  prepared.Problem = RunDoesNotFitInMemory(plan);
+  if (prepared.Problem.empty()) prepared.Problem = RunOutOfRange(list, options);
+  return prepared;
+}
+
+std::string FinishedRunProblem(const TSimulationRun& run) {
+  if (AllStatisticsFinite(run.Aggregate)) return {};
+  return "The statistics of this run leave the range of numbers the program can compute with.";
+}
+
+}  // namespace orvel

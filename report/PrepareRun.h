@@ -1,0 +1,48 @@
+#pragma once
+// Every check before a run and the one after it, the same for both
+// programs: the settings against the list, the range of the numbers, the
+// memory the run needs. Each program shows the message its own way (the
+// window in its error box, the command line on standard error with its exit
+// status) and names a wrong setting by its own word for it.
+
+#include <optional>
+#include <string>
+
+#include "engine/Memory.h"
+#include "engine/Risk.h"
+#include "engine/SimTypes.h"
+#include "engine/Simulation.h"
+
+namespace orvel {
+
+// What the caller shows of the run besides its results, which needs memory
+// of its own (TRunPlan's Charts and Report).
+struct TRunViews {
+  bool Charts = false;  // the window's charts on screen
+  bool Report = false;  // a report: its chart drawn off screen, the snapshot, the text
+};
+
+// A run ready to start, or the one reason it cannot.
+struct TPreparedRun {
+  TRunPlan Plan;  // what the run will hold
+  // A setting the list cannot take; its reason follows the setting's name.
+  std::optional<TRiskProblem> WrongSetting;
+  // Any other reason, a whole message: numbers out of range, trades that
+  // cannot compound (naming the trade), more memory than there is.
+  std::string Problem;
+  bool Ready() const { return !WrongSetting && Problem.empty(); }
+};
+
+// Checks, in this order, the risk settings by the list's length
+// (CheckRiskFields, the first wrong one), a block size above 1 without
+// replacement, the memory the run with `views` needs
+// (RunDoesNotFitInMemory) and the range of the run's numbers (RunOutOfRange,
+// which also refuses trades that cannot compound).
+TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& options,
+                        const TRunViews& views);
+
+// Empty when every statistic of a finished run is a finite number;
+// otherwise the message that refuses to show it.
+std::string FinishedRunProblem(const TSimulationRun& run);
+
+}  // namespace orvel
