@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/DesignScale.h"
-#include "import/Import.h"
 #include "report/RiskReport.h"
+#include "text/Numbers.h"
 
 namespace {
 

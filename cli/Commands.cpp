@@ -27,6 +27,8 @@
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
+#include "text/Numbers.h"
+#include "text/Numbers.h"
 
 namespace orvel::cli {
 

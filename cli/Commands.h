@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel::cli {
 

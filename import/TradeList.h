@@ -10,7 +10,7 @@
 
 #include "engine/SimTypes.h"
 #include "import/Import.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 
