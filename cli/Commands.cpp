@@ -28,7 +28,6 @@
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
 #include "text/Numbers.h"
-#include "text/Numbers.h"
 
 namespace orvel::cli {
 
