@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "engine/Risk.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 class QLabel;
 class QTableWidget;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 struct TRiskReport;

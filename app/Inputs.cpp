@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "import/Import.h"
+#include "text/Numbers.h"
 
 double ReadInitialBalance(const QString& text, const orvel::TRegionalSettings& regional) {
   double value = 0;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 // "Initial balance": the text as a number under the regional settings, 10000
 // when it does not read.

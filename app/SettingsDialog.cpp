@@ -13,6 +13,7 @@
 #include "app/DesignScale.h"
 #include "engine/RiskSettingsText.h"
 #include "report/RiskReport.h"
+#include "text/Numbers.h"
 
 namespace {
 

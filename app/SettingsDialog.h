@@ -28,7 +28,7 @@
 #include <optional>
 
 #include "engine/Risk.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 class QCheckBox;
 class QLabel;

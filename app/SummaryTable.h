@@ -8,7 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 class QTableWidget;
 

@@ -77,7 +77,7 @@
 #include "engine/SimTypes.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 class QAction;
 class QCheckBox;

@@ -10,6 +10,7 @@
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
 #include "app/Unit1.h"
+#include "import/Readers.h"
 #include "import/TradeList.h"
 
 namespace {
@@ -19,9 +20,12 @@ const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nCont
 void TForm1::Button1Click() {
   if (!prompts_.Confirm(this, kEraseQuestion)) return;
 
-  const QString chosen = prompts_.OpenFile(
-      this, QStringLiteral("Select a file to upload"),
-      QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"), LastOpenFolder());
+  // Every extension of the table of readers: "*.html *.htm *.csv *.txt".
+  const QString chosen =
+      prompts_.OpenFile(this, QStringLiteral("Select a file to upload"),
+                        QStringLiteral("Supported Files (%1)")
+                            .arg(QString::fromStdString(orvel::ExtensionPatterns())),
+                        LastOpenFolder());
   if (chosen.isEmpty()) return;
   UploadTradeFile(chosen);
 }

@@ -26,6 +26,7 @@
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
+#include "text/Numbers.h"
 
 namespace orvel::cli {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/RiskSettingsText.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel::cli {
 

@@ -6,7 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel::cli {
 

@@ -20,8 +20,8 @@
 #include "cli/Commands.h"
 #include "engine/Memory.h"
 #include "import/Import.h"
-#include "import/Regional.h"
 #include "platform/SystemRegional.h"
+#include "text/Regional.h"
 
 namespace {
 

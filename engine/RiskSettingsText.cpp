@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "import/Import.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Risk.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "import/Import.h"
-#include "import/Utf8.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {

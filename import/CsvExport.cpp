@@ -11,8 +11,9 @@
 
 #include "import/CodePages.h"
 #include "import/Lines.h"
-#include "import/Readers.h"
-#include "import/Utf8.h"
+#include "import/Reading.h"
+#include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -324,9 +325,9 @@ std::string Plural(std::size_t count, const std::string& one, const std::string&
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-}  // namespace
-
-TReading ReadCsvExport(std::string_view text, std::string_view column) {
+// The export's results column: the one named `column`, or the best-ranked
+// name when it is empty.
+TReading ReadExport(std::string_view text, std::string_view column) {
   TReading reading;
   // The header: the first line that is not blank.
   std::size_t start = 0;
@@ -497,8 +498,18 @@ TReading ReadCsvExport(std::string_view text, std::string_view column) {
   return reading;
 }
 
-TReading ReadTesterGraph(std::string_view text) {
+}  // namespace
+
+TReading ReadCsvExport(const TReaderInput& input) {
+  TReading reading = ReadExport(input.Text, input.Options.Column);
+  if (reading.Recognized) reading.Kind = skCsvExport;
+  return reading;
+}
+
+TReading ReadTesterGraph(const TReaderInput& input) {
   TReading reading;
+  if (!input.Options.Column.empty()) return reading;
+  const std::string_view text = input.Text;
   // The header: <DATE> <BALANCE> <EQUITY> <DEPOSIT LOAD>, separated by tabs.
   std::size_t start = 0;
   while (start < text.size() && TrimBlanks(text.substr(start, 1)).empty()) ++start;

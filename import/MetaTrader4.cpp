@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "import/Readers.h"
+#include "import/Reading.h"
 
 namespace orvel {
 namespace {
@@ -47,7 +47,8 @@ std::string SectionTitle(const std::vector<THtmlRow>& rows, std::size_t row) {
 
 }  // namespace
 
-TReading ReadMetaTrader4Statement(const std::vector<THtmlRow>& rows) {
+TReading ReadMetaTrader4Statement(const TReaderInput& input) {
+  const std::vector<THtmlRow>& rows = input.Rows();
   TReading reading;
   std::size_t openTrades = 0, cancelled = 0, firstClosed = rows.size();
   bool anyCommission = false, anyTaxes = false, anySwap = false;
@@ -106,7 +107,8 @@ TReading ReadMetaTrader4Statement(const std::vector<THtmlRow>& rows) {
   return reading;
 }
 
-TReading ReadMetaTrader4TesterReport(const std::vector<THtmlRow>& rows) {
+TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
+  const std::vector<THtmlRow>& rows = input.Rows();
   // The trade table: 10 columns (#, Time, Type, Order, Size, Price, S / L,
   // T / P, Profit, Balance); a line that closes an order carries its profit.
   TReading reading;

@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "import/Readers.h"
+#include "import/Reading.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {
@@ -184,7 +185,9 @@ bool HasPositionsTableBefore(const std::vector<THtmlRow>& rows, std::size_t end)
 
 }  // namespace
 
-TReading ReadMetaTrader5Report(const std::vector<THtmlRow>& rows, std::string_view text) {
+TReading ReadMetaTrader5Report(const TReaderInput& input) {
+  const std::vector<THtmlRow>& rows = input.Rows();
+  const std::string_view text = input.Text;
   TReading reading;
   std::size_t firstDeal = rows.size();
   std::size_t direction = 0;

@@ -1,12 +1,13 @@
-// The reader of plain lists (.csv, .txt): one value a line, or one line of
-// values separated by commas or by semicolons.
+// The reader of plain lists: one value a line, or one line of values
+// separated by commas or by semicolons.
 
 #include <string>
 
 #include "import/Import.h"
 #include "import/Lines.h"
-#include "import/Readers.h"
-#include "import/Utf8.h"
+#include "import/Reading.h"
+#include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -146,11 +147,9 @@ std::string DescribeBadPiece(const TBadPiece& bad) {
   return where + " " + bad.What;
 }
 
-}  // namespace
-
-TReading ReadPlainListText(std::string_view text, const TRegionalSettings& regional) {
+// The list's values, or which line stops it.
+TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
   TReading reading;
-  reading.Recognized = true;
   reading.Unit = "values";
 
   std::size_t lineCount = 0;
@@ -240,6 +239,17 @@ TReading ReadPlainListText(std::string_view text, const TRegionalSettings& regio
     message[0] = static_cast<char>(message[0] - 'a' + 'A');
     reading.Problem = message + ExpectedShape(regional);
   }
+  return reading;
+}
+
+}  // namespace
+
+TReading ReadPlainListText(const TReaderInput& input) {
+  if (!input.Options.Column.empty()) return {};
+  TReading reading = ReadList(input.Text, input.Regional);
+  // Any text is a candidate list; one that does not read whole gives way to
+  // the other readers, and speaks for the file only when none takes it.
+  reading.Recognized = !reading.Values.empty();
   return reading;
 }
 

@@ -1,108 +1,86 @@
 #pragma once
-// The readers behind ReadTradeList, each for one family of trade files, and
-// what they share. Internal to the import folder.
+// The table of readers: every kind of trade file both programs know, the
+// extensions and MIME types that claim it, and the readers that take its
+// text, in the order they are tried. Classification, ReadTradeList, the
+// open dialog's filter and the desktop entry's MimeType line come from it,
+// so a new reader is its own file and one entry here.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/SimTypes.h"
-#include "import/HtmlTables.h"
-#include "import/Import.h"
-#include "import/Regional.h"
-
 namespace orvel {
 
-// What one reader took from a file, and in what words to say so.
-struct TReading {
-  bool Recognized = false;       // the text has this reader's shape (values or not)
-  TSourceKind Kind = skUnknown;  // the kind the reader names; skUnknown keeps the file's
-  TDoubleDynArray Values;
-  std::string Unit = "trades";     // what a value is: "trades" or "values"
-  std::string Source;              // "from the Deals table"
-  std::vector<std::string> NetOf;  // costs included in each value: "swap", "commission"
-  std::string Note;                // what was left out, e.g. "2 open trades left out"
-  // Why nothing (or too little) was read, in a few words for the one-line
-  // description: "line 57 is not a number".
-  std::string Reason;
-  // The message both programs show instead of the short-list message, when
-  // that one would mislead: the file is long enough, but unreadable.
-  std::string Problem;
-  std::size_t Entries = 0;     // lines or pieces of a plain list, read or not
-  bool ColumnMissing = false;  // the column the user named is not in the file
+// The kinds of trade files. The first five are told by the file's extension
+// (and an HTML file's marker line); the later ones are named by the reading,
+// which recognises them by their content. Values are never renumbered.
+enum TSourceKind {
+  skUnknown = 0,
+  skHtmlTester = 1,
+  skHtmlGeneral = 2,
+  skCsv = 3,
+  skTxt = 4,
+  skMt5Tester = 5,   // MetaTrader 5 Strategy Tester report
+  skMt5History = 6,  // MetaTrader 5 Trade History report
+  skCsvExport = 7,   // a platform's CSV trade export with a header row
+  skMt5Graph = 8,    // the MetaTrader 5 tester's graph export
 };
 
-// ---- Shared helpers ----
+struct TReaderInput;  // a file's text and the user's choices (import/Reading.h)
+struct TReading;      // what a reader took from it (import/Reading.h)
+// Reads a file's text, or says it does not recognise it (Recognized false).
+using TReadFunction = TReading (*)(const TReaderInput& input);
 
-// "2023.04.03 08:15:00", "2023.04.03 08:15" or "2023.04.03": MetaTrader's
-// date and time.
-bool IsMetaTraderTime(std::string_view text);
-// One or more ASCII digits and nothing else.
-bool IsWholeNumber(std::string_view text);
-// A MetaTrader amount: "." as decimal point whatever the region, and spaces
-// or commas grouping thousands ("1 344.00", "3 000 000", "1,250.00").
-bool ParseReportAmount(std::string_view text, double& value);
-
-// The number of digits after the last "." of an amount (0 without one).
-int AmountDecimals(std::string_view text);
-// A sum of amounts written with at most `decimals` decimals, freed of the
-// binary noise of the addition (-110.52 + -0.35 is -110.87, not
-// -110.86999999999999). A value farther from such a decimal, as a share of
-// a cost split between partial closes is, stays as it is.
-double SnapToDecimals(double value, int decimals);
-
-// The role of a report column, from its header text in any of the
-// languages the MetaTrader terminals write (a table of their labels).
-enum class TColumnRole {
-  Unknown,
-  Time,
-  Ticket,
-  Deal,
-  Symbol,
-  Type,
-  Direction,
-  Volume,
-  Price,
-  Order,
-  Position,
-  Cost,
-  Commission,
-  Fee,
-  Taxes,
-  Swap,
-  Profit,
-  Balance,
-  Comment,
+// One kind of trade file.
+struct TReaderEntry {
+  TSourceKind Kind = skUnknown;
+  std::string_view Name{};  // what both programs call the kind
+  // The extensions that give a file this kind: lower case, with the dot, in
+  // the order the open dialog lists them. None for a kind that a reading
+  // names from what the file holds.
+  std::vector<std::string_view> Extensions{};
+  std::vector<std::string_view> MimeTypes{};  // the desktop's names of such files
+  // The readers of such a file, in the order they are tried: the first that
+  // recognises the text reads it. When none does, the first one's reading
+  // stands, since it says why nothing was read.
+  std::vector<TReadFunction> Readers{};
+  // What a file of this kind holds, in the words for a missing one: "No
+  // trades" or "No values".
+  std::string_view Unit{};
+  // A file whose text holds the marker is of MarkedKind, not of Kind (an
+  // HTML report with the tester's title line is a tester report), so
+  // classifying such a file reads it.
+  std::string_view Marker{};
+  TSourceKind MarkedKind = skUnknown;
 };
-// Letter case (ASCII and Cyrillic), a menu accelerator "&", a trailing ":"
-// and surrounding blanks are ignored.
-TColumnRole ColumnRoleOf(std::string_view header);
 
-// "a", "a and b", "a, b and c".
-std::string JoinWords(const std::vector<std::string>& words);
+// Every kind, those told by extension first, in the order the open dialog
+// lists their extensions.
+const std::vector<TReaderEntry>& ReaderTable();
 
-// ---- Readers ----
+// The entry whose readers read a file of `kind` (its Kind or its
+// MarkedKind); null for a kind that no entry reads, as one a reading names.
+const TReaderEntry* FindReaderEntry(TSourceKind kind);
 
-// MetaTrader 5 Strategy Tester and Trade History reports: one trade per
-// closing deal of the Deals table.
-TReading ReadMetaTrader5Report(const std::vector<THtmlRow>& rows, std::string_view text);
-// MetaTrader 4 account statements: the closed trades, net of their costs.
-TReading ReadMetaTrader4Statement(const std::vector<THtmlRow>& rows);
-// MetaTrader 4 Strategy Tester reports in any language: the profit of
-// every closing line of the trade table.
-TReading ReadMetaTrader4TesterReport(const std::vector<THtmlRow>& rows);
+// The part of a path after its last "\", "/" or ":".
+std::string ExtractFileName(std::string_view path);
+// By the extension alone (letter case ignored): ".htm" and ".html" give
+// skHtmlGeneral, whatever the report holds.
+TSourceKind ClassifyByExtension(const std::string& fileName);
+// The kind of a file of kind `byExtension` whose decoded text is `text`:
+// skHtmlTester for an HTML report holding the tester's marker line.
+TSourceKind ClassifyText(TSourceKind byExtension, std::string_view text);
 
-// Plain lists, in the three shapes of ReadPlainList and, under a decimal
-// comma, one value a line or one line separated by semicolons; when nothing
-// reads, which line stops it.
-TReading ReadPlainListText(std::string_view text, const TRegionalSettings& regional);
+// "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT",
+// "MetaTrader 5 Strategy Tester Report", "MetaTrader 5 Trade History Report",
+// "CSV Trade Export", "MetaTrader 5 Tester Graph"; "???" otherwise.
+std::string SourceKindName(int kind);
 
-// The MetaTrader 5 tester's graph export (<DATE> <BALANCE> <EQUITY> ...):
-// every change of the balance is one closed trade.
-TReading ReadTesterGraph(std::string_view text);
-// CSV trade exports with a header row: the profit column (or `column`, when
-// the user names one).
-TReading ReadCsvExport(std::string_view text, std::string_view column);
+// The extensions the table claims as a file dialog's patterns, separated by
+// spaces: "*.html *.htm *.csv *.txt".
+std::string ExtensionPatterns();
+// The MIME types of those files for a desktop entry's MimeType key, each
+// followed by ";": "text/html;text/csv;text/plain;".
+std::string MimeTypeList();
 
 }  // namespace orvel

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "import/Readers.h"
-#include "import/Utf8.h"
+#include "import/Reading.h"
+#include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {

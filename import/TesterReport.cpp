@@ -3,10 +3,13 @@
 
 #include <re2/re2.h>
 
-#include <iostream>
+#include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "import/Import.h"
+#include "import/Reading.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {
@@ -172,8 +175,30 @@ TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSetting
   return ParseTesterReport(ReadTextFile(path), regional, diagnostics);
 }
 
-TDoubleDynArray ReadTesterReport(const std::string& path, const TRegionalSettings& regional) {
-  return ReadTesterReport(path, regional, std::cout);
+TReading ReadProfitColumn(const TReaderInput& input) {
+  // MetaTrader writes "." as the decimal point in every language.
+  static const TRegionalSettings kReportSeparators{".", ","};
+  TReading reading;
+  reading.Recognized = true;
+  reading.Unit = "values";
+  std::ostringstream written;
+  reading.Values = ParseTesterReport(input.Text, kReportSeparators, written);
+  const std::string line = written.str();
+  if (!line.empty()) {
+    input.Diagnostics.write(line.data(), static_cast<std::streamsize>(line.size()));
+    input.Diagnostics.flush();
+  }
+  if (!reading.Values.empty()) {
+    reading.Source = "from the column \"Profit\" of an HTML table";
+  } else if (!line.empty()) {
+    reading.Reason = "the \"Profit\" column holds no number";
+  } else {
+    reading.Reason = "no table of trades found";
+    reading.Problem =
+        "No table of trades was found in this HTML file. The program reads MetaTrader 4 and "
+        "MetaTrader 5 reports and statements, and any HTML table with a \"Profit\" column.";
+  }
+  return reading;
 }
 
 }  // namespace orvel

@@ -15,8 +15,7 @@
 #endif
 
 #include "import/Import.h"
-#include "import/Lines.h"
-#include "import/Utf8.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -163,13 +162,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return text.substr(begin, end - begin);
-}
-
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code error;
@@ -189,11 +181,5 @@ std::string DecodeText(std::string bytes) {
 std::string ReadFileBytes(const std::string& path) { return ReadAllBytes(path); }
 
 std::string ReadTextFile(const std::string& path) { return DecodeText(ReadAllBytes(path)); }
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
 
 }  // namespace orvel

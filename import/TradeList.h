@@ -10,7 +10,7 @@
 
 #include "engine/SimTypes.h"
 #include "import/Import.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 
@@ -56,7 +56,9 @@ struct TTradeList {
   bool ColumnMissing = false;
 };
 
-// The trade results of a classified file, by what it holds:
+// The trade results of a classified file, by the readers its kind's entry
+// in the table of readers (import/Readers.h) lists, the first that
+// recognises what the file holds:
 // - HTML: a MetaTrader 5 report's closing deals; a MetaTrader 4 statement's
 //   closed trades; a MetaTrader 4 tester report's trade table (in any
 //   language); otherwise the "Profit" column of any table (the report
@@ -74,7 +76,8 @@ TTradeList ReadTradeList(const std::string& path, const TRegionalSettings& regio
                          std::ostream& diagnostics, const TReadOptions& options = {});
 
 // The same reading of a file's raw bytes, whose kind by extension is
-// `kind`: an HTML kind, skCsv or skTxt.
+// `kind`: one that an entry of the table of readers reads (an HTML kind,
+// skCsv or skTxt).
 TTradeList ReadTradeBytes(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
                           std::ostream& diagnostics, const TReadOptions& options = {});
 

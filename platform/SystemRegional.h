@@ -1,6 +1,6 @@
 #pragma once
 // The user's regional number settings, read from the system locale.
 
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 orvel::TRegionalSettings SystemRegionalSettings();

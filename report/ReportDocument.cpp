@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "report/Formats.h"
 #include "report/Statistics.h"
+#include "text/Formats.h"
 
 namespace orvel {
 

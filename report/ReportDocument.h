@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 

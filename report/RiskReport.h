@@ -12,7 +12,7 @@
 
 #include "engine/Risk.h"
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "report/Formats.h"
+#include "text/Formats.h"
 
 namespace orvel {
 namespace {

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "engine/SimTypes.h"
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 

@@ -11,8 +11,17 @@
 
 #include "engine/SimTypes.h"
 #include "import/Import.h"
+#include "import/Lines.h"
+#include "text/Numbers.h"
 
 namespace orvel::reference {
+
+// The lines of a text as the readers see them (ForEachLine), each copied.
+inline std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
 
 // Plain lists: the lines joined again and trimmed, every piece copied, a
 // check pass and a conversion pass.

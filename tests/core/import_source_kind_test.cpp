@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "import/Import.h"
+#include "import/Readers.h"
 #include "import_test_support.h"
 
 namespace orvel {
@@ -75,6 +78,22 @@ TEST(ClassifySource, TellsTesterReportsByTheirMarkerLine) {
   }
   EXPECT_TRUE(IsTesterReport(dir.Write("report.csv", "<b>Strategy Tester Report</b>")))
       << "the marker test looks at the content, whatever the name";
+}
+
+// A second claim of an extension would never be reached, and an upper-case
+// one never matches, since classification lower-cases the name's extension.
+TEST(ReaderTable, ClaimsEachExtensionOnceAndReadsEveryKindItClaims) {
+  std::set<std::string_view> claimed;
+  for (const TReaderEntry& entry : ReaderTable()) {
+    for (std::string_view extension : entry.Extensions) {
+      EXPECT_TRUE(claimed.insert(extension).second) << extension << " is claimed twice";
+      EXPECT_EQ(ClassifyByExtension("trades" + std::string(extension)), entry.Kind) << extension;
+    }
+    if (entry.Extensions.empty()) continue;
+    EXPECT_FALSE(entry.Readers.empty()) << entry.Name << " claims files but reads none";
+    EXPECT_FALSE(entry.MimeTypes.empty()) << entry.Name << " names no MIME type";
+    EXPECT_FALSE(entry.Unit.empty()) << entry.Name << " has no words for a missing file";
+  }
 }
 
 TEST(ExtractFileName, TakesThePartAfterTheLastSeparator) {

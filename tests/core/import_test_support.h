@@ -1,15 +1,20 @@
 #pragma once
-// Temporary files and fixture paths for the import tests.
+// Temporary files and fixture paths for the import tests, and the older
+// file-level calls the tests still use.
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "import/Regional.h"
+#include "import/Import.h"
+#include "import/Readers.h"
+#include "import/TradeList.h"
+#include "text/Regional.h"
 
 namespace orvel::testing_support {
 
@@ -52,3 +57,28 @@ class TTempDir {
 };
 
 }  // namespace orvel::testing_support
+
+namespace orvel {
+
+// The older calls by path, which the program no longer makes: it classifies
+// a file once with ClassifyTradeFile and reads it with ReadTradeValues.
+
+// The kind of a file by extension and, for HTML, by its marker line.
+inline TSourceKind ClassifySource(const std::string& fileName) {
+  return ClassifyTradeFile(fileName).Kind;
+}
+
+// Whether the file holds the tester report's marker, whatever its extension;
+// false for a missing file.
+inline bool IsTesterReport(const std::string& fileName) {
+  if (!FileExists(fileName)) return false;
+  return ClassifyText(skHtmlGeneral, ReadTextFile(fileName)) == skHtmlTester;
+}
+
+// ReadTesterReport with its diagnostic line on the standard output.
+inline TDoubleDynArray ReadTesterReport(const std::string& path,
+                                        const TRegionalSettings& regional) {
+  return ReadTesterReport(path, regional, std::cout);
+}
+
+}  // namespace orvel

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "import/Import.h"
+#include "import_reference.h"
 #include "import_test_support.h"
 
 namespace orvel {
 namespace {
 
+using reference::SplitLines;
 using testing_support::FixturePath;
 using testing_support::kDotComma;
 using testing_support::TTempDir;

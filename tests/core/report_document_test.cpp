@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/Formats.h"
 #include "report/ReportDocument.h"
+#include "text/Formats.h"
 
 namespace orvel {
 namespace {

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "import/Import.h"
+#include "text/Numbers.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-// The one conversion of text to a number used by the readers.
+#include "text/Numbers.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
-
-#include "import/Import.h"
 
 namespace orvel {
 namespace {
@@ -79,6 +77,13 @@ bool IsTinyMagnitude(const TNumberShape& shape) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
 
 bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, double& value) {
   const std::string& decimal = regional.DecimalSeparator;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "import/Import.h"
 #include "import_test_support.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "report/Formats.h"
+#include "text/Formats.h"
 
 namespace orvel {
 namespace {

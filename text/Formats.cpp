@@ -1,4 +1,4 @@
-#include "report/Formats.h"
+#include "text/Formats.h"
 
 #include <charconv>
 #include <cmath>

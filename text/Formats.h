@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/Regional.h"
+#include "text/Regional.h"
 
 namespace orvel {
 

@@ -1,0 +1,140 @@
+#pragma once
+// The readers of the table of readers (import/Readers.h): what each is
+// given, what it returns, and what they share. Internal to the import
+// folder.
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/SimTypes.h"
+#include "import/HtmlTables.h"
+#include "import/Import.h"
+#include "import/Readers.h"
+#include "import/TradeList.h"
+#include "text/Regional.h"
+
+namespace orvel {
+
+// What every reader is given: a file's text and the user's choices.
+struct TReaderInput {
+  TReaderInput(std::string_view text, const TRegionalSettings& regional,
+               const TReadOptions& options, std::ostream& diagnostics)
+      : Text(text), Regional(regional), Options(options), Diagnostics(diagnostics) {}
+
+  std::string_view Text;  // UTF-8, whatever the file's encoding was
+  const TRegionalSettings& Regional;
+  const TReadOptions& Options;
+  std::ostream& Diagnostics;  // where the "Profit" column reader writes its line
+
+  // The rows of the text's HTML tables, split on first use and then kept for
+  // the next reader.
+  const std::vector<THtmlRow>& Rows() const;
+
+ private:
+  mutable std::optional<std::vector<THtmlRow>> rows_;
+};
+
+// What one reader took from a file, and in what words to say so.
+struct TReading {
+  bool Recognized = false;       // the reader takes the text (values or the reason for none)
+  TSourceKind Kind = skUnknown;  // the kind the reader names; skUnknown keeps the file's
+  TDoubleDynArray Values;
+  std::string Unit = "trades";     // what a value is: "trades" or "values"
+  std::string Source;              // "from the Deals table"
+  std::vector<std::string> NetOf;  // costs included in each value: "swap", "commission"
+  std::string Note;                // what was left out, e.g. "2 open trades left out"
+  // Why nothing (or too little) was read, in a few words for the one-line
+  // description: "line 57 is not a number".
+  std::string Reason;
+  // The message both programs show instead of the short-list message, when
+  // that one would mislead: the file is long enough, but unreadable.
+  std::string Problem;
+  std::size_t Entries = 0;     // lines or pieces of a plain list, read or not
+  bool ColumnMissing = false;  // the column the user named is not in the file
+};
+
+// ---- Shared helpers ----
+
+// "2023.04.03 08:15:00", "2023.04.03 08:15" or "2023.04.03": MetaTrader's
+// date and time.
+bool IsMetaTraderTime(std::string_view text);
+// One or more ASCII digits and nothing else.
+bool IsWholeNumber(std::string_view text);
+// A MetaTrader amount: "." as decimal point whatever the region, and spaces
+// or commas grouping thousands ("1 344.00", "3 000 000", "1,250.00").
+bool ParseReportAmount(std::string_view text, double& value);
+
+// The number of digits after the last "." of an amount (0 without one).
+int AmountDecimals(std::string_view text);
+// A sum of amounts written with at most `decimals` decimals, freed of the
+// binary noise of the addition (-110.52 + -0.35 is -110.87, not
+// -110.86999999999999). A value farther from such a decimal, as a share of
+// a cost split between partial closes is, stays as it is.
+double SnapToDecimals(double value, int decimals);
+
+// The role of a report column, from its header text in any of the
+// languages the MetaTrader terminals write (a table of their labels).
+enum class TColumnRole {
+  Unknown,
+  Time,
+  Ticket,
+  Deal,
+  Symbol,
+  Type,
+  Direction,
+  Volume,
+  Price,
+  Order,
+  Position,
+  Cost,
+  Commission,
+  Fee,
+  Taxes,
+  Swap,
+  Profit,
+  Balance,
+  Comment,
+};
+// Letter case (ASCII and Cyrillic), a menu accelerator "&", a trailing ":"
+// and surrounding blanks are ignored.
+TColumnRole ColumnRoleOf(std::string_view header);
+
+// "a", "a and b", "a, b and c".
+std::string JoinWords(const std::vector<std::string>& words);
+
+// ---- Readers ----
+// Each takes a TReaderInput; the table of readers (import/Readers.cpp)
+// says which files each reads and in what order.
+
+// MetaTrader 5 Strategy Tester and Trade History reports: one trade per
+// closing deal of the Deals table.
+TReading ReadMetaTrader5Report(const TReaderInput& input);
+// MetaTrader 4 account statements: the closed trades, net of their costs.
+TReading ReadMetaTrader4Statement(const TReaderInput& input);
+// MetaTrader 4 Strategy Tester reports in any language: the profit of
+// every closing line of the trade table.
+TReading ReadMetaTrader4TesterReport(const TReaderInput& input);
+// Any HTML table with a "Profit" column (ParseTesterReport, whose diagnostic
+// line goes to the input's Diagnostics): the last resort for an HTML file,
+// so it recognises every text. Read with "." as decimal point whatever the
+// region, as MetaTrader writes its reports.
+TReading ReadProfitColumn(const TReaderInput& input);
+
+// Plain lists, in the three shapes of ReadPlainList and, under a decimal
+// comma, one value a line or one line separated by semicolons. Recognised
+// only when it reads (when nothing reads, the reading says which line stops
+// it); passed over when the user names a column.
+TReading ReadPlainListText(const TReaderInput& input);
+// The MetaTrader 5 tester's graph export (<DATE> <BALANCE> <EQUITY> ...):
+// every change of the balance is one closed trade. Passed over when the
+// user names a column.
+TReading ReadTesterGraph(const TReaderInput& input);
+// CSV trade exports with a header row: the profit column (or the column
+// the user names).
+TReading ReadCsvExport(const TReaderInput& input);
+
+}  // namespace orvel
