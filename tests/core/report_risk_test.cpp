@@ -103,11 +103,11 @@ TRiskAggregate OneLevel() {
 TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
   const TRiskAggregate risk = OneLevel();
   ASSERT_EQ(ConfidenceColumnTitles().size(), 8u);
-  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Table),
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Table),
             (std::vector<std::vector<std::string>>{{"95 %", "12,345.68", "2,345.68", "-3.25 %",
                                                     "1,234.50", "1,234.50 %", "57.50", "6.00"}}));
-  EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TRiskTextStyle::Table)[0][1], "12.345,68");
-  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Report),
+  EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TTextStyle::Table)[0][1], "12.345,68");
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Report),
             (std::vector<std::vector<std::string>>{{"95%", "12,345.68", "2,345.68", "-3.25%",
                                                     "1,234.50", "1234.50%", "57.50", "6.00"}}));
 }
@@ -115,8 +115,7 @@ TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
 TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
   TRiskAggregate risk = OneLevel();
   TRiskSettings settings;
-  const std::vector<TRiskFigure> plain =
-      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
+  const std::vector<TRiskFigure> plain = RiskFigures(risk, settings, kDotComma, TTextStyle::Table);
   ASSERT_EQ(plain.size(), 2u);
   EXPECT_EQ(plain[0].Label, "Longest Time Under Water");
   EXPECT_EQ(plain[0].Value, "1 trade");
@@ -125,7 +124,7 @@ TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
   settings.Goal = 15000;
   risk.ProbGoal = 12.4;
   const std::vector<TRiskFigure> withGoal =
-      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
+      RiskFigures(risk, settings, kDotComma, TTextStyle::Table);
   ASSERT_EQ(withGoal.size(), 3u);
   EXPECT_EQ(withGoal[2].Label, "Probability of Reaching the Goal (15,000.00)");
   EXPECT_EQ(withGoal[2].Value, "12.40 %");
