@@ -228,6 +228,16 @@ std::string WholeNumber(const TFigureValue& value) {
   return std::to_string(std::llround(std::get<double>(value)));
 }
 
+// True when every figure of `figures` that `statistics` reads is finite.
+template <class TFigures>
+bool AllFinite(const TFigures& figures, std::span<const TStatistic> statistics) {
+  for (const TStatistic& statistic : statistics) {
+    const std::optional<TFigureValue> value = FigureOf(figures, statistic);
+    if (value && !std::isfinite(FigureAsDouble(*value))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const TStatistic> AggregateStatistics() { return kAggregate; }
@@ -307,9 +317,13 @@ template std::string FormatStatistic(const TConfidenceRow&, const TStatistic&, T
                                      const TRegionalSettings&);
 
 bool AllStatisticsFinite(const TMC_Aggregate& aggregate) {
-  for (const TStatistic& statistic : kAggregate) {
-    const std::optional<TFigureValue> value = FigureOf(aggregate, statistic);
-    if (value && !std::isfinite(FigureAsDouble(*value))) return false;
+  return AllFinite(aggregate, kAggregate);
+}
+
+bool AllRiskFiguresFinite(const TRiskAggregate& risk) {
+  if (!AllFinite(risk, kRisk)) return false;
+  for (const TConfidenceRow& row : risk.Confidence) {
+    if (!AllFinite(row, kConfidence)) return false;
   }
   return true;
 }

@@ -130,6 +130,10 @@ std::string FormatStatistic(const TFigures& figures, const TStatistic& statistic
 // or printed.
 bool AllStatisticsFinite(const TMC_Aggregate& aggregate);
 
+// True when every risk figure the run computed and every cell of its
+// confidence table is a finite number.
+bool AllRiskFiguresFinite(const TRiskAggregate& risk);
+
 // One row of an output laid out from the catalogue: a section's heading
 // (its title, no statistic) or a figure with its label there.
 struct TLayoutRow {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <span>
@@ -176,6 +177,31 @@ TEST(FigureOf, KeepsWholeNumbersWholeAndLeavesOutWhatTheRunDidNotCompute) {
   risk.ProbGoal = 0;
   EXPECT_EQ(FigureOf(risk, goal), TFigureValue(0.0)) << "a goal nobody reached is 0 %";
   EXPECT_EQ(FigureOf(aggregate, goal), std::nullopt) << "the aggregate has no ProbGoal";
+}
+
+TEST(AllRiskFiguresFinite, ChecksEveryComputedFigureAndEveryCell) {
+  struct TCase {
+    const char* Why;
+    void (*Change)(TRiskAggregate&);
+    bool Finite;
+  };
+  constexpr double kBroken = std::numeric_limits<double>::quiet_NaN();
+  const TCase cases[] = {
+      {"a risk answer of plain numbers", [](TRiskAggregate&) {}, true},
+      {"no goal: nothing to check", [](TRiskAggregate& r) { r.ProbGoal.reset(); }, true},
+      {"a figure that is no number", [](TRiskAggregate& r) { r.AvgDDDuration = kBroken; }, false},
+      {"an infinite goal probability",
+       [](TRiskAggregate& r) { r.ProbGoal = std::numeric_limits<double>::infinity(); }, false},
+      {"a cell of the confidence table",
+       [](TRiskAggregate& r) { r.Confidence.back().LongestDDTrades = kBroken; }, false},
+  };
+  for (const TCase& c : cases) {
+    TRiskAggregate risk;
+    risk.ProbGoal = 40;
+    risk.Confidence.resize(2);
+    c.Change(risk);
+    EXPECT_EQ(AllRiskFiguresFinite(risk), c.Finite) << c.Why;
+  }
 }
 
 }  // namespace
