@@ -136,6 +136,7 @@ const TStatistic kRisk[] = {
     RiskFigure("OriginalEndRank", &R::OriginalEndRank, F::Percent),
     RiskFigure("OriginalMaxDDRank", &R::OriginalMaxDDRank, F::Percent),
     RiskFigure("OriginalMaxDDBelowOthers", &R::OriginalMaxDDBelowOthers, F::Percent),
+    RiskFigure("MedianMaxDD", &R::MedianMaxDD, F::Amount, "Median Max DD"),
 };
 
 using C = TConfidenceRow;

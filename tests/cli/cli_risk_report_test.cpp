@@ -28,6 +28,8 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
       << "--risk changed the printed summary";
   EXPECT_NE(riskRun.Out.find("\nRisk\tValue\n", plainRun.Out.size() - 1), std::string::npos)
       << "--risk prints its answers after the summary";
+  EXPECT_EQ(plainRun.Out.find("Median Max DD"), std::string::npos)
+      << "the risk answers' figures stay out of the summary";
 
   const std::string plain = ReadAll(plainPath);
   const std::string risk = ReadAll(riskPath);
@@ -153,7 +155,9 @@ TEST_F(Cli, RiskJsonHoldsWhatTheRiskTableShows) {
   }
   EXPECT_EQ(riskKeys, (std::vector<std::string>{"MaxDDDuration", "AvgDDDuration", "OriginalEndRank",
                                                 "OriginalMaxDDRank", "OriginalMaxDDBelowOthers",
-                                                "Confidence"}));
+                                                "MedianMaxDD", "Confidence"}));
+  EXPECT_EQ(json["MedianMaxDD"].get<double>(), json["Confidence"][0]["MaxDD"].get<double>())
+      << "the median is the max drawdown of the 50 % row";
 
   const double below = json["OriginalMaxDDBelowOthers"].get<double>();
   EXPECT_LE(below + json["OriginalMaxDDRank"].get<double>(), 100)
@@ -163,6 +167,7 @@ TEST_F(Cli, RiskJsonHoldsWhatTheRiskTableShows) {
   const std::string sentence =
       "its max drawdown was smaller than " + std::string(text, end) + " % of theirs";
   EXPECT_NE(table.Out.find(sentence), std::string::npos) << sentence << "\n" << table.Out;
+  EXPECT_NE(table.Out.find("\nMedian Max DD\t"), std::string::npos) << table.Out;
 }
 
 // A setting away from its default prints the risk answers without being
