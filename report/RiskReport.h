@@ -45,9 +45,8 @@ std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, b
 const std::vector<std::string>& ConfidenceColumnTitles();
 
 // One row a level, in the order of the levels, one cell a column of
-// ConfidenceColumns (the level, end balance, net profit, return %, max
-// drawdown, deepest fall %, longest time under water and max consecutive
-// losses), each in its format and the style's way.
+// ConfidenceColumns (the level first), each in its format and the style's
+// way.
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
                                                           TTextStyle style);
@@ -59,8 +58,9 @@ struct TRiskFigure {
 };
 
 // The risk figures that have a label in the catalogue (RiskStatistics), in
-// its order: the longest and the average time under water of the paths ("57
-// trades"), and the probability of reaching the goal when one was set.
+// its order, each written in its format ("Longest Time Under Water", "57
+// trades"). A figure the run did not compute is left out: the probability
+// of reaching the goal when no goal was set.
 std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSettings& settings,
                                      const TRegionalSettings& regional, TTextStyle style);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -154,44 +155,29 @@ const TStatistic kConfidence[] = {
     RiskFigure("MaxConsecutiveLoss", &C::MaxConsecutiveLoss, F::Amount, "Max Consecutive Loss"),
 };
 
-std::string_view SectionTitle(TGridSection section) {
-  switch (section) {
-    case G::Balance:
-      return "Balance";
-    case G::BalancePercent:
-      return "Balance % (From Initial)       ";
-    case G::BalanceExtreme:
-      return "Balance Extreme";
-    case G::Drawdown:
-      return "Drawdown";
-    case G::Streak:
-      return "Win/Loss Streak";
-    case G::Outcomes:
-      return "Robustness & Misc";
-    case G::None:
-      break;
-  }
-  return {};
-}
+// The sections' titles, in the order of their enumerations (None first).
+constexpr std::string_view kGridSectionTitles[] = {"",
+                                                   "Balance",
+                                                   "Balance % (From Initial)       ",
+                                                   "Balance Extreme",
+                                                   "Drawdown",
+                                                   "Win/Loss Streak",
+                                                   "Robustness & Misc"};
+constexpr std::string_view kReportSectionTitles[] = {"",
+                                                     "Balances (Start & End)",
+                                                     "End Balance %",
+                                                     "Balance Extremes (Path)",
+                                                     "Balance Extremes %",
+                                                     "Drawdown (Absolute)",
+                                                     "Outcomes & Robustness"};
+static_assert(std::size(kGridSectionTitles) == static_cast<std::size_t>(G::Outcomes) + 1);
+static_assert(std::size(kReportSectionTitles) == static_cast<std::size_t>(S::Outcomes) + 1);
 
+std::string_view SectionTitle(TGridSection section) {
+  return kGridSectionTitles[static_cast<std::size_t>(section)];
+}
 std::string_view SectionTitle(TReportSection section) {
-  switch (section) {
-    case S::Balances:
-      return "Balances (Start & End)";
-    case S::EndBalancePercent:
-      return "End Balance %";
-    case S::BalanceExtremes:
-      return "Balance Extremes (Path)";
-    case S::BalanceExtremesPercent:
-      return "Balance Extremes %";
-    case S::Drawdown:
-      return "Drawdown (Absolute)";
-    case S::Outcomes:
-      return "Outcomes & Robustness";
-    case S::None:
-      break;
-  }
-  return {};
+  return kReportSectionTitles[static_cast<std::size_t>(section)];
 }
 
 // The rows of the aggregate's figures placed in an output by `place`:
