@@ -85,7 +85,7 @@ void SetupConfidenceTable(QTableWidget* grid) {
 void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSettings& settings,
                         QLabel* figures, QTableWidget* grid,
                         const orvel::TRegionalSettings& regional) {
-  constexpr orvel::TRiskTextStyle kStyle = orvel::TRiskTextStyle::Table;
+  constexpr orvel::TTextStyle kStyle = orvel::TTextStyle::Table;
   QStringList lines;
   for (const orvel::TRiskFigure& figure : orvel::RiskFigures(risk, settings, regional, kStyle))
     lines << QString::fromStdString(figure.Label + ": " + figure.Value);

@@ -24,9 +24,6 @@ const QString SummaryTableHint = QStringLiteral(
 
 namespace {
 
-// Rows of the two outcome counts, which carry a hint of their own.
-constexpr int kWinSimsRow = 36;
-constexpr int kLossSimsRow = 37;
 // Height of a section row, in pixels at the design resolution of 120 per inch.
 constexpr int kSectionRowHeight = 22;
 // Where a cell's text starts, from the cell's top-left corner.
@@ -34,19 +31,6 @@ constexpr int kTextLeft = 6;
 constexpr int kTextTop = 2;
 
 const QString kSectionMark = QStringLiteral("\u29BF");
-
-const QString kWinHint = QStringLiteral(
-    "Win simulation:\r\n"
-    "\r\n"
-    "A simulation run that ends with a final balance greater than the initial balance,\r\n"
-    "and does not experience a ruin\r\n"
-    "(i.e., the balance never falls below zero at any point during the run).");
-
-const QString kLossHint = QStringLiteral(
-    "Loss simulation:\r\n"
-    "\r\n"
-    "A simulation run that either ends with a final balance less than the initial balance,\r\n"
-    "or experiences a ruin (i.e., the balance falls below zero at any point during the run).");
 
 // Row 0 and column 0 are the grid's fixed title row and label column.
 bool IsFixedCell(int column, int row) { return column == 0 || row == 0; }
@@ -88,9 +72,14 @@ void FitColumnsToWidth(QTableWidget* grid) {
   }
 }
 
-QTableWidgetItem* NewCell(const QString& text) {
+// Where a row's label cell keeps the hint of the row's figure (the
+// catalogue's), which the whole row shows.
+constexpr int kHintRole = Qt::UserRole;
+
+QTableWidgetItem* NewCell(const QString& text, const QString& hint = QString()) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (!hint.isEmpty()) item->setData(kHintRole, hint);
   return item;
 }
 
@@ -182,7 +171,8 @@ void FillSummaryTable(const orvel::TMC_Aggregate& aggregate, QTableWidget* grid,
   for (const orvel::TSummaryRow& row : orvel::SummaryTableRows(aggregate, regional)) {
     const int index = grid->rowCount();
     grid->setRowCount(index + 1);
-    grid->setItem(index, 0, NewCell(QString::fromStdString(row.Label)));
+    grid->setItem(index, 0,
+                  NewCell(QString::fromStdString(row.Label), QString::fromStdString(row.Hint)));
     grid->setItem(index, 1, NewCell(QString::fromStdString(row.Value)));
     if (row.Section) grid->setRowHeight(index, ScaledFromDesign(grid, kSectionRowHeight));
   }
@@ -211,14 +201,10 @@ QString SummaryTableText(const QTableWidget* grid, bool selectedOnly) {
 }
 
 void SumTable1GetCellHint(QTableWidget* grid, int /*column*/, int row, QString& hintText) {
-  grid->viewport()->setCursor(Qt::ArrowCursor);
-  if (row == kWinSimsRow) {
-    grid->viewport()->setCursor(Qt::WhatsThisCursor);
-    hintText = kWinHint;
-  } else if (row == kLossSimsRow) {
-    grid->viewport()->setCursor(Qt::WhatsThisCursor);
-    hintText = kLossHint;
-  }
+  const QTableWidgetItem* cell = grid->item(row, 0);
+  const QString hint = cell ? cell->data(kHintRole).toString() : QString();
+  grid->viewport()->setCursor(hint.isEmpty() ? Qt::ArrowCursor : Qt::WhatsThisCursor);
+  if (!hint.isEmpty()) hintText = hint;
 }
 
 QFont TSummaryCellDelegate::CellFont(const QFont& gridFont, int column, const QString& text) {

@@ -35,7 +35,8 @@ QString SummaryTableText(const QTableWidget* grid, bool selectedOnly);
 
 // The cell-hint handler: the hint of the cell at `column`, `row` (empty for
 // cells without a hint of their own), and the cursor the grid shows over it:
-// the help cursor over the two outcome-count rows, the arrow elsewhere.
+// the help cursor over the rows whose figure has a hint in the catalogue of
+// statistics (the two outcome counts), the arrow elsewhere.
 void SumTable1GetCellHint(QTableWidget* grid, int column, int row, QString& hintText);
 
 // Paints every cell itself: the colour prepared for the cell (fixed,

@@ -127,14 +127,22 @@ class TPathsCsv {
   std::string chunk_;
 };
 
-// Every statistic under its own name, in the order of the aggregate's
-// fields, then the seed.
+// Every figure of `figures` that `statistics` lists and the run computed,
+// under its name, in the catalogue's order.
+template <class TFigures>
+void AddStatisticsJson(nlohmann::ordered_json& j, const TFigures& figures,
+                       std::span<const TStatistic> statistics) {
+  for (const TStatistic& statistic : statistics) {
+    if (const std::optional<TFigureValue> value = FigureOf(figures, statistic))
+      std::visit([&](auto v) { j[std::string(statistic.Name)] = v; }, *value);
+  }
+}
+
+// Every statistic of the aggregate under its own name, in the order of the
+// aggregate's fields, then the seed.
 nlohmann::ordered_json AggregateJson(const TMC_Aggregate& aggregate, std::uint64_t seed) {
   nlohmann::ordered_json j;
-  for (const TStatistic& statistic : Statistics()) {
-    std::visit([&](auto field) { j[std::string(statistic.Name)] = aggregate.*field; },
-               statistic.Field);
-  }
+  AddStatisticsJson(j, aggregate, AggregateStatistics());
   j["Seed"] = seed;
   return j;
 }
@@ -253,27 +261,21 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   s["Confidence"] = settings.ConfidenceLevels;
   s["Seed"] = run.Seed;
   j["Settings"] = s;
-  const TRiskAggregate& risk = run.Risk;
-  j["MaxDDDuration"] = risk.MaxDDDuration;
-  j["AvgDDDuration"] = risk.AvgDDDuration;
-  if (risk.ProbGoal) j["ProbGoal"] = *risk.ProbGoal;
-  j["OriginalEndRank"] = risk.OriginalEndRank;
-  j["OriginalMaxDDRank"] = risk.OriginalMaxDDRank;
+  AddStatisticsJson(j, run.Risk, RiskStatistics());
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (const TConfidenceRow& row : risk.Confidence) {
+  for (const TConfidenceRow& row : run.Risk.Confidence) {
     nlohmann::ordered_json r;
-    r["Level"] = row.Level;
-    r["EndBalance"] = row.EndBalance;
-    r["NetProfit"] = row.NetProfit;
-    r["ReturnPercent"] = row.ReturnPercent;
-    r["MaxDD"] = row.MaxDD;
-    r["MaxDDPercent"] = row.MaxDDPercent;
-    r["LongestDDTrades"] = row.LongestDDTrades;
-    r["MaxConsecutiveLoss"] = row.MaxConsecutiveLoss;
+    AddStatisticsJson(r, row, ConfidenceColumns());
     rows.push_back(r);
   }
   j["Confidence"] = rows;
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
+}
+
+// Cells separated by tabs, then the line's end.
+void PrintTabbedLine(const std::vector<std::string>& cells, std::ostream& out) {
+  for (std::size_t i = 0; i < cells.size(); ++i) out << (i > 0 ? "\t" : "") << cells[i];
+  out << '\n';
 }
 
 // The risk answers after the summary table: the figures, where the
@@ -281,19 +283,14 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
 void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
                      const TRegionalSettings& regional, std::ostream& out) {
   out << "\nRisk\tValue\n";
-  for (const TRiskFigure& figure :
-       RiskFigures(run.Risk, settings, regional, TRiskTextStyle::Table))
+  for (const TRiskFigure& figure : RiskFigures(run.Risk, settings, regional, TTextStyle::Table))
     out << figure.Label << '\t' << figure.Value << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
   out << '\n';
-  const std::vector<std::string>& titles = ConfidenceColumnTitles();
-  for (std::size_t i = 0; i < titles.size(); ++i) out << (i > 0 ? "\t" : "") << titles[i];
-  out << '\n';
+  PrintTabbedLine(ConfidenceColumnTitles(), out);
   for (const std::vector<std::string>& row :
-       ConfidenceTableRows(run.Risk, regional, TRiskTextStyle::Table)) {
-    for (std::size_t i = 0; i < row.size(); ++i) out << (i > 0 ? "\t" : "") << row[i];
-    out << '\n';
-  }
+       ConfidenceTableRows(run.Risk, regional, TTextStyle::Table))
+    PrintTabbedLine(row, out);
 }
 
 // The bands, one line a point: its number and the balances at the 5th, 25th,

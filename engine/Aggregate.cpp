@@ -263,6 +263,8 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
   return a;
 }
 
+int AggregateSortedFigureCount() { return kFigureCount; }
+
 TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths) {
   return AggregateSummaries(ComputeSummaries(paths));
 }

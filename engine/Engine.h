@@ -125,6 +125,11 @@ TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths);
 // The run's initial balance is the StartBalance of the first summary.
 TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
 
+// How many per-path figures AggregateSummaries gathers into arrays of their
+// own and sorts, each on whichever core is free: at most this many arrays
+// live at once.
+int AggregateSortedFigureCount();
+
 // Sorts values[0 .. high] ascending, stably, in place; nothing when high < 1.
 // A high beyond the span stops at its end. Despite the name, a merge sort
 // for a few values and a radix sort (linear time) from 1,024 on: equal

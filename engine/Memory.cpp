@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/Engine.h"
 #include "engine/SimTypes.h"
 
 #if defined(__GLIBC__)
@@ -233,9 +234,10 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
   if (plan.KeepPaths) need.Paths = rounds * row;
   need.Paths += static_cast<double>(std::max<std::int64_t>(plan.BandPaths, 0)) * row;
 
-  // One summary per path; the aggregate sorts its ten figures on every core
-  // at once, each an array of doubles and the sort's buffer of as many.
-  need.Results = rounds * (sizeof(TMC_Summary) + std::min(threads, 10.0) * 16);
+  // One summary per path; the aggregate sorts its per-path figures on every
+  // core at once, each an array of doubles and the sort's buffer of as many.
+  const auto sortedAtOnce = std::min(threads, static_cast<double>(AggregateSortedFigureCount()));
+  need.Results = rounds * (sizeof(TMC_Summary) + sortedAtOnce * 16);
   // The histograms take one figure per path, one chart at a time.
   if (plan.Charts) need.Results += rounds * 16;
 

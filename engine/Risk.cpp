@@ -416,6 +416,7 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
 
   for (std::vector<double>* figures : {&end, &maxDD, &fall, &under, &losses})
     SortAscending(*figures);
+  risk.MedianMaxDD = PercentileOf(maxDD, 50);
   for (const double level : settings.ConfidenceLevels) {
     TConfidenceRow row;
     row.Level = level;

@@ -107,6 +107,9 @@ struct TRiskAggregate {
   double OriginalMaxDDBelowOthers = 0;
   // Every path ended level with the original series (a run of shuffles).
   bool AllEndLevelWithOriginal = false;
+  // The median of the paths' max drawdowns (Percentile rule at 50, as DD95
+  // and DD99 at 95 and 99): half the paths fall no deeper.
+  double MedianMaxDD = 0;
   std::vector<TConfidenceRow> Confidence;
 };
 

@@ -1,9 +1,7 @@
 #include "report/ReportDocument.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include "report/Statistics.h"
@@ -12,118 +10,6 @@
 namespace orvel {
 
 namespace {
-
-// One line of the table or the report: a section heading, or a label with
-// the figure it shows (whose format the statistics table gives).
-struct TRowDefinition {
-  std::string_view Label;
-  std::optional<TAggregateField> Field;  // none for a section heading
-};
-
-constexpr TRowDefinition Section(std::string_view title) { return {title, std::nullopt}; }
-constexpr TRowDefinition Row(std::string_view label, double TMC_Aggregate::*field) {
-  return {label, TAggregateField(field)};
-}
-constexpr TRowDefinition Row(std::string_view label, std::int32_t TMC_Aggregate::*field) {
-  return {label, TAggregateField(field)};
-}
-
-using A = TMC_Aggregate;
-
-// Grid rows 1 .. 42. The percentages of the balance extremes are left out
-// here (the report has them); the drawdown percentages are shown here only.
-const TRowDefinition kSummaryRows[] = {
-    Section("Balance"),
-    Row("Initial Balance", &A::InitialBalance),
-    Row("Mean End Balance", &A::MeanEndBalance),
-    Row("Max End Balance", &A::MaxEndBalance),
-    Row("Min End Balance", &A::MinEndBalance),
-    Row("Median End Balance", &A::MedianEndBalance),
-    Row("Std End Balance", &A::StdEndBalance),
-    Section("Balance % (From Initial)       "),
-    Row("Mean End Balance %", &A::MeanEndBalancePct),
-    Row("Max End Balance %", &A::MaxEndBalancePct),
-    Row("Min End Balance %", &A::MinEndBalancePct),
-    Row("Median End Balance %", &A::MedianEndBalancePct),
-    Row("Std End Balance %", &A::StdEndBalancePct),
-    Section("Balance Extreme"),
-    Row("Max Balance", &A::MaxBalance),
-    Row("Min Balance", &A::MinBalance),
-    Row("Avg Max Balance", &A::AvgMaxBalance),
-    Row("Avg Min Balance", &A::AvgMinBalance),
-    Section("Drawdown"),
-    Row("Max DD", &A::MaxDD),
-    Row("Max DD %", &A::MaxDDPct),
-    Row("Min DD", &A::MinDD),
-    Row("Min DD %", &A::MinDDPct),
-    Row("Avg Max DD", &A::AvgMaxDD),
-    Row("Avg Min DD", &A::AvgMinDD),
-    Row("Avg DD", &A::AvgDD),
-    Row("Avg DD %", &A::AvgDDPct),
-    Row("DD 95th Percentile", &A::DD95),
-    Row("DD 99th Percentile", &A::DD99),
-    Section("Win/Loss Streak"),
-    Row("Max Consecutive Win", &A::MaxConsecWin),
-    Row("Avg Consecutive Win", &A::AvgConsecWin),
-    Row("Max Consecutive Loss", &A::MaxConsecLoss),
-    Row("Avg Consecutive Loss", &A::AvgConsecLoss),
-    Section("Robustness & Misc"),
-    Row("Win Simulations", &A::WinSims),
-    Row("Loss Simulations", &A::LossSims),
-    Row("Probability of Profit", &A::ProbProfit),
-    Row("Probability of Loss", &A::ProbLoss),
-    Row("Probability of Ruin", &A::ProbRuin),
-    Row("Robustness", &A::Robustness),
-    Row("Simulation Count", &A::SimCount),
-};
-
-// The report's six sections, each a heading followed by its rows. Its order
-// differs from the table's in places (median before the extremes).
-const TRowDefinition kReportRows[] = {
-    Section("Balances (Start & End)"),
-    Row("Initial Balance", &A::InitialBalance),
-    Row("Mean End Balance", &A::MeanEndBalance),
-    Row("Median End Balance", &A::MedianEndBalance),
-    Row("Max End Balance", &A::MaxEndBalance),
-    Row("Min End Balance", &A::MinEndBalance),
-    Row("Std End Balance", &A::StdEndBalance),
-    Section("End Balance %"),
-    Row("Mean %", &A::MeanEndBalancePct),
-    Row("Median %", &A::MedianEndBalancePct),
-    Row("Max %", &A::MaxEndBalancePct),
-    Row("Min %", &A::MinEndBalancePct),
-    Row("Std %", &A::StdEndBalancePct),
-    Section("Balance Extremes (Path)"),
-    Row("Max Balance", &A::MaxBalance),
-    Row("Min Balance", &A::MinBalance),
-    Row("Avg Max Balance", &A::AvgMaxBalance),
-    Row("Avg Min Balance", &A::AvgMinBalance),
-    Section("Balance Extremes %"),
-    Row("Max %", &A::MaxBalancePct),
-    Row("Min %", &A::MinBalancePct),
-    Row("Avg Max %", &A::AvgMaxBalancePct),
-    Row("Avg Min %", &A::AvgMinBalancePct),
-    Section("Drawdown (Absolute)"),
-    Row("Max DD", &A::MaxDD),
-    Row("Min DD", &A::MinDD),
-    Row("Avg Max DD", &A::AvgMaxDD),
-    Row("Avg Min DD", &A::AvgMinDD),
-    Row("Avg DD", &A::AvgDD),
-    Row("DD 95th %tile", &A::DD95),
-    Row("DD 99th %tile", &A::DD99),
-    Section("Outcomes & Robustness"),
-    Row("Simulations", &A::SimCount),
-    Row("Win Sims", &A::WinSims),
-    Row("Loss Sims", &A::LossSims),
-    Row("Prob. of Win", &A::ProbProfit),
-    Row("Prob. of Loss", &A::ProbLoss),
-    Row("Prob. of Ruin", &A::ProbRuin),
-    Row("Robustness %", &A::Robustness),
-    Row("Max Consecutive Win", &A::MaxConsecWin),
-    Row("Avg Consecutive Win", &A::AvgConsecWin),
-    Row("Max Consecutive Loss", &A::MaxConsecLoss),
-    Row("Avg Consecutive Loss", &A::AvgConsecLoss),
-};
 
 // The fixed head of the document: lines 3 .. 78, the style sheet.
 constexpr std::string_view kStyleLines[] = {
@@ -226,15 +112,16 @@ std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindN
 std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
                                           const TRegionalSettings& regional) {
   std::vector<TSummaryRow> rows;
-  rows.reserve(std::size(kSummaryRows));
-  for (const TRowDefinition& definition : kSummaryRows) {
+  rows.reserve(GridLayout().size());
+  for (const TLayoutRow& layout : GridLayout()) {
     TSummaryRow row;
-    if (!definition.Field) {
+    if (!layout.Statistic) {
       row.Section = true;
-      row.Label = "\u29BF " + std::string(definition.Label);
+      row.Label = "\u29BF " + std::string(layout.Label);
     } else {
-      row.Label = "   " + std::string(definition.Label);
-      row.Value = FormatTableValue(aggregate, StatisticOf(*definition.Field), regional);
+      row.Label = "   " + std::string(layout.Label);
+      row.Value = FormatStatistic(aggregate, *layout.Statistic, TTextStyle::Table, regional);
+      row.Hint = layout.Statistic->Hint;
     }
     rows.push_back(std::move(row));
   }
@@ -266,18 +153,15 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
   lines.emplace_back("<div class=\"right\">");
 
   bool sectionOpen = false;
-  for (const TRowDefinition& definition : kReportRows) {
-    if (!definition.Field) {
+  for (const TLayoutRow& layout : ReportLayout()) {
+    if (!layout.Statistic) {
       if (sectionOpen) lines.emplace_back("</table></div>");
-      lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(definition.Label) +
-                      "</h3><table>");
+      lines.push_back("<div class=\"section\"><h3>" + HtmlEscape(layout.Label) + "</h3><table>");
       sectionOpen = true;
       continue;
     }
-    const std::string value =
-        FormatReportValue(aggregate, StatisticOf(*definition.Field), regional);
-    lines.push_back("<tr><th>" + HtmlEscape(definition.Label) + "</th><td>" + HtmlEscape(value) +
-                    "</td></tr>");
+    lines.push_back(ReportTableRow(
+        layout.Label, FormatStatistic(aggregate, *layout.Statistic, TTextStyle::Report, regional)));
   }
   if (sectionOpen) lines.emplace_back("</table></div>");
 
@@ -285,6 +169,10 @@ std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::
   lines.emplace_back("</div>");
   lines.emplace_back("</div></body></html>");
   return lines;
+}
+
+std::string ReportTableRow(std::string_view label, std::string_view value) {
+  return "<tr><th>" + HtmlEscape(label) + "</th><td>" + HtmlEscape(value) + "</td></tr>";
 }
 
 std::string ReportDocument(const TMC_Aggregate& aggregate, const std::string& subtitle,

@@ -20,14 +20,16 @@ std::string ReportSubtitle(std::string_view fileNamePart, std::string_view kindN
 
 // One row of the summary table below its title row ("Statistic", "Value").
 // Section rows carry "⦿ " + title in Label and an empty Value; value rows
-// carry three spaces + label and the formatted value.
+// carry three spaces + label, the formatted value and the figure's hint.
 struct TSummaryRow {
   bool Section = false;
   std::string Label;
   std::string Value;
+  std::string Hint;  // the grid's hint on the row; empty for none
 };
 
-// The 42 rows after the title row, in table order (grid rows 1 .. 42).
+// The rows after the title row, in table order (grid rows 1 .. 42): the
+// catalogue's GridLayout with the aggregate's figures.
 std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
                                           const TRegionalSettings& regional);
 
@@ -36,6 +38,9 @@ std::vector<TSummaryRow> SummaryTableRows(const TMC_Aggregate& aggregate,
 std::vector<std::string> ReportLines(const TMC_Aggregate& aggregate, const std::string& title,
                                      const std::string& subtitle, const std::string& pngBase64,
                                      const TRegionalSettings& regional);
+
+// One row of a report's table: the label and the value, both escaped.
+std::string ReportTableRow(std::string_view label, std::string_view value);
 
 // The whole report file of a run: ReportLines under ReportTitle, joined.
 std::string ReportDocument(const TMC_Aggregate& aggregate, const std::string& subtitle,

@@ -1,7 +1,6 @@
 #include "report/RiskReport.h"
 
 #include <cctype>
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,37 +17,15 @@ constexpr std::string_view kItemSeparator = " \u00B7 ";
 // The minus sign of "Ruin at −30 %": a fall, written as typographers do.
 constexpr std::string_view kMinus = "\u2212";
 
-std::string Amount(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
-  return style == TRiskTextStyle::Table ? FormatAmount(value, regional)
-                                        : FormatReportAmount(value, regional);
-}
-
-std::string Percent(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
-  return style == TRiskTextStyle::Table ? FormatPercent(value, regional)
-                                        : FormatReportPercent(value, regional);
-}
-
-// A percentage setting as typed, followed by the style's percent sign.
-std::string SettingPercent(double value, const TRegionalSettings& regional, TRiskTextStyle style) {
-  return FormatSettingNumber(value, regional) + (style == TRiskTextStyle::Table ? " %" : "%");
-}
-
-std::string Trades(double count, const TRegionalSettings& regional, TRiskTextStyle style) {
-  return Amount(count, regional, style) + " trades";
-}
-
-std::string WholeTrades(std::int32_t count) {
-  return std::to_string(count) + (count == 1 ? " trade" : " trades");
+// A percentage setting as typed, written as the confidence levels are.
+std::string SettingPercent(double value, const TRegionalSettings& regional, TTextStyle style) {
+  return FormatFigure(value, TValueFormat::Level, style, regional);
 }
 
 std::string BlockSizeText(const TRiskSettings& settings, std::size_t tradeCount) {
   if (!settings.AutoBlockSize) return std::to_string(settings.BlockSize);
   if (tradeCount == 0) return "automatic";
   return std::to_string(AutoBlockSize(tradeCount)) + " (automatic)";
-}
-
-std::string Row(std::string_view label, std::string_view value) {
-  return "<tr><th>" + HtmlEscape(label) + "</th><td>" + HtmlEscape(value) + "</td></tr>";
 }
 
 // A box of the risk sections: the report's section look, laid out by the
@@ -61,15 +38,6 @@ std::string SectionStart(std::string_view title, std::string_view layout) {
 constexpr std::string_view kSideBySide = "width:auto;flex:1 1 320px;margin:0;";
 
 }  // namespace
-
-std::string FormatSettingNumber(double value, const TRegionalSettings& regional) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (const std::size_t point = text.find('.'); point != std::string::npos)
-    text.replace(point, 1, regional.DecimalSeparator);
-  return text;
-}
 
 std::string FormatConfidenceLevels(const std::vector<double>& levels,
                                    const TRegionalSettings& regional) {
@@ -94,7 +62,7 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
     items.push_back("ruin below " + FormatAmount(settings.RuinBalance, regional));
   if (settings.RuinDrawdownPct)
     items.push_back("ruin at " + std::string(kMinus) +
-                    SettingPercent(*settings.RuinDrawdownPct, regional, TRiskTextStyle::Table));
+                    SettingPercent(*settings.RuinDrawdownPct, regional, TTextStyle::Table));
   if (settings.StopAtRuin) items.emplace_back("stop at ruin");
   if (settings.AutoBlockSize)
     items.push_back(tradeCount == 0 ? "automatic blocks"
@@ -103,7 +71,7 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
     items.push_back("blocks of " + std::to_string(settings.BlockSize));
   if (settings.Compounding) items.emplace_back("compounding");
   if (settings.SkipPct != 0)
-    items.push_back("skip " + SettingPercent(settings.SkipPct, regional, TRiskTextStyle::Table));
+    items.push_back("skip " + SettingPercent(settings.SkipPct, regional, TTextStyle::Table));
   if (settings.Cost != 0) items.push_back("cost " + FormatAmount(settings.Cost, regional));
   if (settings.Goal) items.push_back("goal " + FormatAmount(*settings.Goal, regional));
   if (settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels())
@@ -127,43 +95,43 @@ std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, b
 }
 
 const std::vector<std::string>& ConfidenceColumnTitles() {
-  static const std::vector<std::string> titles = {"Confidence",
-                                                  "End Balance",
-                                                  "Net Profit",
-                                                  "Return %",
-                                                  "Max DD",
-                                                  "Deepest Fall %",
-                                                  "Longest Time Under Water (trades)",
-                                                  "Max Consecutive Loss"};
+  static const std::vector<std::string> titles = [] {
+    std::vector<std::string> all;
+    for (const TStatistic& column : ConfidenceColumns()) all.emplace_back(column.RiskLabel);
+    return all;
+  }();
   return titles;
 }
 
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
-                                                          TRiskTextStyle style) {
+                                                          TTextStyle style) {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(risk.Confidence.size());
   for (const TConfidenceRow& row : risk.Confidence) {
-    rows.push_back({SettingPercent(row.Level, regional, style),
-                    Amount(row.EndBalance, regional, style), Amount(row.NetProfit, regional, style),
-                    Percent(row.ReturnPercent, regional, style), Amount(row.MaxDD, regional, style),
-                    Percent(row.MaxDDPercent, regional, style),
-                    Amount(row.LongestDDTrades, regional, style),
-                    Amount(row.MaxConsecutiveLoss, regional, style)});
+    std::vector<std::string> cells;
+    for (const TStatistic& column : ConfidenceColumns())
+      cells.push_back(FormatStatistic(row, column, style, regional));
+    rows.push_back(std::move(cells));
   }
   return rows;
 }
 
 std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSettings& settings,
-                                     const TRegionalSettings& regional, TRiskTextStyle style) {
-  std::vector<TRiskFigure> figures = {
-      {"Longest Time Under Water", WholeTrades(risk.MaxDDDuration)},
-      {"Average Time Under Water", Trades(risk.AvgDDDuration, regional, style)},
-  };
-  if (settings.Goal && risk.ProbGoal)
-    figures.push_back(
-        {"Probability of Reaching the Goal (" + Amount(*settings.Goal, regional, style) + ")",
-         Percent(*risk.ProbGoal, regional, style)});
+                                     const TRegionalSettings& regional, TTextStyle style) {
+  constexpr std::string_view kGoal = "{goal}";
+  std::vector<TRiskFigure> figures;
+  for (const TStatistic& statistic : RiskStatistics()) {
+    const std::optional<TFigureValue> value = FigureOf(risk, statistic);
+    if (statistic.RiskLabel.empty() || !value) continue;
+    std::string label(statistic.RiskLabel);
+    if (const std::size_t at = label.find(kGoal); at != std::string::npos) {
+      if (!settings.Goal) continue;
+      label.replace(at, kGoal.size(),
+                    FormatFigure(*settings.Goal, TValueFormat::Amount, style, regional));
+    }
+    figures.push_back({std::move(label), FormatFigure(*value, statistic.Format, style, regional)});
+  }
   return figures;
 }
 
@@ -180,7 +148,7 @@ std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSe
 
 std::vector<std::string> RiskReportLines(const TRiskReport& report,
                                          const TRegionalSettings& regional) {
-  constexpr TRiskTextStyle kStyle = TRiskTextStyle::Report;
+  constexpr TTextStyle kStyle = TTextStyle::Report;
   const TRiskSettings& s = report.Settings;
   std::vector<std::string> lines;
 
@@ -190,31 +158,32 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "<div style=\"display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start;\">");
 
   lines.push_back(SectionStart("Settings & Seed", kSideBySide));
-  lines.push_back(Row("Ruin Balance", FormatReportAmount(s.RuinBalance, regional)));
-  lines.push_back(Row("Ruin Drawdown", s.RuinDrawdownPct
-                                           ? SettingPercent(*s.RuinDrawdownPct, regional, kStyle)
-                                           : std::string("off")));
-  lines.push_back(Row("Stop at Ruin", s.StopAtRuin ? "yes" : "no"));
-  lines.push_back(Row("Block Size", BlockSizeText(s, report.TradeCount)));
-  lines.push_back(Row("Compounding", s.Compounding ? "yes" : "no"));
-  lines.push_back(Row("Skip", SettingPercent(s.SkipPct, regional, kStyle)));
-  lines.push_back(Row("Cost per Trade", FormatReportAmount(s.Cost, regional)));
+  lines.push_back(ReportTableRow("Ruin Balance", FormatReportAmount(s.RuinBalance, regional)));
+  lines.push_back(ReportTableRow(
+      "Ruin Drawdown", s.RuinDrawdownPct ? SettingPercent(*s.RuinDrawdownPct, regional, kStyle)
+                                         : std::string("off")));
+  lines.push_back(ReportTableRow("Stop at Ruin", s.StopAtRuin ? "yes" : "no"));
+  lines.push_back(ReportTableRow("Block Size", BlockSizeText(s, report.TradeCount)));
+  lines.push_back(ReportTableRow("Compounding", s.Compounding ? "yes" : "no"));
+  lines.push_back(ReportTableRow("Skip", SettingPercent(s.SkipPct, regional, kStyle)));
+  lines.push_back(ReportTableRow("Cost per Trade", FormatReportAmount(s.Cost, regional)));
+  lines.push_back(ReportTableRow(
+      "Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
   lines.push_back(
-      Row("Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
-  lines.push_back(Row("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
-  lines.push_back(Row(
+      ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
+  lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")
                            : std::to_string(*report.Seed) + (report.SeedFixed ? " (fixed)" : "")));
   lines.emplace_back("</table></div>");
 
   lines.push_back(SectionStart("Time Under Water & Original Series", kSideBySide));
   for (const TRiskFigure& figure : RiskFigures(report.Risk, s, regional, kStyle))
-    lines.push_back(Row(figure.Label, figure.Value));
+    lines.push_back(ReportTableRow(figure.Label, figure.Value));
   lines.emplace_back("</table>");
-  lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
-                  HtmlEscape("Original series: " +
-                             OriginalSeriesSentence(report.Risk, regional) + ".") +
-                  "</p></div>");
+  lines.push_back(
+      "<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
+      HtmlEscape("Original series: " + OriginalSeriesSentence(report.Risk, regional) + ".") +
+      "</p></div>");
   lines.emplace_back("</div>");
 
   // One column a figure: the statistics' rule that a label takes 58 % of its

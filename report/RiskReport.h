@@ -12,14 +12,10 @@
 
 #include "engine/Risk.h"
 #include "engine/SimTypes.h"
+#include "report/Statistics.h"
 #include "text/Regional.h"
 
 namespace orvel {
-
-// A setting as the user typed it: the shortest text that reads back to the
-// same number, with the regional decimal separator and no grouping (30,
-// 27.5, 0.25). Percentages and levels read better so than with two decimals.
-std::string FormatSettingNumber(double value, const TRegionalSettings& regional);
 
 // The confidence levels as one text: "50, 75, 90, 95, 99", or separated by
 // "; " where the decimal separator is the comma ("97,5; 99").
@@ -44,21 +40,16 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
 std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, bool seedFixed,
                             const TRegionalSettings& regional, std::size_t tradeCount);
 
-// How a figure is written: as the summary table writes it ("12.50 %") or as
-// the report does ("12.50%").
-enum class TRiskTextStyle { Table, Report };
-
-// The confidence table's column titles, level first.
+// The confidence table's column titles, level first: the catalogue's
+// ConfidenceColumns.
 const std::vector<std::string>& ConfidenceColumnTitles();
 
-// One row a level, in the order of the levels: the level, then end balance,
-// net profit, return %, max drawdown, deepest fall %, longest time under
-// water (trades) and max consecutive losses, amounts and percentages in the
-// style's formats. The two counts are percentiles of whole numbers, which
-// may fall between two of them, so they keep two decimals.
+// One row a level, in the order of the levels, one cell a column of
+// ConfidenceColumns (the level first), each in its format and the style's
+// way.
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
-                                                          TRiskTextStyle style);
+                                                          TTextStyle style);
 
 // A labelled figure shown above the confidence table.
 struct TRiskFigure {
@@ -66,10 +57,12 @@ struct TRiskFigure {
   std::string Value;
 };
 
-// The longest and the average time under water of the paths ("57 trades"),
-// and the probability of reaching the goal when one was set.
+// The risk figures that have a label in the catalogue (RiskStatistics), in
+// its order, each written in its format ("Longest Time Under Water", "57
+// trades"). A figure the run did not compute is left out: the probability
+// of reaching the goal when no goal was set.
 std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSettings& settings,
-                                     const TRegionalSettings& regional, TRiskTextStyle style);
+                                     const TRegionalSettings& regional, TTextStyle style);
 
 // Where the original series stands among the paths: "the history ended
 // better than 38.00 % of the simulations; its max drawdown was smaller than

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
       << "--risk changed the printed summary";
   EXPECT_NE(riskRun.Out.find("\nRisk\tValue\n", plainRun.Out.size() - 1), std::string::npos)
       << "--risk prints its answers after the summary";
+  EXPECT_EQ(plainRun.Out.find("Median Max DD"), std::string::npos)
+      << "the risk answers' figures stay out of the summary";
 
   const std::string plain = ReadAll(plainPath);
   const std::string risk = ReadAll(riskPath);
@@ -180,6 +183,43 @@ TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
   // Ruin at a fall of 30 %: some paths are ruined, and a stopped path keeps
   // no later drawdown beyond its ruin.
   EXPECT_GT(json["ProbRuin"].get<double>(), 0);
+}
+
+// The risk figures in the JSON come in the order of the risk answers'
+// fields, and tell what the printed table tells: the share of paths with a
+// larger drawdown than the history's is the one the sentence names.
+TEST_F(Cli, RiskJsonHoldsWhatTheRiskTableShows) {
+  const std::vector<std::string> args = {"simulate", kSample, "--rounds", "300",
+                                         "--seed",   "11",    "--risk"};
+  const TRun table = Run(args);
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.push_back("--json");
+  const TRun run = Run(jsonArgs);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  const auto json = nlohmann::ordered_json::parse(run.Out);
+  std::vector<std::string> riskKeys;
+  bool afterSettings = false;
+  for (const auto& item : json.items()) {
+    if (afterSettings) riskKeys.push_back(item.key());
+    afterSettings = afterSettings || item.key() == "Settings";
+  }
+  EXPECT_EQ(riskKeys, (std::vector<std::string>{"MaxDDDuration", "AvgDDDuration", "OriginalEndRank",
+                                                "OriginalMaxDDRank", "OriginalMaxDDBelowOthers",
+                                                "MedianMaxDD", "Confidence"}));
+  EXPECT_EQ(json["MedianMaxDD"].get<double>(), json["Confidence"][0]["MaxDD"].get<double>())
+      << "the median is the max drawdown of the 50 % row";
+
+  const double below = json["OriginalMaxDDBelowOthers"].get<double>();
+  EXPECT_LE(below + json["OriginalMaxDDRank"].get<double>(), 100)
+      << "a path's drawdown is either below the history's, above it or level with it";
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, below, std::chars_format::fixed, 2).ptr;
+  const std::string sentence =
+      "its max drawdown was smaller than " + std::string(text, end) + " % of theirs";
+  EXPECT_NE(table.Out.find(sentence), std::string::npos) << sentence << "\n" << table.Out;
+  EXPECT_NE(table.Out.find("\nMedian Max DD\t"), std::string::npos) << table.Out;
 }
 
 // A setting away from its default prints the risk answers without being

@@ -256,6 +256,33 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   EXPECT_EQ(risk.AvgDDDuration, 0.75);
 }
 
+// Paths of three points from 100, each max drawdown worked out by hand
+// (the deepest fall below the peak so far); the median by the Percentile
+// rule: the middle one of an odd count, halfway between the middle two of
+// an even count. The means differ, so a mean would not pass.
+TEST(AggregateRisk, MedianMaxDDIsTheMiddleOfThePathsMaxDrawdowns) {
+  struct TCase {
+    const char* Why;
+    TDouble2DArray Paths;
+    double Median;
+  };
+  const TCase cases[] = {
+      {"an odd count: 0, 10, 25, 30, 70 (mean 27)",
+       {{100, 70, 120}, {100, 120, 110}, {100, 105, 80}, {100, 130, 60}, {100, 110, 115}},
+       25},
+      {"an even count: 0, 10, 20, 50 (mean 20)",
+       {{100, 90, 130}, {100, 80, 110}, {100, 150, 100}, {100, 110, 120}},
+       15},
+      {"one path", {{100, 60, 80}}, 40},
+  };
+  for (const TCase& c : cases) {
+    const TRiskSettings settings;
+    const TRiskAggregate risk =
+        AggregateRisk(ComputeSummaries(c.Paths, settings.PathRules()), settings);
+    EXPECT_DOUBLE_EQ(risk.MedianMaxDD, c.Median) << c.Why;
+  }
+}
+
 // Every shuffle of the history ends where the history ends; sums taken in
 // another order differ only in their last bits, which must not rank.
 TEST(AggregateRisk, AShuffleRunEndsLevelWithTheHistory) {

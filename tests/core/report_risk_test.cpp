@@ -87,6 +87,7 @@ TRiskAggregate OneLevel() {
   risk.AvgDDDuration = 23.456;
   risk.OriginalEndRank = 38;
   risk.OriginalMaxDDBelowOthers = 71.2;
+  risk.MedianMaxDD = 1234.567;
   TConfidenceRow row;
   row.Level = 95;
   row.EndBalance = 12345.678;
@@ -103,11 +104,11 @@ TRiskAggregate OneLevel() {
 TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
   const TRiskAggregate risk = OneLevel();
   ASSERT_EQ(ConfidenceColumnTitles().size(), 8u);
-  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Table),
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Table),
             (std::vector<std::vector<std::string>>{{"95 %", "12,345.68", "2,345.68", "-3.25 %",
                                                     "1,234.50", "1,234.50 %", "57.50", "6.00"}}));
-  EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TRiskTextStyle::Table)[0][1], "12.345,68");
-  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TRiskTextStyle::Report),
+  EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TTextStyle::Table)[0][1], "12.345,68");
+  EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Report),
             (std::vector<std::vector<std::string>>{{"95%", "12,345.68", "2,345.68", "-3.25%",
                                                     "1,234.50", "1234.50%", "57.50", "6.00"}}));
 }
@@ -115,20 +116,22 @@ TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
 TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
   TRiskAggregate risk = OneLevel();
   TRiskSettings settings;
-  const std::vector<TRiskFigure> plain =
-      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
-  ASSERT_EQ(plain.size(), 2u);
+  const std::vector<TRiskFigure> plain = RiskFigures(risk, settings, kDotComma, TTextStyle::Table);
+  ASSERT_EQ(plain.size(), 3u);
   EXPECT_EQ(plain[0].Label, "Longest Time Under Water");
   EXPECT_EQ(plain[0].Value, "1 trade");
   EXPECT_EQ(plain[1].Value, "23.46 trades");
+  EXPECT_EQ(plain[2].Label, "Median Max DD");
+  EXPECT_EQ(plain[2].Value, "1,234.57");
 
   settings.Goal = 15000;
   risk.ProbGoal = 12.4;
   const std::vector<TRiskFigure> withGoal =
-      RiskFigures(risk, settings, kDotComma, TRiskTextStyle::Table);
-  ASSERT_EQ(withGoal.size(), 3u);
+      RiskFigures(risk, settings, kDotComma, TTextStyle::Table);
+  ASSERT_EQ(withGoal.size(), 4u);
   EXPECT_EQ(withGoal[2].Label, "Probability of Reaching the Goal (15,000.00)");
   EXPECT_EQ(withGoal[2].Value, "12.40 %");
+  EXPECT_EQ(withGoal[3].Label, "Median Max DD");
 }
 
 TEST(OriginalSeriesSentence, GivesTheEndRankThenTheShareOfLargerDrawdowns) {
@@ -195,6 +198,7 @@ TEST(RiskReportDocument, IsTheReportWithTheRiskSectionsBeforeItsLastLine) {
   EXPECT_TRUE(has("<tr><th>Seed</th><td>987654321 (fixed)</td></tr>"));
   EXPECT_TRUE(has("<h3>Settings &amp; Seed</h3>")) << "titles are escaped";
   EXPECT_TRUE(has("<td>95%</td><td>12,345.68</td>"));
+  EXPECT_TRUE(has("<tr><th>Median Max DD</th><td>1,234.57</td></tr>"));
   EXPECT_TRUE(has("Original series: the history ended better than 38.00 % of the simulations"));
   EXPECT_TRUE(has("src=\"data:image/png;base64,RkFO\"/>"));
   EXPECT_TRUE(has("Balance Bands (Fan Chart) of 500 paths"));

@@ -38,21 +38,6 @@ bool SummaryFinite(const orvel::TMC_Summary& s) {
   return std::isfinite(s.DeepestFallPct) && s.DeepestFallPct >= 0 && s.MaxDDDuration >= 0;
 }
 
-bool RiskFinite(const orvel::TRiskAggregate& risk) {
-  if (!std::isfinite(risk.AvgDDDuration) || !std::isfinite(risk.OriginalEndRank) ||
-      !std::isfinite(risk.OriginalMaxDDRank) || !std::isfinite(risk.OriginalMaxDDBelowOthers))
-    return false;
-  if (risk.ProbGoal && !std::isfinite(*risk.ProbGoal)) return false;
-  for (const orvel::TConfidenceRow& row : risk.Confidence) {
-    const double figures[] = {row.EndBalance, row.NetProfit, row.ReturnPercent, row.MaxDD,
-                              row.MaxDDPercent, row.LongestDDTrades, row.MaxConsecutiveLoss};
-    for (const double f : figures) {
-      if (!std::isfinite(f)) return false;
-    }
-  }
-  return true;
-}
-
 // The risk settings from the bytes after the last whole trade (none: every
 // setting at its default).
 orvel::TRiskSettings RiskSettingsFrom(std::span<const std::uint8_t> t, double balance) {
@@ -114,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!finite) return 0;
   if (run.Aggregate.StdEndBalance < 0) Fail("a negative deviation");
-  if (!RiskFinite(run.Risk)) Fail("a run with finite statistics has a non-finite risk figure");
+  if (!orvel::AllRiskFiguresFinite(run.Risk))
+    Fail("a run with finite statistics has a non-finite risk figure");
   if (options.Risk.StopAtRuin) {
     const orvel::TPathRules rules = options.Risk.PathRules();
     for (const orvel::TDoubleDynArray& path : *run.Paths) {

@@ -135,6 +135,7 @@ TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
   const QString figures = form->ConfidenceLabel1->text();
   EXPECT_TRUE(figures.contains(QStringLiteral("Longest Time Under Water: ")))
       << figures.toStdString();
+  EXPECT_TRUE(figures.contains(QStringLiteral("Median Max DD: "))) << figures.toStdString();
   EXPECT_TRUE(figures.contains(
       QStringLiteral("Original series: every simulation ended level with the history; ")))
       << "a run of shuffles: " << figures.toStdString();
