@@ -241,7 +241,8 @@ std::string_view RiskFlag(TRiskField field) {
       problem.Field == TRiskField::BlockSize && got != std::string::npos)
     reason.insert(got,
                   reason.compare(0, got, "must be a whole number") == 0 ? " or auto" : ", or auto");
-  throw TCliExit(ExitUsage, std::string(RiskFlag(problem.Field)) + " " + reason);
+  throw TCliExit(ExitUsage, std::string(RiskFlag(problem.Field)) + " " +
+                                NameTheWayOut(reason, "add --replacement"));
 }
 
 // The risk answers under their own names; every number finite.

@@ -30,8 +30,8 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   if (!options.WithReplacement && EffectiveBlockSize(risk, list.size()) > 1) {
     prepared.WrongSetting =
         TRiskProblem{TRiskField::BlockSize,
-                     "applies to draws with replacement only (a shuffle has no blocks): draw with "
-                     "replacement, or set it to 1."};
+                     "applies to draws with replacement only (a shuffle has no blocks): " +
+                         std::string(kDrawWithReplacement) + ", or set it to 1."};
     return prepared;
   }
   // A run that cannot fit in memory would otherwise end in an allocation
@@ -40,6 +40,12 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   prepared.Problem = RunDoesNotFitInMemory(plan);
   if (prepared.Problem.empty()) prepared.Problem = RunOutOfRange(list, options);
   return prepared;
+}
+
+std::string NameTheWayOut(std::string reason, std::string_view control) {
+  if (const std::size_t at = reason.find(kDrawWithReplacement); at != std::string::npos)
+    reason.replace(at, kDrawWithReplacement.size(), control);
+  return reason;
 }
 
 std::string FinishedRunProblem(const TSimulationRun& run) {

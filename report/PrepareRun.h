@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Memory.h"
 #include "engine/Risk.h"
@@ -23,6 +24,15 @@ struct TRunViews {
 };
 
 // A run ready to start, or the one reason it cannot.
+// The way out a refused block size names in general words; each program
+// puts its own control in their place (the command line's flag, the
+// window's choice).
+inline constexpr std::string_view kDrawWithReplacement = "draw with replacement";
+
+// The reason with `control` in place of the general way out, where it
+// names it: "... : add --replacement, or set it to 1."
+std::string NameTheWayOut(std::string reason, std::string_view control);
+
 struct TPreparedRun {
   TRunPlan Plan;  // what the run will hold
   // A setting the list cannot take; its reason follows the setting's name.

@@ -87,7 +87,9 @@ TEST_F(Cli, WrongRiskValuesAreBadUsageNamingTheFlag) {
       {{"--replacement", "--block-size", "0"}, "--block-size"},
       {{"--replacement", "--block-size", "361"}, "--block-size"},
       {{"--replacement", "--block-size", "2.5"}, "--block-size"},
-      {{"--block-size", "5"}, "--block-size applies to draws with replacement only"},
+      {{"--block-size", "5"},
+       "--block-size applies to draws with replacement only (a shuffle has no blocks): add "
+       "--replacement, or set it to 1."},
       {{"--block-size", "auto"}, "--block-size applies to draws with replacement only"},
       {{"--skip", "100"}, "--skip"},
       {{"--cost", "1e999"}, "--cost"},

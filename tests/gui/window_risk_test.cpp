@@ -231,7 +231,7 @@ TEST_F(RiskWindow, BlocksWithoutReplacementAreRefusedWithTheWayOut) {
   ASSERT_EQ(errors.Shown.size(), 1u);
   EXPECT_EQ(errors.Shown[0],
             QStringLiteral("Simulation settings: Block size applies to draws with replacement "
-                           "only (a shuffle has no blocks): draw with replacement, or set it to "
+                           "only (a shuffle has no blocks): choose \"Replaced\", or set it to "
                            "1."));
   EXPECT_TRUE(form->State.SimPaths()->empty()) << "nothing ran";
   form->RadioGroup1->SetItemIndex(0);
