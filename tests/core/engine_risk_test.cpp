@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Risk.h"
+#include "engine/Aggregate.h"
+#include "engine/BalanceBands.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
+#include "engine/TradeTransforms.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
