@@ -41,8 +41,8 @@ constexpr std::size_t kPiece = 512;
 // first, count)`, evaluated piece by piece as they are made; each piece also
 // goes to `keep(points, count)`, in order.
 template <typename Evaluator, typename Draw, typename KeepPoints>
-TMC_Summary Walk(double start, std::size_t steps, Draw& draw, KeepPoints keep,
-                 const TPathRules& rules) {
+TMC_Summary EvaluateAsDrawn(double start, std::size_t steps, Draw& draw, KeepPoints keep,
+                            const TPathRules& rules) {
   Evaluator path(start, rules);
   keep(&start, 1);
   double piece[kPiece];
@@ -87,8 +87,8 @@ struct TMissedTrades {
 
   // All ones when the next trade is taken, all zeros when it is missed: a
   // mask rather than a branch, which would be mispredicted at every missed
-  // trade.
-  std::uint64_t TakenMask() {
+  // trade. Always inlined, as the draws are: it runs at every step.
+  [[gnu::always_inline]] std::uint64_t TakenMask() {
     if (BitsLeft == 0) {
       Bits = Stream.Next();
       BitsLeft = 4;
@@ -283,8 +283,8 @@ TMC_Summary DrawAndEvaluateWith(const TPathRecipe& recipe, std::int64_t index, K
       return WithFlag(recipe.Compounding, [&](auto kCompound) {
         return WithFlag(recipe.StopAtRuin, [&](auto kStop) {
           TPathDraw<kDraw(), kSkip(), kCompound(), kStop()> points(recipe, index, shuffled.data());
-          return Walk<Evaluator>(recipe.InitialBalance, recipe.Trades.size(), points, keep,
-                                 recipe.Rules);
+          return EvaluateAsDrawn<Evaluator>(recipe.InitialBalance, recipe.Trades.size(), points,
+                                            keep, recipe.Rules);
         });
       });
     });
