@@ -7,7 +7,8 @@
 
 #include <QString>
 
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "text/Regional.h"
 
 class QLabel;

@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Risk.h"
+#include "engine/RiskSettings.h"
 #include "text/Regional.h"
 
 class QCheckBox;

@@ -72,8 +72,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/BalanceBands.h"
 #include "engine/Random.h"
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"

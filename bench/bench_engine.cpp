@@ -42,10 +42,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Aggregate.h"
+#include "engine/DisplayPaths.h"
 #include "engine/Memory.h"
-#include "engine/Risk.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
+#include "tests/core/engine_reference.h"
 
 #ifdef ORVEL_GLIBC_HEAP
 // Heap accounting for the memory benchmark: every allocation through

@@ -26,7 +26,7 @@
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
-#include "engine/Engine.h"
+#include "tests/core/engine_reference.h"
 
 namespace {
 

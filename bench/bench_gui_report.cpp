@@ -9,13 +9,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/HtmlReport.h"
+#include "app/Publisher.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
-#include "engine/Engine.h"
-#include "app/HtmlReport.h"
-#include "app/Publisher.h"
 #include "charts/Snapshot.h"
+#include "tests/core/engine_reference.h"
 
 namespace {
 

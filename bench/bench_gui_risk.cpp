@@ -25,12 +25,12 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "charts/FanChart.h"
-#include "engine/Engine.h"
+#include "engine/BalanceBands.h"
 #include "engine/Memory.h"
 #include "engine/Range.h"
-#include "engine/Risk.h"
 #include "engine/Simulation.h"
 #include "report/Statistics.h"
+#include "tests/core/engine_reference.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <span>
 
-#include "engine/Risk.h"
+#include "engine/BalanceBands.h"
 
 class TChart;
 

@@ -14,7 +14,7 @@
 #include <QSize>
 #include <QString>
 
-#include "engine/Risk.h"
+#include "engine/BalanceBands.h"
 
 class QPainter;
 class TChart;

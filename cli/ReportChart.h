@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
+#include "engine/BalanceBands.h"
 #include "engine/Random.h"
-#include "engine/Risk.h"
 #include "engine/SimTypes.h"
 
 #if defined(_WIN32)

@@ -1,15 +1,15 @@
+#include "engine/Aggregate.h"
+
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
-#include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Sort.h"
 
 namespace orvel {
 
@@ -18,46 +18,8 @@ namespace {
 // Sorts `values` ascending and returns their sum taken in that order, so the
 // means do not depend on the order of the paths.
 double SortAndSum(std::vector<double>& values) {
-  InsertionSort(values, static_cast<std::int32_t>(values.size()) - 1);
+  StableSortAscending(values);
   return std::accumulate(values.begin(), values.end(), 0.0);
-}
-
-// Below this many values a comparison sort is as quick.
-constexpr std::size_t kRadixSortFrom = 1024;
-
-// A double's bits as an unsigned key in the order of the numbers: negative
-// numbers flipped whole, positive ones with the sign bit set. -0 takes the
-// key of 0, as the two compare equal, so they keep their order.
-std::uint64_t OrderKey(double value) {
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  auto bits = std::bit_cast<std::uint64_t>(value);
-  if (bits == kSign) bits = 0;
-  return (bits & kSign) != 0 ? ~bits : bits | kSign;
-}
-
-// Least-significant-digit radix sort, a byte at a time: stable like a merge
-// sort, in linear time (a million values sort ten times faster). A byte
-// that every value shares is skipped. NaN, which finite trades never give,
-// goes to one end or the other.
-void RadixSort(std::span<double> values) {
-  const std::size_t count = values.size();
-  std::size_t histogram[8][256] = {};
-  for (const double v : values) {
-    const std::uint64_t key = OrderKey(v);
-    for (int digit = 0; digit < 8; ++digit) ++histogram[digit][(key >> (8 * digit)) & 0xFF];
-  }
-  std::vector<double> buffer(count);
-  std::span<double> from = values;
-  std::span<double> to = buffer;
-  for (int digit = 0; digit < 8; ++digit) {
-    std::size_t* counts = histogram[digit];
-    if (counts[(OrderKey(values[0]) >> (8 * digit)) & 0xFF] == count) continue;
-    std::size_t offset = 0;
-    for (int b = 0; b < 256; ++b) offset += std::exchange(counts[b], offset);
-    for (const double v : from) to[counts[(OrderKey(v) >> (8 * digit)) & 0xFF]++] = v;
-    std::swap(from, to);
-  }
-  if (from.data() != values.data()) std::copy(from.begin(), from.end(), values.begin());
 }
 
 // The per-path figures the aggregate sorts and sums.
@@ -118,19 +80,6 @@ double Median(const std::vector<double>& ascending) {
 }
 
 }  // namespace
-
-void InsertionSort(std::span<double> values, std::int32_t high) {
-  if (high < 1) return;
-  // Either sort leaves equal values in the same relative order as insertion
-  // sort does, so the result is the very same array, without the quadratic
-  // cost that a run of 100,000 paths would pay.
-  const std::size_t count = std::min(static_cast<std::size_t>(high) + 1, values.size());
-  const std::span<double> sorted = values.first(count);
-  if (count < kRadixSortFrom)
-    std::stable_sort(sorted.begin(), sorted.end());
-  else
-    RadixSort(sorted);
-}
 
 double PopulationStdDev(std::span<const double> values, double mean) {
   if (values.empty()) return 0;
@@ -264,9 +213,5 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
 }
 
 int AggregateSortedFigureCount() { return kFigureCount; }
-
-TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths) {
-  return AggregateSummaries(ComputeSummaries(paths));
-}
 
 }  // namespace orvel

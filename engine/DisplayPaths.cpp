@@ -1,10 +1,12 @@
+#include "engine/DisplayPaths.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/Memory.h"
 
 namespace orvel {
@@ -109,19 +111,16 @@ TDouble2DArray SelectRows(const TDouble2DArray& paths, ExtremeRows extremes, std
 
 }  // namespace
 
-TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng) {
-  if (paths.empty() || k <= 0) return {};
-  // Point 0 counts: when no path rises above the initial balance, row 0
-  // holds the highest.
-  const ExtremeRows extremes =
-      FindExtremeRows(paths.size(), [&paths](std::size_t i) { return ExtremesOf(paths[i]); });
-  return SelectRows(paths, extremes, k, rng);
-}
-
 TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_SummaryArray& summaries,
                                   std::int32_t k, TRandom& rng) {
-  if (summaries.size() != paths.size()) return SelectDisplayPaths(paths, k, rng);
   if (paths.empty() || k <= 0) return {};
+  if (summaries.size() != paths.size()) {
+    // Point 0 counts: when no path rises above the initial balance, row 0
+    // holds the highest.
+    const ExtremeRows extremes =
+        FindExtremeRows(paths.size(), [&paths](std::size_t i) { return ExtremesOf(paths[i]); });
+    return SelectRows(paths, extremes, k, rng);
+  }
   const ExtremeRows extremes = FindExtremeRows(paths.size(), [&summaries](std::size_t i) {
     return RowExtremes{summaries[i].MaxBalance, summaries[i].MinBalance};
   });

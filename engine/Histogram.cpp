@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/Engine.h"
+#include "engine/Aggregate.h"
 
 namespace orvel {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Engine.h"
+#include "engine/Aggregate.h"
 #include "engine/SimTypes.h"
 
 #if defined(__GLIBC__)

@@ -1,9 +1,22 @@
 #pragma once
 // The results of one balance path taken one point at a time, so a path can
 // be evaluated while it is being drawn, each point used the moment it is
-// made. SummarizePath feeds it a stored row; the run feeds it the points as
-// it draws them. Both go through these very lines, so the two routes give
-// the same record to the last bit.
+// made. The run feeds it the points as it draws them; the tests feed it
+// stored rows. Both go through these very lines, so the two routes give the
+// same record to the last bit.
+//
+// A step's drawdown is the highest balance of points 0 .. j minus b[j]; a
+// step rises when b[j] > b[j-1] and falls when b[j] < b[j-1].
+//
+// Time under water, MaxDDDuration, is the longest run of consecutive steps
+// whose drawdown is above zero; a run still open at the end counts. The
+// deepest fall, DeepestFallPct, is the largest of dd[j] * 100 / peak[j] over
+// the steps (peak[j] the highest balance up to step j), 0 while no peak is
+// above zero; MaxDDPct instead divides the largest drawdown by the path's
+// final peak. For 100, 110, 105, 120, 90 the runs under water are one step
+// each (105, then 90), so MaxDDDuration is 1, and the deepest fall is
+// 30 / 120 = 25 %; for 100, 50, 60, 200, 150 it is 2 steps (50, 60) and
+// 50 / 100 = 50 %.
 //
 // kRules applies a ruin level other than zero, ruin by drawdown and a goal
 // (TPathRules); without them the evaluator does only what the first rules
@@ -13,7 +26,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Engine.h"
+#include "engine/PathRules.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
@@ -23,15 +36,14 @@ class TPathEvaluatorOf {
  public:
   // Starts a path at point 0.
   explicit TPathEvaluatorOf(double start, const TPathRules& rules = {})
-      : start_(start), previous_(start), highest_(start), lowest_(start) {
+      : start_(start), previous_(start), highest_(start), lowest_(start), ruins_(rules) {
     if constexpr (kRules) {
-      ruinLevel_ = rules.RuinBalance;
-      ruinByDrawdown_ = rules.RuinDrawdownPct.has_value();
-      ruinDrawdown_ = ruinByDrawdown_ ? *rules.RuinDrawdownPct : 0.0;
       hasGoal_ = rules.Goal.has_value();
       goal_ = hasGoal_ ? *rules.Goal : 0.0;
+      ruined_ = ruins_(start, start);
+    } else {
+      ruined_ = start < 0;  // a balance of exactly 0 is not ruin
     }
-    ruined_ = start < ruinLevel_;  // a balance of exactly the level is not ruin
     reachedGoal_ = hasGoal_ && !ruined_ && start >= goal_;
   }
 
@@ -63,8 +75,7 @@ class TPathEvaluatorOf {
     maxUnder_ = std::max(maxUnder_, under_);
 
     if constexpr (kRules) {
-      ruined_ |= v < ruinLevel_;
-      ruined_ |= ruinByDrawdown_ && dd * 100 >= ruinDrawdown_ * highest_;
+      ruined_ |= ruins_(v, highest_);
       reachedGoal_ |= hasGoal_ && !ruined_ && v >= goal_;
     } else {
       ruined_ |= v < 0;  // a balance of exactly 0 is not ruin
@@ -99,9 +110,7 @@ class TPathEvaluatorOf {
   double lowest_;
   bool ruined_ = false;
   bool reachedGoal_ = false;
-  double ruinLevel_ = 0;
-  bool ruinByDrawdown_ = false;
-  double ruinDrawdown_ = 0;
+  TRuinTest ruins_;
   bool hasGoal_ = false;
   double goal_ = 0;
   double maxDD_ = 0;

@@ -1,3 +1,5 @@
+#include "engine/PathGenerator.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
@@ -6,17 +8,15 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/Memory.h"
 #include "engine/PathEvaluator.h"
-#include "engine/PathRun.h"
 #include "engine/PathStream.h"
 
 namespace orvel {
@@ -37,150 +37,129 @@ constexpr std::size_t kPointsPerBlock = 1 << 17;
 // registers; one loop doing both has more of them than the processor has.
 constexpr std::size_t kPiece = 512;
 
-// Point 0 at `start`, then points 1 .. steps from `next(j)` (or, from a
-// source that makes a piece at a time, `next.Fill(points, first, count)`),
-// evaluated piece by piece as they are made; each piece also goes to
-// `keep(points, count)`, in order.
-template <typename Evaluator, typename NextPoint, typename KeepPoints>
-TMC_Summary Walk(double start, std::size_t steps, NextPoint next, KeepPoints keep,
-                 const TPathRules& rules) {
+// Point 0 at `start`, then points 1 .. steps from `draw.Fill(points,
+// first, count)`, evaluated piece by piece as they are made; each piece also
+// goes to `keep(points, count)`, in order.
+template <typename Evaluator, typename Draw, typename KeepPoints>
+TMC_Summary EvaluateAsDrawn(double start, std::size_t steps, Draw& draw, KeepPoints keep,
+                            const TPathRules& rules) {
   Evaluator path(start, rules);
   keep(&start, 1);
   double piece[kPiece];
   for (std::size_t first = 1; first <= steps; first += kPiece) {
     const std::size_t count = std::min(kPiece, steps - first + 1);
-    if constexpr (requires { next.Fill(piece, first, count); })
-      next.Fill(piece, first, count);
-    else
-      for (std::size_t k = 0; k < count; ++k) piece[k] = next(first + k);
+    draw.Fill(piece, first, count);
     for (std::size_t k = 0; k < count; ++k) path.Add(piece[k]);
     keep(piece, count);
   }
   return path.Result();
 }
 
-// Whether a balance ruins a path by its rules, given the highest balance up
-// to and including it: a value copied into each loop, so that it stays in
-// registers.
-struct TRuinTest {
-  double Level = 0;
-  bool ByDrawdown = false;
-  double Drawdown = 0;
+// How a path takes its trades.
+enum class TTradeDraw {
+  Original,  // the trades in file order, no draw: the original series
+  Single,    // one trade of the whole list at each step (with replacement)
+  Blocks,    // runs of consecutive trades, each from a drawn start (with replacement)
+  Shuffle,   // every trade once, in the order of a Fisher-Yates shuffle (without replacement)
+};
 
-  explicit TRuinTest(const TPathRules& rules)
-      : Level(rules.RuinBalance),
-        ByDrawdown(rules.RuinDrawdownPct.has_value()),
-        Drawdown(rules.RuinDrawdownPct.value_or(0.0)) {}
+// Which trades a random path misses, each with the run's chance: drawn
+// from a stream of the path's own, so the trades a path takes do not
+// depend on the chance of missing them.
+//
+// A trade is missed when a uniform number in [0, 1) falls below the
+// chance, read 16 bits at a time so that one draw decides four steps: its
+// first 16 bits decide unless they equal the chance's, and then 64 more
+// bits do (one step in 65,536), as exact as comparing 80 bits at once.
+struct TMissedTrades {
+  TPathStream Stream;
+  std::uint64_t Bits = 0;
+  int BitsLeft = 0;
+  std::uint32_t ChanceHigh = 0;  // the chance as a binary fraction: its first 16 bits,
+  std::uint64_t ChanceLow = 0;   // then 64 more
 
-  bool operator()(double v, double peak) const {
-    return v < Level || (ByDrawdown && (peak - v) * 100 >= Drawdown * peak);
+  TMissedTrades(const TPathRecipe& recipe, std::int64_t index)
+      : Stream(TPathStream::SplitMix64Output(recipe.Seed, 0), static_cast<std::uint64_t>(index)) {
+    const double scaled = recipe.SkipChance * 65536;
+    ChanceHigh = static_cast<std::uint32_t>(scaled);
+    ChanceLow = static_cast<std::uint64_t>((scaled - ChanceHigh) * 18446744073709551616.0);
+  }
+
+  // All ones when the next trade is taken, all zeros when it is missed: a
+  // mask rather than a branch, which would be mispredicted at every missed
+  // trade. Always inlined, as the draws are: it runs at every step.
+  [[gnu::always_inline]] std::uint64_t TakenMask() {
+    if (BitsLeft == 0) {
+      Bits = Stream.Next();
+      BitsLeft = 4;
+    }
+    const auto draw = static_cast<std::uint32_t>(Bits & 0xFFFF);
+    Bits >>= 16;
+    --BitsLeft;
+    std::uint64_t taken = 0 - static_cast<std::uint64_t>(draw > ChanceHigh);
+    if (draw == ChanceHigh) [[unlikely]]
+      taken = 0 - static_cast<std::uint64_t>(Stream.Next() >= ChanceLow);
+    return taken;
   }
 };
 
-// The points of a path when any setting beyond the first draws is asked
-// for: blocks of consecutive trades, missed trades, compounding, stopping at
-// ruin. A piece of points is made by one loop for the settings of the run,
-// its state copied into locals so that it stays in registers; the draw of
-// the trade, the draw of a miss and the running balance are chains of
-// their own that the processor overlaps. Then the ruin that stops the path
-// is looked for in the piece. Missed trades are drawn from a stream of
-// their own, so the trades a path takes do not depend on the chance of
-// missing them.
-class TSteps {
-  // FillWith for each of the 16 settings, indexed by their bits.
-  using TFill = void (TSteps::*)(double*, std::size_t, std::size_t);
-  template <std::size_t... I>
-  static constexpr std::array<TFill, sizeof...(I)> FillsFor(std::index_sequence<I...>) {
-    return {&TSteps::FillWith<(I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
-  }
+// A path that misses no trade keeps no state for it.
+struct TNoMissedTrades {
+  TNoMissedTrades(const TPathRecipe&, std::int64_t) {}
+};
 
+// The points of one path, a piece at a time: each step takes a trade the
+// way kDraw says, misses it when kSkip says so, and adds it to the balance,
+// or multiplies the balance by 1 + it when kCompound; when kStop, from its
+// first ruin on the path holds its balance. Each setting is a template
+// argument, so every combination is a loop of its own with nothing of the
+// settings it does not use: the first draws (Single or Shuffle, nothing
+// else) make the same lean loop as a draw written for them alone. The state
+// is copied into locals for the piece so that it stays in registers; the
+// draw of the trade, the draw of a miss and the running balance are chains
+// of their own that the processor overlaps.
+template <TTradeDraw kDraw, bool kSkip, bool kCompound, bool kStop>
+class TPathDraw {
  public:
-  TSteps(const TPathRecipe& recipe, std::int64_t index, bool original, double* shuffled)
+  // `shuffled` holds a copy of the trades when kDraw is Shuffle.
+  TPathDraw(const TPathRecipe& recipe, std::int64_t index, double* shuffled)
       : trades_(recipe.Trades.data()),
-        tradeCount_(recipe.Trades.size()),
-        original_(original),
-        replacement_(recipe.WithReplacement),
-        block_(static_cast<std::size_t>(std::max<std::int32_t>(recipe.BlockSize, 1))),
-        skipping_(!original && recipe.SkipChance > 0),
-        compounding_(recipe.Compounding),
-        stopAtRuin_(recipe.StopAtRuin),
-        ruin_(recipe.Rules),
         left_(shuffled),
+        tradeCount_(recipe.Trades.size()),
+        block_(static_cast<std::size_t>(std::max<std::int32_t>(recipe.BlockSize, 1))),
         stream_(recipe.Seed, static_cast<std::uint64_t>(index)),
-        skipStream_(TPathStream::SplitMix64Output(recipe.Seed, 0),
-                    static_cast<std::uint64_t>(index)),
+        missed_(recipe, index),
+        ruins_(recipe.Rules),
         balance_(recipe.InitialBalance),
         peak_(recipe.InitialBalance) {
-    stopped_ = stopAtRuin_ && ruin_(balance_, peak_);
-    // The chance as a binary fraction: its first 16 bits, then 64 more.
-    const double scaled = recipe.SkipChance * 65536;
-    skipHigh_ = static_cast<std::uint32_t>(scaled);
-    skipLow_ = static_cast<std::uint64_t>((scaled - skipHigh_) * 18446744073709551616.0);
+    if constexpr (kStop) stopped_ = ruins_(balance_, peak_);
   }
 
   // Points first .. first + count - 1 into out[0 .. count).
   void Fill(double* out, std::size_t first, std::size_t count) {
-    if (stopped_) {
-      std::fill(out, out + count, balance_);
-      return;
-    }
-    if (original_) {
-      double balance = balance_;
-      const double* trades = trades_ + first - 1;
-      if (compounding_) {
-        for (std::size_t k = 0; k < count; ++k) out[k] = balance *= 1 + trades[k];
-      } else {
-        for (std::size_t k = 0; k < count; ++k) out[k] = balance += trades[k];
+    if constexpr (kStop) {
+      if (stopped_) {
+        std::fill(out, out + count, balance_);
+        return;
       }
-      balance_ = balance;
-      if (stopAtRuin_) StopAtFirstRuin(out, count);
-      return;
     }
-    // FillWith for each of the 16 settings, indexed by their bits.
-    static constexpr std::array<TFill, 16> kFills = FillsFor(std::make_index_sequence<16>());
-    const std::size_t which = (replacement_ ? 0 : 8) + (skipping_ ? 4 : 0) +
-                              (compounding_ ? 2 : 0) + (stopAtRuin_ ? 1 : 0);
-    (this->*kFills[which])(out, first, count);
-  }
-
- private:
-  // A random path's piece: each step takes a trade (by Fisher-Yates when
-  // kShuffle, else from a run of block_ consecutive trades, a new run
-  // starting at a uniformly drawn index), misses it when kSkip says so, and
-  // adds it to the balance, or multiplies the balance by 1 + it when
-  // kCompound; when kStop, the path stops at its first ruin.
-  //
-  // A trade is missed when a uniform number in [0, 1) falls below the
-  // chance, read 16 bits at a time so that one draw decides four steps: its
-  // first 16 bits decide unless they equal the chance's, and then 64 more
-  // bits do (one step in 65,536), as exact as comparing 80 bits at once. A
-  // missed trade becomes a step of zero by a mask rather than a branch,
-  // which would be mispredicted at every missed trade.
-  template <bool kShuffle, bool kSkip, bool kCompound, bool kStop>
-  void FillWith(double* out, std::size_t first, std::size_t count) {
     TPathStream stream = stream_;
-    TPathStream skipStream = skipStream_;
+    auto missed = missed_;
     std::size_t position = position_, blockLeft = blockLeft_;
-    std::uint64_t bits = skipBits_;
-    int bitsLeft = skipBitsLeft_;
     double balance = balance_;
-    const double* trades = trades_;
-    double* left = left_;
-    const std::size_t n = tradeCount_, block = block_;
-    const std::uint32_t high = skipHigh_;
     double peak = peak_;
-    const TRuinTest ruin = ruin_;
+    const double* const trades = trades_;
+    double* const left = left_;
+    const std::size_t n = tradeCount_, block = block_;
+    const TRuinTest ruins = ruins_;
     for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t j = first + k;
       double trade;
-      if constexpr (kShuffle) {
-        const std::size_t j = first + k;
-        const std::size_t remaining = n - j + 1;
-        if (remaining > 1) {
-          const std::size_t pick = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
-          std::swap(left[j - 1], left[pick]);
-        }
-        trade = left[j - 1];
-      } else {
+      if constexpr (kDraw == TTradeDraw::Original) {
+        trade = trades[j - 1];
+      } else if constexpr (kDraw == TTradeDraw::Single) {
+        trade = trades[stream.NextInt(static_cast<std::uint32_t>(n))];
+      } else if constexpr (kDraw == TTradeDraw::Blocks) {
         if (blockLeft == 0) {
           position = stream.NextInt(static_cast<std::uint32_t>(n));
           blockLeft = block;
@@ -188,21 +167,21 @@ class TSteps {
         trade = trades[position];
         position = position + 1 == n ? 0 : position + 1;
         --blockLeft;
-      }
-      if constexpr (kSkip) {
-        if (bitsLeft == 0) {
-          bits = skipStream.Next();
-          bitsLeft = 4;
+      } else {
+        // Fisher-Yates: step j takes a trade drawn uniformly from those not
+        // yet used (kept at positions j-1 .. n-1), so every order of the
+        // list is equally likely, as with drawing again until an unused
+        // trade comes up, at one draw per step instead of about ln n. The
+        // last step has one trade left and draws nothing.
+        const std::size_t remaining = n - j + 1;
+        if (remaining > 1) {
+          const std::size_t pick = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
+          std::swap(left[j - 1], left[pick]);
         }
-        const auto draw = static_cast<std::uint32_t>(bits & 0xFFFF);
-        bits >>= 16;
-        --bitsLeft;
-        // All ones when the trade is taken, all zeros when it is missed.
-        std::uint64_t taken = 0 - static_cast<std::uint64_t>(draw > high);
-        if (draw == high) [[unlikely]]
-          taken = 0 - static_cast<std::uint64_t>(skipStream.Next() >= skipLow_);
-        trade = std::bit_cast<double>(std::bit_cast<std::uint64_t>(trade) & taken);
+        trade = left[j - 1];
       }
+      if constexpr (kSkip)
+        trade = std::bit_cast<double>(std::bit_cast<std::uint64_t>(trade) & missed.TakenMask());
       if constexpr (kCompound)
         balance *= 1 + trade;
       else
@@ -210,63 +189,58 @@ class TSteps {
       out[k] = balance;
       if constexpr (kStop) {
         peak = balance > peak ? balance : peak;
-        if (ruin(balance, peak)) [[unlikely]] {
+        if (ruins(balance, peak)) [[unlikely]] {
           std::fill(out + k + 1, out + count, balance);
           stopped_ = true;
           break;
         }
       }
     }
-    peak_ = peak;
     stream_ = stream;
-    skipStream_ = skipStream;
+    missed_ = missed;
     position_ = position;
     blockLeft_ = blockLeft;
-    skipBits_ = bits;
-    skipBitsLeft_ = bitsLeft;
     balance_ = balance;
-  }
-
-
-  // From the first ruined point on, every point is that point's balance.
-  void StopAtFirstRuin(double* out, std::size_t count) {
-    double peak = peak_;
-    const TRuinTest ruin = ruin_;
-    for (std::size_t k = 0; k < count; ++k) {
-      const double v = out[k];
-      peak = v > peak ? v : peak;
-      if (ruin(v, peak)) [[unlikely]] {
-        std::fill(out + k + 1, out + count, v);
-        balance_ = v;
-        stopped_ = true;
-        break;
-      }
-    }
     peak_ = peak;
   }
 
+ private:
   const double* trades_;
+  double* left_;  // the shuffle's copy of the trades, the unused ones from the step on
   std::size_t tradeCount_;
-  bool original_;
-  bool replacement_;
   std::size_t block_;
-  bool skipping_;
-  std::uint32_t skipHigh_ = 0;
-  std::uint64_t skipLow_ = 0;
-  std::uint64_t skipBits_ = 0;
-  int skipBitsLeft_ = 0;
-  bool compounding_;
-  bool stopAtRuin_;
-  TRuinTest ruin_;
-  double* left_;
   TPathStream stream_;
-  TPathStream skipStream_;
+  [[no_unique_address]] std::conditional_t<kSkip, TMissedTrades, TNoMissedTrades> missed_;
+  TRuinTest ruins_;
   double balance_;
   double peak_;
   bool stopped_ = false;
-  std::size_t blockLeft_ = 0;
   std::size_t position_ = 0;
+  std::size_t blockLeft_ = 0;
 };
+
+// Calls f with std::true_type or std::false_type, as `flag` says: a setting
+// known only when the run starts becomes a template argument.
+template <typename F>
+decltype(auto) WithFlag(bool flag, F&& f) {
+  if (flag) return f(std::true_type{});
+  return f(std::false_type{});
+}
+
+template <typename F>
+decltype(auto) WithTradeDraw(TTradeDraw draw, F&& f) {
+  switch (draw) {
+    case TTradeDraw::Original:
+      return f(std::integral_constant<TTradeDraw, TTradeDraw::Original>{});
+    case TTradeDraw::Single:
+      return f(std::integral_constant<TTradeDraw, TTradeDraw::Single>{});
+    case TTradeDraw::Blocks:
+      return f(std::integral_constant<TTradeDraw, TTradeDraw::Blocks>{});
+    case TTradeDraw::Shuffle:
+      break;
+  }
+  return f(std::integral_constant<TTradeDraw, TTradeDraw::Shuffle>{});
+}
 
 // Where the points of a path go besides the evaluator: nowhere, to a row of
 // the right size, or to the end of a row reserved for them (written once,
@@ -293,53 +267,28 @@ struct TPointsAppendedTo {
 template <typename Evaluator, typename KeepPoints>
 TMC_Summary DrawAndEvaluateWith(const TPathRecipe& recipe, std::int64_t index, KeepPoints keep,
                                 std::vector<double>& shuffled) {
-  const double* trades = recipe.Trades.data();
-  const std::size_t tradeCount = recipe.Trades.size();
-  const double start = recipe.InitialBalance;
-  const TPathRules& rules = recipe.Rules;
   const bool original = index + 1 == recipe.Rounds;
-  if (!recipe.IsPlain()) {
-    if (!original && !recipe.WithReplacement) shuffled.assign(trades, trades + tradeCount);
-    return Walk<Evaluator>(start, tradeCount, TSteps(recipe, index, original, shuffled.data()),
-                           keep, rules);
+  TTradeDraw draw = TTradeDraw::Original;
+  if (!original && !recipe.WithReplacement) {
+    draw = TTradeDraw::Shuffle;
+    shuffled.assign(recipe.Trades.begin(), recipe.Trades.end());
+  } else if (!original) {
+    // A block of one trade is a single draw.
+    draw = recipe.BlockSize > 1 ? TTradeDraw::Blocks : TTradeDraw::Single;
   }
-  // Each way of drawing owns its running balance and its stream, so both
-  // stay in registers while a piece is drawn.
-  if (original) {
-    // The original series: the trades in file order, no draw.
-    return Walk<Evaluator>(
-        start, tradeCount,
-        [trades, balance = start](std::size_t j) mutable { return balance += trades[j - 1]; },
-        keep, rules);
-  }
-  TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(index));
-  if (recipe.WithReplacement) {
-    const auto bound = static_cast<std::uint32_t>(tradeCount);
-    return Walk<Evaluator>(
-        start, tradeCount,
-        [trades, bound, stream, balance = start](std::size_t) mutable {
-          return balance += trades[stream.NextInt(bound)];
-        },
-        keep, rules);
-  }
-  // Fisher-Yates: step j takes a trade drawn uniformly from those not yet
-  // used (kept at positions j-1 .. n-1), so every order of the list is
-  // equally likely, as with drawing again until an unused trade comes up,
-  // at one draw per step instead of about ln n. The last step has one trade
-  // left and draws nothing.
-  shuffled.assign(trades, trades + tradeCount);
-  double* left = shuffled.data();
-  return Walk<Evaluator>(
-      start, tradeCount,
-      [left, tradeCount, stream, balance = start](std::size_t j) mutable {
-        const std::size_t remaining = tradeCount - j + 1;
-        if (remaining > 1) {
-          const std::size_t k = j - 1 + stream.NextInt(static_cast<std::uint32_t>(remaining));
-          std::swap(left[j - 1], left[k]);
-        }
-        return balance += left[j - 1];
-      },
-      keep, rules);
+  // The original series misses no trade.
+  const bool skip = !original && recipe.SkipChance > 0;
+  return WithTradeDraw(draw, [&](auto kDraw) {
+    return WithFlag(skip, [&](auto kSkip) {
+      return WithFlag(recipe.Compounding, [&](auto kCompound) {
+        return WithFlag(recipe.StopAtRuin, [&](auto kStop) {
+          TPathDraw<kDraw(), kSkip(), kCompound(), kStop()> points(recipe, index, shuffled.data());
+          return EvaluateAsDrawn<Evaluator>(recipe.InitialBalance, recipe.Trades.size(), points,
+                                            keep, recipe.Rules);
+        });
+      });
+    });
+  });
 }
 
 // The evaluator that the run's ruin rules and goal need: the first rules'
@@ -483,14 +432,6 @@ TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   std::vector<double> shuffled;
   DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
   return row;
-}
-
-TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
-                             double initialBalance, bool withReplacement, TRandom& rng) {
-  if (list.empty() || rounds <= 0) return {};
-  rng.Reseed();
-  const TPathRecipe recipe{list, rounds, initialBalance, withReplacement, rng.LastSeed()};
-  return RunPaths(recipe, true, {}, nullptr).Paths;
 }
 
 }  // namespace orvel

@@ -8,7 +8,8 @@
 // the path's index alone. A run is therefore the same on one thread or many,
 // and any path can be drawn again on its own.
 //
-// Inline: path generation draws once per point.
+// Inline, and always inlined where the compiler might not: path generation
+// draws once per point, and a call per point would cost as much as the draw.
 
 #include <bit>
 #include <cstdint>
@@ -23,7 +24,7 @@ class TPathStream {
   }
 
   // 64 random bits.
-  std::uint64_t Next() {
+  [[gnu::always_inline]] std::uint64_t Next() {
     const std::uint64_t result = std::rotl(state_[1] * 5, 7) * 9;
     const std::uint64_t t = state_[1] << 17;
     state_[2] ^= state_[0];
@@ -38,7 +39,7 @@ class TPathStream {
   // Uniform integer in [0, n); n must be at least 1. Lemire's
   // multiply-and-reject on the upper 32 bits of a draw: one draw almost
   // always (a second with probability below n / 2^32), and no bias.
-  std::uint32_t NextInt(std::uint32_t n) {
+  [[gnu::always_inline]] std::uint32_t NextInt(std::uint32_t n) {
     std::uint64_t m = (Next() >> 32) * n;
     auto low = static_cast<std::uint32_t>(m);
     if (low < n) {

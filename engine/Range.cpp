@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Risk.h"
+#include "engine/TradeTransforms.h"
 
 namespace orvel {
 namespace {
@@ -44,8 +44,10 @@ std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions&
   if (!(balanceBound < limit)) {
     return "These trades are too large to simulate: a path of " + std::to_string(list.size()) +
            " trades of up to " + Magnitude(largestTrade) + " could reach a balance of about " +
-           Magnitude(balanceBound) + ", and the statistics of this run can be computed only for "
-           "balances up to about " + Magnitude(limit) + ".";
+           Magnitude(balanceBound) +
+           ", and the statistics of this run can be computed only for "
+           "balances up to about " +
+           Magnitude(limit) + ".";
   }
   if (initial > 0) {
     const double percentBound = 200 * balanceBound / initial;

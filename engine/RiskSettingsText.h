@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Risk.h"
+#include "engine/RiskSettings.h"
 #include "text/Regional.h"
 
 namespace orvel {

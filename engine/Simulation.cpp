@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/PathRun.h"
+#include "engine/Aggregate.h"
+#include "engine/DisplayPaths.h"
+#include "engine/PathGenerator.h"
+#include "engine/TradeTransforms.h"
 
 namespace orvel {
 

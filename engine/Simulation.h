@@ -8,8 +8,10 @@
 #include <memory>
 #include <span>
 
+#include "engine/BalanceBands.h"
 #include "engine/Random.h"
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 
@@ -56,8 +58,8 @@ struct TDisplaySubsets {
 };
 
 struct TSimulationRun {
-  // Never null; the rows of GeneratePaths, the original series last, when
-  // the paths were kept; otherwise empty.
+  // Never null; every path of the run in row order (RunPaths), the
+  // original series last, when the paths were kept; otherwise empty.
   std::shared_ptr<const TDouble2DArray> Paths = std::make_shared<const TDouble2DArray>();
   TMC_SummaryArray Summaries;  // one per path
   TDisplaySubsets Subsets;     // empty unless asked for
@@ -72,8 +74,8 @@ struct TSimulationRun {
 // every core by the risk settings (the cost off every trade, the trades as
 // returns when compounding, blocks, missed trades, each path stopped at its
 // ruin), each evaluated point by point as it is drawn by the ruin rules and
-// the goal (the summaries equal ComputeSummaries of the paths with those
-// rules), selects the display subsets in the order 5, 10, 30, 50, 100 (each
+// the goal (the summaries equal those of the stored paths evaluated afresh
+// with those rules), selects the display subsets in the order 5, 10, 30, 50, 100 (each
 // reseeding `rng`) and aggregates the summaries, with the risk figures and,
 // when asked, the balance bands (on other cores, beside the subsets and the
 // aggregate: they read the paths alone; a run that keeps no path holds its

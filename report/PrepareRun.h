@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/Memory.h"
-#include "engine/Risk.h"
+#include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "engine/Simulation.h"
 

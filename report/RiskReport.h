@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "report/Statistics.h"
 #include "text/Regional.h"

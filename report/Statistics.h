@@ -17,7 +17,8 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "text/Regional.h"
 

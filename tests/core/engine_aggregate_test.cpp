@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Aggregate.h"
+#include "engine/Sort.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
@@ -24,20 +27,44 @@ struct IntField {
   const char* name;
   std::int32_t TMC_Aggregate::*member;
 };
-#define ORVEL_FIELD(f) {#f, &TMC_Aggregate::f}
+#define ORVEL_FIELD(f) \
+  { #f, &TMC_Aggregate::f }
 const DoubleField kDoubleFields[] = {
-    ORVEL_FIELD(InitialBalance),    ORVEL_FIELD(MeanEndBalance),    ORVEL_FIELD(MaxEndBalance),
-    ORVEL_FIELD(MinEndBalance),     ORVEL_FIELD(MedianEndBalance),  ORVEL_FIELD(StdEndBalance),
-    ORVEL_FIELD(MeanEndBalancePct), ORVEL_FIELD(MaxEndBalancePct),  ORVEL_FIELD(MinEndBalancePct),
-    ORVEL_FIELD(MedianEndBalancePct), ORVEL_FIELD(StdEndBalancePct), ORVEL_FIELD(MaxBalance),
-    ORVEL_FIELD(MinBalance),        ORVEL_FIELD(AvgMaxBalance),     ORVEL_FIELD(AvgMinBalance),
-    ORVEL_FIELD(MaxBalancePct),     ORVEL_FIELD(MinBalancePct),     ORVEL_FIELD(AvgMaxBalancePct),
-    ORVEL_FIELD(AvgMinBalancePct),  ORVEL_FIELD(MaxDD),             ORVEL_FIELD(MinDD),
-    ORVEL_FIELD(AvgMaxDD),          ORVEL_FIELD(AvgMinDD),          ORVEL_FIELD(AvgDD),
-    ORVEL_FIELD(MaxDDPct),          ORVEL_FIELD(MinDDPct),          ORVEL_FIELD(AvgDDPct),
-    ORVEL_FIELD(DD95),              ORVEL_FIELD(DD99),              ORVEL_FIELD(AvgConsecWin),
-    ORVEL_FIELD(AvgConsecLoss),     ORVEL_FIELD(ProbRuin),          ORVEL_FIELD(Robustness),
-    ORVEL_FIELD(ProbProfit),        ORVEL_FIELD(ProbLoss),
+    ORVEL_FIELD(InitialBalance),
+    ORVEL_FIELD(MeanEndBalance),
+    ORVEL_FIELD(MaxEndBalance),
+    ORVEL_FIELD(MinEndBalance),
+    ORVEL_FIELD(MedianEndBalance),
+    ORVEL_FIELD(StdEndBalance),
+    ORVEL_FIELD(MeanEndBalancePct),
+    ORVEL_FIELD(MaxEndBalancePct),
+    ORVEL_FIELD(MinEndBalancePct),
+    ORVEL_FIELD(MedianEndBalancePct),
+    ORVEL_FIELD(StdEndBalancePct),
+    ORVEL_FIELD(MaxBalance),
+    ORVEL_FIELD(MinBalance),
+    ORVEL_FIELD(AvgMaxBalance),
+    ORVEL_FIELD(AvgMinBalance),
+    ORVEL_FIELD(MaxBalancePct),
+    ORVEL_FIELD(MinBalancePct),
+    ORVEL_FIELD(AvgMaxBalancePct),
+    ORVEL_FIELD(AvgMinBalancePct),
+    ORVEL_FIELD(MaxDD),
+    ORVEL_FIELD(MinDD),
+    ORVEL_FIELD(AvgMaxDD),
+    ORVEL_FIELD(AvgMinDD),
+    ORVEL_FIELD(AvgDD),
+    ORVEL_FIELD(MaxDDPct),
+    ORVEL_FIELD(MinDDPct),
+    ORVEL_FIELD(AvgDDPct),
+    ORVEL_FIELD(DD95),
+    ORVEL_FIELD(DD99),
+    ORVEL_FIELD(AvgConsecWin),
+    ORVEL_FIELD(AvgConsecLoss),
+    ORVEL_FIELD(ProbRuin),
+    ORVEL_FIELD(Robustness),
+    ORVEL_FIELD(ProbProfit),
+    ORVEL_FIELD(ProbLoss),
 };
 const IntField kIntFields[] = {
     ORVEL_FIELD(MaxConsecWin), ORVEL_FIELD(MaxConsecLoss), ORVEL_FIELD(SimCount),
@@ -59,10 +86,11 @@ TEST(ComputeAggregate, OnePathIsItsOwnDistribution) {
   const TMC_Aggregate a = ComputeAggregate({path});
 
   EXPECT_EQ(a.InitialBalance, 1000);
-  for (const double figure : {a.MeanEndBalance, a.MedianEndBalance, a.MinEndBalance, a.MaxEndBalance})
+  for (const double figure :
+       {a.MeanEndBalance, a.MedianEndBalance, a.MinEndBalance, a.MaxEndBalance})
     EXPECT_DOUBLE_EQ(figure, 950);
-  for (const double figure : {a.MeanEndBalancePct, a.MedianEndBalancePct, a.MinEndBalancePct,
-                              a.MaxEndBalancePct})
+  for (const double figure :
+       {a.MeanEndBalancePct, a.MedianEndBalancePct, a.MinEndBalancePct, a.MaxEndBalancePct})
     EXPECT_DOUBLE_EQ(figure, -5);
   EXPECT_EQ(a.StdEndBalance, 0);
   EXPECT_EQ(a.StdEndBalancePct, 0);
@@ -264,10 +292,11 @@ TEST(InsertionSort, SortsAscendingAndKeepsEqualValuesInTheirOrder) {
   InsertionSort(values, 7);
   ASSERT_EQ(values, (std::vector<double>{-1, -1, 0, 0, 0, 0, 2, 3}));
   const bool negativeZero[] = {false, true, false, true};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::signbit(values[2 + i]), negativeZero[i]) << "zero " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::signbit(values[2 + i]), negativeZero[i]) << "zero " << i;
 }
 
-TEST(InsertionSort, KeepsTheOrderOfTiesInALongArray) {
+TEST(StableSortAscending, KeepsTheOrderOfTiesInALongArray) {
   // Long enough that an unstable sort would reorder the signed zeros.
   std::vector<double> values;
   std::vector<bool> zeroSigns;
@@ -278,7 +307,7 @@ TEST(InsertionSort, KeepsTheOrderOfTiesInALongArray) {
     if (v == 0) zeroSigns.push_back(std::signbit(v));
     values.push_back(v);
   }
-  InsertionSort(values, static_cast<std::int32_t>(values.size()) - 1);
+  StableSortAscending(values);
   ASSERT_TRUE(std::is_sorted(values.begin(), values.end()));
   std::vector<bool> sortedZeroSigns;
   for (const double v : values)
@@ -292,10 +321,8 @@ TEST(InsertionSort, SortsOnlyUpToTheHighIndex) {
     std::int32_t high;
     std::vector<double> expected;
   } cases[] = {
-      {"high -1: nothing", -1, {5, 4, 3, 2, 1}},
-      {"high 0: nothing", 0, {5, 4, 3, 2, 1}},
-      {"high 2: the first three", 2, {3, 4, 5, 2, 1}},
-      {"high 4: all", 4, {1, 2, 3, 4, 5}},
+      {"high -1: nothing", -1, {5, 4, 3, 2, 1}},       {"high 0: nothing", 0, {5, 4, 3, 2, 1}},
+      {"high 2: the first three", 2, {3, 4, 5, 2, 1}}, {"high 4: all", 4, {1, 2, 3, 4, 5}},
       {"high past the end: all", 9, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
@@ -305,15 +332,35 @@ TEST(InsertionSort, SortsOnlyUpToTheHighIndex) {
   }
 }
 
-TEST(InsertionSort, SortsAHundredThousandValues) {
+TEST(StableSortAscending, SortsAHundredThousandValues) {
   std::vector<double> values(100000);
   std::mt19937_64 gen(3);
   std::uniform_int_distribution<int> value(-50, 50);  // many ties
   for (double& v : values) v = value(gen);
   std::vector<double> expected = values;
   std::sort(expected.begin(), expected.end());
-  InsertionSort(values, static_cast<std::int32_t>(values.size()) - 1);
+  StableSortAscending(values);
   EXPECT_EQ(values, expected);
+}
+
+TEST(StableSortAscending, GivesTheArrayOfInsertionSortAtEverySize) {
+  // Sizes on both sides of each change of method (a handful, a few hundred,
+  // from 1,024 on); ties, signed zeros, fractions and magnitudes far apart,
+  // compared bit for bit so that the order of the zeros counts.
+  const double pool[] = {0.0, -0.0, 1.5, -1.5, 1e300, -1e300, 2.5e-310, 7, -7, 0.1};
+  for (const std::size_t size : {0, 1, 2, 3, 31, 32, 33, 600, 1023, 1024, 1025, 3000}) {
+    std::mt19937_64 gen(size);
+    std::vector<double> values(size);
+    for (double& v : values)
+      v = gen() % 3 == 0 ? pool[gen() % std::size(pool)] : static_cast<double>(gen() % 41) - 20;
+    std::vector<double> expected = values;
+    InsertionSort(expected, static_cast<std::int32_t>(expected.size()) - 1);
+    StableSortAscending(values);
+    ASSERT_EQ(values.size(), expected.size());
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(expected[i]))
+          << size << " values, at " << i << ": " << values[i] << " for " << expected[i];
+  }
 }
 
 TEST(Percentile, InterpolatesLinearlyBetweenOrderStatistics) {
@@ -323,17 +370,11 @@ TEST(Percentile, InterpolatesLinearlyBetweenOrderStatistics) {
     std::int32_t high;
     double p, expected;
   } cases[] = {
-      {four, 3, 95, 38.5},
-      {four, 3, 99, 39.7},
-      {four, 3, 50, 25},
-      {four, 3, 0, 10},
-      {four, 3, 100, 40},
-      {{1, 2, 3, 4, 5}, 4, 50, 3},        // a whole position takes the value itself
-      {{7}, 0, 95, 7},
-      {four, 1, 50, 15},                  // only values[0 .. high] count
-      {four, -1, 95, 0},                  // no values
-      {{}, -1, 50, 0},
-      {four, 3, 150, 40},                 // outside 0 .. 100: the ends
+      {four, 3, 95, 38.5}, {four, 3, 99, 39.7},         {four, 3, 50, 25}, {four, 3, 0, 10},
+      {four, 3, 100, 40},  {{1, 2, 3, 4, 5}, 4, 50, 3},  // a whole position takes the value itself
+      {{7}, 0, 95, 7},     {four, 1, 50, 15},            // only values[0 .. high] count
+      {four, -1, 95, 0},                                 // no values
+      {{}, -1, 50, 0},     {four, 3, 150, 40},           // outside 0 .. 100: the ends
       {four, 3, -20, 10},
   };
   for (const Case& c : cases)

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/DisplayPaths.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
@@ -58,8 +59,8 @@ TEST(SelectDisplayPaths, LowestThenHighestThenDistinctRandomRowsThenTheOriginal)
 
 TEST(SelectDisplayPaths, TiesKeepTheFirstRowInScanOrder) {
   TDouble2DArray paths = MarkedRows(20, 4, 6);
-  paths[11][2] = 10;    // the same lowest balance, later row
-  paths[2][3] = 5000;   // the same highest balance, earlier row
+  paths[11][2] = 10;   // the same lowest balance, later row
+  paths[2][3] = 5000;  // the same highest balance, earlier row
   TRandom rng(TRandom::FixedSeed(7));
   const std::vector<std::size_t> rows = RowIndices(paths, SelectDisplayPaths(paths, 5, rng));
   EXPECT_EQ(rows[0], 4u);
@@ -69,8 +70,8 @@ TEST(SelectDisplayPaths, TiesKeepTheFirstRowInScanOrder) {
 TEST(SelectDisplayPaths, WhenEveryTradeLosesRowZeroHoldsTheHighestBalance) {
   TRandom rng(TRandom::FixedSeed(7));
   const TDouble2DArray paths = GeneratePaths({-3, -7, -1, -12, -5}, 200, 1000, true, rng);
-  const auto lowest = std::min_element(paths.begin(), paths.end(),
-                                       [](const auto& a, const auto& b) { return a.back() < b.back(); });
+  const auto lowest = std::min_element(
+      paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.back() < b.back(); });
   for (const std::int32_t k : {5, 10, 30, 50, 100}) {
     SCOPED_TRACE("K = " + std::to_string(k));
     const TDouble2DArray subset = SelectDisplayPaths(paths, k, rng);
@@ -189,7 +190,8 @@ TEST(SelectDisplayPaths, SummariesOfAnotherSetAreIgnored) {
   const TDouble2DArray paths = MarkedRows(20, 4, 6);
   const TMC_SummaryArray others = ComputeSummaries(MarkedRows(19, 1, 2));
   TRandom rng(TRandom::FixedSeed(7));
-  const std::vector<std::size_t> rows = RowIndices(paths, SelectDisplayPaths(paths, others, 5, rng));
+  const std::vector<std::size_t> rows =
+      RowIndices(paths, SelectDisplayPaths(paths, others, 5, rng));
   EXPECT_EQ(rows[0], 4u);
   EXPECT_EQ(rows[1], 6u);
   TRandom empty(TRandom::FixedSeed(7));

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/PathStream.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Risk.h"
+#include "engine/Aggregate.h"
+#include "engine/BalanceBands.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
+#include "engine/TradeTransforms.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
@@ -63,11 +67,15 @@ TEST(SummarizePath, RuinLevelDrawdownAndGoalByHand) {
       {"the goal reached only after ruin", {100, 40, 150}, goal150, true, false},
       {"the goal at the start", {150, 40}, goal150, true, true},
       {"the goal missed", {100, 149, 60}, goal150, false, false},
+      // (0 - 0) * 100 >= 30 * 0: the start is held to the rule as every
+      // later point is, so the results agree with where a stop would hold.
+      {"a start of 0 falls 0 % from a peak of 0", {0, 10, 20}, fall30, true, false},
   };
   for (const TCase& c : cases) {
     const TMC_Summary s = SummarizePath(c.Path, c.Rules);
     EXPECT_EQ(!s.NoRuin, c.Ruined) << c.Why;
     EXPECT_EQ(s.ReachedGoal, c.Goal) << c.Why;
+    EXPECT_EQ(FirstRuin(c.Path, c.Rules) >= 0, c.Ruined) << c.Why << ": the stored-path check";
   }
 }
 

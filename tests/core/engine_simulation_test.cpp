@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/PathGenerator.h"
 #include "engine/PathStream.h"
-#include "engine/Risk.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
@@ -363,15 +364,15 @@ TEST(DrawPath, BlocksAreRunsOfConsecutiveTradesWrappingPastTheEnd) {
 }
 
 TEST(DrawPath, TheGeneralStepsDrawWhatTheFirstDrawsDraw) {
-  // Stopping at a ruin that never comes takes the general route without
-  // changing any step: the paths must be those of the first draws.
+  // Stopping at a ruin that never comes draws with another loop, one that
+  // looks for ruin at every step, without changing any step: the paths must
+  // be those of the first draws.
   const TDoubleDynArray list = Trades(97, 3);
   for (const bool withReplacement : {true, false}) {
     const TPathRecipe plain = RecipeOf(list, withReplacement);
     TPathRecipe general = plain;
     general.StopAtRuin = true;
     general.Rules.RuinBalance = -1e300;
-    ASSERT_FALSE(general.IsPlain());
     for (std::int32_t index = 0; index < plain.Rounds; ++index)
       ASSERT_EQ(DrawPath(general, index), DrawPath(plain, index))
           << (withReplacement ? "with" : "without") << " replacement, path " << index;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Engine.h"
+#include "tests/core/engine_reference.h"
 
 namespace orvel {
 namespace {
@@ -45,7 +45,7 @@ struct PathCase {
 const PathCase kPaths[] = {
     {"rise, fall, rise, fall: step drawdowns 0, 5, 0, 30",
      {100, 110, 105, 120, 90},
-     {90, 100, 120, 90, 20, -10,  //
+     {90, 100, 120, 90, 20, -10,                           //
       30, 5, 8.75, 25, 5 * 100.0 / 120, 8.75 * 100 / 120,  //
       1, 2, 1, 2, true}},
     {"an equal step does not break a rising run",
@@ -56,12 +56,12 @@ const PathCase kPaths[] = {
      {160, 100, 160, 100, 60, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, true}},
     {"streak averages are integer quotients: rises 3 + 1 over longest 3",
      {0, 1, 2, 3, 2, 3},
-     {3, 0, 3, 0, 0, 0,  // start 0: no balance percentages
+     {3, 0, 3, 0, 0, 0,                           // start 0: no balance percentages
       1, 1, 0.2, 100.0 / 3, 100.0 / 3, 20.0 / 3,  //
       3, 1, 1, 1, true}},
     {"drawdowns measure from the running peak; an equal later drawdown keeps the minimum",
      {1000, 900, 950, 800, 1200, 1100, 1150},
-     {1150, 1000, 1200, 800, 20, -20,  //
+     {1150, 1000, 1200, 800, 20, -20,                                                       //
       200, 50, 500.0 / 6, 200 * 100.0 / 1200, 50 * 100.0 / 1200, (500.0 / 6) * 100 / 1200,  //
       1, 3, 1, 3, true}},
     {"touching exactly 0 is not ruin",

@@ -6,20 +6,22 @@
 // check it: when its statistics are finite, so are its risk figures and
 // bands. A path stopped at its ruin holds its balance from there on.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <algorithm>
 #include <span>
 
-#include "engine/Engine.h"
+#include "engine/BalanceBands.h"
+#include "engine/PathRules.h"
 #include "engine/Range.h"
-#include "engine/Risk.h"
+#include "engine/RiskAggregate.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
 #include "report/Statistics.h"
+#include "tests/core/engine_reference.h"
 
 namespace {
 
@@ -29,9 +31,9 @@ namespace {
 }
 
 bool SummaryFinite(const orvel::TMC_Summary& s) {
-  const double figures[] = {s.EndBalance, s.StartBalance, s.MaxBalance, s.MinBalance,
-                            s.MaxBalancePct, s.MinBalancePct, s.MaxDD, s.MinDD, s.AvgDD,
-                            s.MaxDDPct, s.MinDDPct, s.AvgDDPct};
+  const double figures[] = {s.EndBalance,    s.StartBalance,  s.MaxBalance, s.MinBalance,
+                            s.MaxBalancePct, s.MinBalancePct, s.MaxDD,      s.MinDD,
+                            s.AvgDD,         s.MaxDDPct,      s.MinDDPct,   s.AvgDDPct};
   for (const double f : figures) {
     if (!std::isfinite(f)) return false;
   }

@@ -16,7 +16,6 @@
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
-#include "engine/Engine.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
 #include "app/HtmlReport.h"

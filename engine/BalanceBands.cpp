@@ -1,38 +1,18 @@
-#include "engine/Risk.h"
+#include "engine/BalanceBands.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <string>
-#include <utility>
 #include <vector>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 namespace orvel {
 
 namespace {
-
-std::string Number(double value) {
-  std::string text = std::to_string(value);
-  // "2.500000" reads better as "2.5".
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
-
-void SortAscending(std::vector<double>& values) {
-  InsertionSort(values, static_cast<std::int32_t>(values.size()) - 1);
-}
-
-double PercentileOf(const std::vector<double>& ascending, double p) {
-  return Percentile(ascending, static_cast<std::int32_t>(ascending.size()) - 1, p);
-}
 
 // The percentiles of the balance bands, and the two order statistics each
 // one interpolates between (the Percentile rule over `high` + 1 values).
@@ -276,161 +256,6 @@ class TBandStretch {
 constexpr std::size_t kStretchPoints = 1024;
 
 }  // namespace
-
-bool TRiskSettings::IsDefault() const {
-  return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 &&
-         !AutoBlockSize && !Compounding && SkipPct == 0 && Cost == 0 && !Goal;
-}
-
-TPathRules TRiskSettings::PathRules() const {
-  TPathRules rules;
-  rules.RuinBalance = RuinBalance;
-  rules.RuinDrawdownPct = RuinDrawdownPct;
-  rules.Goal = Goal;
-  return rules;
-}
-
-std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
-                                          std::optional<std::size_t> tradeCount) {
-  std::vector<TRiskProblem> problems;
-  auto wrong = [&problems](TRiskField field, std::string reason) {
-    problems.push_back({field, std::move(reason)});
-  };
-  if (!std::isfinite(s.RuinBalance))
-    wrong(TRiskField::RuinBalance, "must be a finite number; got " + Number(s.RuinBalance) + ".");
-  if (s.RuinDrawdownPct && !(*s.RuinDrawdownPct > 0 && *s.RuinDrawdownPct <= 100))
-    wrong(TRiskField::RuinDrawdown,
-          "must be a percentage above 0 and at most 100; got " + Number(*s.RuinDrawdownPct) + ".");
-  if (!s.AutoBlockSize) {
-    if (!tradeCount && s.BlockSize < 1)
-      wrong(TRiskField::BlockSize,
-            "must be a whole number of at least 1; got " + std::to_string(s.BlockSize) + ".");
-    if (tradeCount && (s.BlockSize < 1 || static_cast<std::size_t>(s.BlockSize) >
-                                              std::max<std::size_t>(*tradeCount, 1)))
-      wrong(TRiskField::BlockSize, "must be a whole number from 1 to the number of trades (" +
-                                       std::to_string(*tradeCount) + "); got " +
-                                       std::to_string(s.BlockSize) + ".");
-  }
-  if (!(s.SkipPct >= 0 && s.SkipPct < 100))
-    wrong(TRiskField::Skip,
-          "must be a percentage from 0 up to (not including) 100; got " + Number(s.SkipPct) + ".");
-  if (!std::isfinite(s.Cost))
-    wrong(TRiskField::Cost, "must be a finite number; got " + Number(s.Cost) + ".");
-  if (s.Goal && !std::isfinite(*s.Goal))
-    wrong(TRiskField::Goal, "must be a finite balance; got " + Number(*s.Goal) + ".");
-  if (s.ConfidenceLevels.empty()) {
-    wrong(TRiskField::Confidence, "needs at least one level.");
-  } else {
-    for (const double level : s.ConfidenceLevels) {
-      if (!(level > 0 && level < 100)) {
-        wrong(TRiskField::Confidence,
-              "levels must each lie strictly between 0 and 100; got " + Number(level) + ".");
-        break;
-      }
-    }
-  }
-  return problems;
-}
-
-std::int32_t AutoBlockSize(std::size_t tradeCount) {
-  if (tradeCount == 0) return 1;
-  auto block = static_cast<std::int32_t>(std::ceil(std::cbrt(static_cast<double>(tradeCount))));
-  // cbrt of a perfect cube can land a hair above the whole number.
-  const auto below = static_cast<std::size_t>(block - 1);
-  if (block > 1 && below * below * below >= tradeCount) --block;
-  return std::max(block, 1);
-}
-
-std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount) {
-  return settings.AutoBlockSize ? AutoBlockSize(tradeCount) : settings.BlockSize;
-}
-
-TDoubleDynArray ApplyCost(const TDoubleDynArray& list, double cost) {
-  TDoubleDynArray net(list);
-  if (cost != 0)
-    for (double& v : net) v -= cost;
-  return net;
-}
-
-TDoubleDynArray CompoundingReturns(std::span<const double> list, double initialBalance,
-                                   std::string& problem) {
-  TDoubleDynArray returns;
-  returns.reserve(list.size());
-  double balance = initialBalance;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!(balance > 0)) {
-      problem = "Compounding needs the original series' balance above zero before every trade, "
-                "but before trade " + std::to_string(i + 1) + " it is " + Number(balance) +
-                ": a return on it means nothing.";
-      return {};
-    }
-    returns.push_back(list[i] / balance);
-    balance += list[i];
-  }
-  return returns;
-}
-
-void StopAtRuin(std::span<double> path, const TPathRules& rules) {
-  const std::ptrdiff_t ruin = FirstRuin(path, rules);
-  if (ruin < 0) return;
-  std::fill(path.begin() + ruin + 1, path.end(), path[static_cast<std::size_t>(ruin)]);
-}
-
-TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings) {
-  TRiskAggregate risk;
-  if (summaries.empty()) return risk;
-  const std::size_t count = summaries.size();
-  const auto paths = static_cast<double>(count);
-  const double initial = summaries.front().StartBalance;
-  const TMC_Summary& original = summaries.back();
-
-  std::vector<double> end(count), maxDD(count), fall(count), under(count), losses(count);
-  std::int64_t underSum = 0, goals = 0, endBelow = 0, endAbove = 0, ddBelow = 0, ddAbove = 0;
-  // A shuffle of the history adds the same trades in another order, so its
-  // end balance equals the history's up to rounding: differences below a
-  // billionth of the balances' size are ties, not ranks.
-  const double scale = std::max({std::abs(initial), std::abs(original.EndBalance),
-                                 std::abs(original.MaxBalance), std::abs(original.MinBalance)});
-  const double tie = scale * 1e-9;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TMC_Summary& s = summaries[i];
-    end[i] = s.EndBalance;
-    maxDD[i] = s.MaxDD;
-    fall[i] = s.DeepestFallPct;
-    under[i] = s.MaxDDDuration;
-    losses[i] = s.MaxConsecLoss;
-    risk.MaxDDDuration = std::max(risk.MaxDDDuration, s.MaxDDDuration);
-    underSum += s.MaxDDDuration;
-    goals += s.ReachedGoal;
-    endBelow += s.EndBalance < original.EndBalance - tie;
-    endAbove += s.EndBalance > original.EndBalance + tie;
-    ddBelow += s.MaxDD < original.MaxDD - tie;
-    ddAbove += s.MaxDD > original.MaxDD + tie;
-  }
-  risk.AvgDDDuration = static_cast<double>(underSum) / paths;
-  if (settings.Goal) risk.ProbGoal = static_cast<double>(goals) * 100 / paths;
-  risk.OriginalEndRank = static_cast<double>(endBelow) * 100 / paths;
-  risk.AllEndLevelWithOriginal = endBelow == 0 && endAbove == 0;
-  risk.OriginalMaxDDRank = static_cast<double>(ddBelow) * 100 / paths;
-  risk.OriginalMaxDDBelowOthers = static_cast<double>(ddAbove) * 100 / paths;
-
-  for (std::vector<double>* figures : {&end, &maxDD, &fall, &under, &losses})
-    SortAscending(*figures);
-  risk.MedianMaxDD = PercentileOf(maxDD, 50);
-  for (const double level : settings.ConfidenceLevels) {
-    TConfidenceRow row;
-    row.Level = level;
-    row.EndBalance = PercentileOf(end, 100 - level);
-    row.NetProfit = row.EndBalance - initial;
-    row.ReturnPercent = initial != 0 ? row.NetProfit * 100 / initial : 0.0;
-    row.MaxDD = PercentileOf(maxDD, level);
-    row.MaxDDPercent = PercentileOf(fall, level);
-    row.LongestDDTrades = PercentileOf(under, level);
-    row.MaxConsecutiveLoss = PercentileOf(losses, level);
-    risk.Confidence.push_back(row);
-  }
-  return risk;
-}
 
 TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPaths) {
   TBalanceBands bands;

@@ -1,7 +1,12 @@
+#include "tests/core/engine_reference.h"
+
+#include <algorithm>
 #include <cstddef>
 
-#include "engine/Engine.h"
+#include "engine/Aggregate.h"
+#include "engine/DisplayPaths.h"
 #include "engine/PathEvaluator.h"
+#include "engine/PathGenerator.h"
 
 namespace orvel {
 
@@ -21,8 +26,12 @@ TMC_Summary Summarize(std::span<const double> b, const TPathRules& rules) {
 
 }  // namespace
 
-bool TPathRules::IsDefault() const {
-  return RuinBalance == 0 && !RuinDrawdownPct && !Goal;
+TDouble2DArray GeneratePaths(const TDoubleDynArray& list, std::int32_t rounds,
+                             double initialBalance, bool withReplacement, TRandom& rng) {
+  if (list.empty() || rounds <= 0) return {};
+  rng.Reseed();
+  const TPathRecipe recipe{list, rounds, initialBalance, withReplacement, rng.LastSeed()};
+  return RunPaths(recipe, true, {}, nullptr).Paths;
 }
 
 TMC_Summary SummarizePath(std::span<const double> b) { return Summarize<false>(b, {}); }
@@ -43,16 +52,29 @@ TMC_SummaryArray ComputeSummaries(const TDouble2DArray& paths, const TPathRules&
   return summaries;
 }
 
+TMC_Aggregate ComputeAggregate(const TDouble2DArray& paths) {
+  return AggregateSummaries(ComputeSummaries(paths));
+}
+
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, std::int32_t k, TRandom& rng) {
+  // Summaries that match no row make the engine scan the rows.
+  return SelectDisplayPaths(paths, TMC_SummaryArray{}, k, rng);
+}
+
 std::ptrdiff_t FirstRuin(std::span<const double> b, const TPathRules& rules) {
+  const TRuinTest ruins(rules);
   double highest = b.empty() ? 0 : b[0];
   for (std::size_t j = 0; j < b.size(); ++j) {
-    const double v = b[j];
-    highest = v > highest ? v : highest;
-    if (v < rules.RuinBalance) return static_cast<std::ptrdiff_t>(j);
-    if (rules.RuinDrawdownPct && (highest - v) * 100 >= *rules.RuinDrawdownPct * highest)
-      return static_cast<std::ptrdiff_t>(j);
+    highest = b[j] > highest ? b[j] : highest;
+    if (ruins(b[j], highest)) return static_cast<std::ptrdiff_t>(j);
   }
   return -1;
+}
+
+void StopAtRuin(std::span<double> path, const TPathRules& rules) {
+  const std::ptrdiff_t ruin = FirstRuin(path, rules);
+  if (ruin < 0) return;
+  std::fill(path.begin() + ruin + 1, path.end(), path[static_cast<std::size_t>(ruin)]);
 }
 
 }  // namespace orvel

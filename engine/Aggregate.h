@@ -1,0 +1,37 @@
+#pragma once
+// The statistics of a whole run from its per-path results, and the
+// percentile and spread rules they use.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+// Reduces the summaries of every path of a run to one record; all zeros
+// when there are no summaries. The run's initial balance is the
+// StartBalance of the first summary.
+TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
+
+// How many per-path figures AggregateSummaries gathers into arrays of their
+// own and sorts, each on whichever core is free: at most this many arrays
+// live at once.
+int AggregateSortedFigureCount();
+
+// Linear interpolation between order statistics of ascending v[0 .. high]:
+//   pos = p / 100 * high, result = v[floor] + (pos - floor) * (v[ceil] - v[floor]),
+// and 0 when high is -1 (no values). For four values 10, 20, 30, 40 the 95th
+// percentile is 38.5 (pos 2.85). A high beyond the span stops at its end; a p
+// outside 0 .. 100 gives the smallest or the largest value.
+double Percentile(std::span<const double> ascending, std::int32_t high, double p);
+
+// Population standard deviation of `values` about their `mean`:
+//   sigma = sqrt(sum((v - mean)^2) / n),
+// taken from the deviations rather than as E[v^2] - mean^2, which cancels
+// when the values lie close together far from zero (end balances of about
+// 10^12 spanning a few thousand). 0 for no values and for equal values. For 2, 4, 4, 4, 5, 5, 7, 9
+// (mean 5) sigma is 2.
+double PopulationStdDev(std::span<const double> values, double mean);
+
+}  // namespace orvel

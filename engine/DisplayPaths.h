@@ -1,0 +1,21 @@
+#pragma once
+// The samples of paths the path chart shows.
+
+#include <cstdint>
+
+#include "engine/Random.h"
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+// K rows copied from `paths`: the row holding the lowest point, the row
+// holding the highest, K-3 distinct random rows in draw order, and the last
+// row (the original series). Reseeds `rng` before drawing. The extreme rows
+// are found from the MaxBalance and MinBalance of `summaries` (one per row,
+// the run's own) instead of another pass over every point; summaries that
+// do not match the rows in number are ignored and the rows are scanned.
+// Empty when there are no rows or k <= 0.
+TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_SummaryArray& summaries,
+                                  std::int32_t k, TRandom& rng);
+
+}  // namespace orvel

@@ -1,0 +1,54 @@
+#pragma once
+// The risk figures of a run from its per-path results: the confidence
+// table, time under water, the chance of reaching the goal, and where the
+// original series stands among the paths.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/RiskSettings.h"
+#include "engine/SimTypes.h"
+
+namespace orvel {
+
+// One line of the confidence table at level L over all paths of a run (the
+// original series included), each column with the Percentile rule over the
+// sorted per-path figures: the end balance, net profit and return at
+// percentile 100 - L (L % of the paths reach or beat it), the drawdown
+// figures, time under water and losing streak at percentile L (L % of the
+// paths stay within it). At L = 95 and 99, MaxDD equals DD95 and DD99.
+struct TConfidenceRow {
+  double Level = 0;
+  double EndBalance = 0;
+  double NetProfit = 0;      // EndBalance - initial balance
+  double ReturnPercent = 0;  // NetProfit * 100 / initial balance
+  double MaxDD = 0;
+  double MaxDDPercent = 0;     // of the deepest falls, DeepestFallPct
+  double LongestDDTrades = 0;  // of the times under water, MaxDDDuration
+  double MaxConsecutiveLoss = 0;
+};
+
+struct TRiskAggregate {
+  std::int32_t MaxDDDuration = 0;  // longest time under water of any path, in trades
+  double AvgDDDuration = 0;        // mean of the paths' longest times under water
+  std::optional<double> ProbGoal;  // % of paths reaching the goal before ruin, when set
+  // Where the original series (the last path) stands: the % of paths whose
+  // end balance is below its end balance, and whose max drawdown is below
+  // its max drawdown; and the % whose max drawdown is above it.
+  double OriginalEndRank = 0;
+  double OriginalMaxDDRank = 0;
+  double OriginalMaxDDBelowOthers = 0;
+  // Every path ended level with the original series (a run of shuffles).
+  bool AllEndLevelWithOriginal = false;
+  // The median of the paths' max drawdowns (Percentile rule at 50, as DD95
+  // and DD99 at 95 and 99): half the paths fall no deeper.
+  double MedianMaxDD = 0;
+  std::vector<TConfidenceRow> Confidence;
+};
+
+// The risk figures of a run from its per-path results; all zeros and no
+// rows for a run without paths.
+TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings);
+
+}  // namespace orvel

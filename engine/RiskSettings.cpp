@@ -1,0 +1,83 @@
+#include "engine/RiskSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/MessageNumber.h"
+
+namespace orvel {
+
+bool TRiskSettings::IsDefault() const {
+  return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
+         !Compounding && SkipPct == 0 && Cost == 0 && !Goal;
+}
+
+TPathRules TRiskSettings::PathRules() const {
+  TPathRules rules;
+  rules.RuinBalance = RuinBalance;
+  rules.RuinDrawdownPct = RuinDrawdownPct;
+  rules.Goal = Goal;
+  return rules;
+}
+
+std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
+                                          std::optional<std::size_t> tradeCount) {
+  std::vector<TRiskProblem> problems;
+  auto wrong = [&problems](TRiskField field, std::string reason) {
+    problems.push_back({field, std::move(reason)});
+  };
+  if (!std::isfinite(s.RuinBalance))
+    wrong(TRiskField::RuinBalance,
+          "must be a finite number; got " + MessageNumber(s.RuinBalance) + ".");
+  if (s.RuinDrawdownPct && !(*s.RuinDrawdownPct > 0 && *s.RuinDrawdownPct <= 100))
+    wrong(TRiskField::RuinDrawdown, "must be a percentage above 0 and at most 100; got " +
+                                        MessageNumber(*s.RuinDrawdownPct) + ".");
+  if (!s.AutoBlockSize) {
+    if (!tradeCount && s.BlockSize < 1)
+      wrong(TRiskField::BlockSize,
+            "must be a whole number of at least 1; got " + std::to_string(s.BlockSize) + ".");
+    if (tradeCount && (s.BlockSize < 1 || static_cast<std::size_t>(s.BlockSize) >
+                                              std::max<std::size_t>(*tradeCount, 1)))
+      wrong(TRiskField::BlockSize, "must be a whole number from 1 to the number of trades (" +
+                                       std::to_string(*tradeCount) + "); got " +
+                                       std::to_string(s.BlockSize) + ".");
+  }
+  if (!(s.SkipPct >= 0 && s.SkipPct < 100))
+    wrong(TRiskField::Skip, "must be a percentage from 0 up to (not including) 100; got " +
+                                MessageNumber(s.SkipPct) + ".");
+  if (!std::isfinite(s.Cost))
+    wrong(TRiskField::Cost, "must be a finite number; got " + MessageNumber(s.Cost) + ".");
+  if (s.Goal && !std::isfinite(*s.Goal))
+    wrong(TRiskField::Goal, "must be a finite balance; got " + MessageNumber(*s.Goal) + ".");
+  if (s.ConfidenceLevels.empty()) {
+    wrong(TRiskField::Confidence, "needs at least one level.");
+  } else {
+    for (const double level : s.ConfidenceLevels) {
+      if (!(level > 0 && level < 100)) {
+        wrong(TRiskField::Confidence,
+              "levels must each lie strictly between 0 and 100; got " + MessageNumber(level) + ".");
+        break;
+      }
+    }
+  }
+  return problems;
+}
+
+std::int32_t AutoBlockSize(std::size_t tradeCount) {
+  if (tradeCount == 0) return 1;
+  auto block = static_cast<std::int32_t>(std::ceil(std::cbrt(static_cast<double>(tradeCount))));
+  // cbrt of a perfect cube can land a hair above the whole number.
+  const auto below = static_cast<std::size_t>(block - 1);
+  if (block > 1 && below * below * below >= tradeCount) --block;
+  return std::max(block, 1);
+}
+
+std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount) {
+  return settings.AutoBlockSize ? AutoBlockSize(tradeCount) : settings.BlockSize;
+}
+
+}  // namespace orvel

@@ -1,0 +1,64 @@
+#pragma once
+// The risk settings beyond the first statistics: when a path counts as
+// ruined, blocks of trades, missed trades, costs, returns instead of
+// amounts, a goal and the levels of the confidence table; and their checks.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/PathRules.h"
+
+namespace orvel {
+
+// Every risk setting; the defaults compute exactly the first statistics.
+struct TRiskSettings {
+  double RuinBalance = 0;                 // ruined below this balance
+  std::optional<double> RuinDrawdownPct;  // 0 < P <= 100: also ruined P % below the peak
+  bool StopAtRuin = false;                // a ruined path trades no more
+  std::int32_t BlockSize = 1;             // runs of consecutive trades (with replacement)
+  bool AutoBlockSize = false;             // BlockSize from the list's length, AutoBlockSize()
+  bool Compounding = false;               // trades as returns of the original balance
+  double SkipPct = 0;                     // 0 <= P < 100: chance a random path misses a trade
+  double Cost = 0;                        // taken off every trade first
+  std::optional<double> Goal;             // probability of reaching this balance before ruin
+  std::vector<double> ConfidenceLevels = DefaultConfidenceLevels();
+
+  static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
+  // True when every setting is at its default (the confidence levels aside,
+  // which change no path and no statistic).
+  bool IsDefault() const;
+  TPathRules PathRules() const;
+};
+
+// The settings a check can find wrong, in the order they are checked.
+enum class TRiskField { RuinBalance, RuinDrawdown, BlockSize, Skip, Cost, Goal, Confidence };
+
+// One wrong setting and why, in words that follow the setting's name:
+// "must be a percentage above 0 and at most 100; got 150."
+struct TRiskProblem {
+  TRiskField Field;
+  std::string Reason;
+};
+
+// Every wrong setting, in field order; empty when all are valid. A block
+// size must lie from 1 to `tradeCount`; without a list yet (no count) it
+// only has to be at least 1, and the list is checked when the run starts.
+std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& settings,
+                                          std::optional<std::size_t> tradeCount);
+
+// The automatic block length: ceil(n^(1/3)) for n trades. n^(1/3) is the
+// rate at which the optimal block length of the circular block bootstrap
+// grows with the sample size (Politis, D. N. and White, H. (2004),
+// "Automatic Block-Length Selection for the Dependent Bootstrap",
+// Econometric Reviews 23(1), 53-70); its constant is taken as 1. For 360
+// trades, 8 (7.11 rounded up); for 1,000 trades, 10.
+std::int32_t AutoBlockSize(std::size_t tradeCount);
+
+// The block size a run uses: AutoBlockSize when asked for, else BlockSize.
+std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount);
+
+}  // namespace orvel
