@@ -55,7 +55,7 @@ void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
 std::string RunProblemMessage(const orvel::TPreparedRun& prepared) {
   if (!prepared.WrongSetting) return prepared.Problem;
   return "Simulation settings: " + std::string(RiskFieldLabel(prepared.WrongSetting->Field)) + " " +
-         NameTheWayOut(prepared.WrongSetting->Reason, "choose \"Replaced\"");
+         orvel::NameTheWayOut(prepared.WrongSetting->Reason, "choose \"Replaced\"");
 }
 
 }  // namespace
