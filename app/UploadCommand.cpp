@@ -12,6 +12,7 @@
 #include "app/Unit1.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
+#include "report/PrepareRun.h"
 
 namespace {
 const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nContinue?");
@@ -57,7 +58,12 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
   State.CurrentSourceKind = list.Kind;
   // The short-list message, or why a file long enough could not be read.
-  const std::string message = orvel::TradeListMessage(list);
+  // The window reads numbers under the system's regional format, so that is
+  // where a list written with the other decimal separator is read so.
+  const std::string message = orvel::NameTheWayOut(
+      orvel::TradeListMessage(list), orvel::kChooseThatDecimalSeparator,
+      "choose a region format with that decimal separator in the system's settings, then "
+      "open the file again");
 
   State.ProfitLoss = std::move(list.Values);
   State.CurrentFileName = path;

@@ -27,6 +27,7 @@
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
 #include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel::cli {
 
@@ -64,9 +65,12 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
 }
 
 // Refuses a list too short to simulate with the message both programs
-// show, followed by the line that says what was read.
+// show, followed by the line that says what was read. A list that reads
+// under the other decimal separator names the flag that chooses it.
 void RequireEnoughValues(const TTradeList& list) {
-  const std::string message = TradeListMessage(list);
+  const std::string message =
+      NameTheWayOut(TradeListMessage(list), kChooseThatDecimalSeparator,
+                    "add --decimal-separator \"" + list.DecimalSeparatorWayOut + "\"");
   if (!message.empty()) throw TCliExit(ExitTooFewValues, message + "\n" + list.Description);
 }
 
@@ -94,8 +98,8 @@ double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
     throw TCliExit(ExitUsage,
                    "The initial balance must be a positive number, such as 10000 "
                    "(decimal separator \"" +
-                       regional.DecimalSeparator + "\", no thousands separator); got \"" + text +
-                       "\".");
+                       regional.DecimalSeparator + "\", no thousands separator); got \"" +
+                       ShowOutsideText(text) + "\".");
   }
   return balance;
 }
@@ -163,10 +167,9 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
 // spellings count. Returns whether the standard output is left for the
 // summary (an output written there takes its place).
 bool CheckOutputs(const TSimulateOptions& options) {
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"--paths-csv", &options.PathsCsv},
-      {"--report", &options.Report},
-      {"--bands-csv", &options.BandsCsv}};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--paths-csv", &options.PathsCsv},
+                                                                {"--report", &options.Report},
+                                                                {"--bands-csv", &options.BandsCsv}};
   bool standardOutputFree = true;
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [flag, path] = outputs[i];
@@ -247,8 +250,7 @@ std::string_view RiskFlag(TRiskField field) {
 
 // The risk answers under their own names; every number finite.
 void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
-                 const TRiskSettings& settings, std::size_t tradeCount,
-                 std::int64_t bandPaths) {
+                 const TRiskSettings& settings, std::size_t tradeCount, std::int64_t bandPaths) {
   nlohmann::ordered_json s;
   s["RuinBalance"] = settings.RuinBalance;
   if (settings.RuinDrawdownPct) s["RuinDrawdown"] = *settings.RuinDrawdownPct;

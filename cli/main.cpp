@@ -22,6 +22,7 @@
 #include "import/Import.h"
 #include "platform/SystemRegional.h"
 #include "text/Regional.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void CheckSeparator(const std::string& separator, const char* option) {
     throw TCliExit(ExitUsage, std::string(option) +
                                   " must be one or more characters that are neither digits nor "
                                   "signs; got \"" +
-                                  separator + "\".");
+                                  ShowOutsideText(separator) + "\".");
   }
 }
 
@@ -42,9 +43,9 @@ std::uint64_t ReadSeed(const std::string& text) {
   std::uint64_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    throw TCliExit(
-        ExitUsage,
-        "The seed must be a whole number from 0 to 18446744073709551615; got \"" + text + "\".");
+    throw TCliExit(ExitUsage,
+                   "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
+                       ShowOutsideText(text) + "\".");
   }
   return value;
 }

@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted.append(text).push_back('"');
+  quoted.append(ShowOutsideText(text)).push_back('"');
   return quoted;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "import/CodePages.h"
 #include "import/Lines.h"
 #include "import/Reading.h"
 #include "text/Numbers.h"
@@ -54,6 +53,7 @@ class TCsvReader {
         for (;;) {  // a quoted part, up to its closing quote
           const std::size_t quote = text_.find('"', position_);
           if (quote == std::string_view::npos) {
+            unclosedQuote_ = position_ - 1;
             current->append(text_.substr(position_));
             position_ = size;
             break;
@@ -77,11 +77,26 @@ class TCsvReader {
     return true;
   }
 
+  // Where a quote that is never closed opens (the rest of the text then
+  // reads as one field), once the reading has come to it.
+  std::optional<std::size_t> UnclosedQuote() const { return unclosedQuote_; }
+
  private:
   std::string_view text_;
   char delimiter_;
   std::size_t position_ = 0;
+  std::optional<std::size_t> unclosedQuote_;
 };
+
+// The line, from 1, that holds the character at `position`.
+std::size_t LineAt(std::string_view text, std::size_t position) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < position && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+      ++line;
+  }
+  return line;
+}
 
 // The delimiter of a header line: the most frequent of comma, semicolon,
 // tab and bar outside quotes; a comma when there is none.
@@ -311,7 +326,7 @@ std::string ListColumns(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < 30; ++i) {
     if (i > 0) list += ", ";
-    list.append("\"").append(ShortenText(names[i], 40)).append("\"");
+    list.append("\"").append(ShowOutsideText(names[i])).append("\"");
   }
   if (names.size() > 30) list += ", ...";
   return list;
@@ -323,6 +338,23 @@ bool NamesMatch(std::string_view a, std::string_view b) {
 
 std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Says where a quote that is never closed opens: everything after it reads
+// as one field, which hides the rows behind it. The message, when the list
+// is too short, names it first.
+void NameUnclosedQuote(const TCsvReader& csv, std::string_view text, std::size_t start,
+                       TReading& reading) {
+  const auto quote = csv.UnclosedQuote();
+  if (!quote) return;
+  const std::string where = "line " + std::to_string(LineAt(text, start + *quote));
+  const std::string note = "the quote opened on " + where + " is never closed";
+  reading.Note = reading.Note.empty() ? note : reading.Note + "; " + note;
+  if (reading.Values.size() < MinimumTradeCount) {
+    std::string problem = "The quote (\") opened on " + where +
+                          " is never closed, so the rest of the file reads as one field.";
+    reading.Problem = reading.Problem.empty() ? problem : problem + " " + reading.Problem;
+  }
 }
 
 // The export's results column: the one named `column`, or the best-ranked
@@ -354,10 +386,10 @@ TReading ReadExport(std::string_view text, std::string_view column) {
       if (NamesMatch(names[i], column)) chosen = i;
     reading.Recognized = true;
     if (chosen == names.size()) {
-      const std::string named = ReplaceInvalidUtf8(column);
+      const std::string named = ShowOutsideText(column);
       reading.Problem = "There is no column \"" + named +
                         "\" in this file. Its columns are: " + ListColumns(names) + ".";
-      reading.Reason = "no column \"" + ShortenText(named, 40) + "\"";
+      reading.Reason = "no column \"" + named + "\"";
       reading.ColumnMissing = true;
       return reading;
     }
@@ -384,6 +416,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
           ListColumns(names) +
           ". A trade export names its results column Profit, P/L, PnL, Net Profit, Net P&L or "
           "Realized P&L, for example.";
+      NameUnclosedQuote(csv, text, start, reading);
       return reading;
     }
   }
@@ -484,7 +517,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     }
   }
 
-  reading.Source = "from the column \"" + ShortenText(names[chosen], 40) + "\"";
+  reading.Source = "from the column \"" + ShowOutsideText(names[chosen]) + "\"";
   if (grouped) reading.Source += ", one per trade number";
   std::vector<std::string> leftOut;
   if (missing > 0)
@@ -495,6 +528,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
         Plural(unreadable, "amount that is not a number", "amounts that are not numbers"));
   if (!leftOut.empty()) reading.Note = JoinWords(leftOut) + " left out";
   if (reading.Values.empty()) reading.Reason = "the column holds no amount";
+  NameUnclosedQuote(csv, text, start, reading);
   return reading;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/Reading.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -92,7 +93,7 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
 
   const std::string title = firstClosed < rows.size() ? SectionTitle(rows, firstClosed) : "";
   reading.Source = title.empty() ? "from the closed trades of the statement"
-                                 : "from the " + title + " of the statement";
+                                 : "from the " + ShowOutsideText(title) + " of the statement";
   if (anySwap) reading.NetOf.push_back("swap");
   if (anyCommission) reading.NetOf.push_back("commission");
   if (anyTaxes) reading.NetOf.push_back("taxes");
@@ -142,7 +143,7 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
   }
   if (reading.Values.empty()) return reading;  // left to the general reader
   reading.Recognized = true;
-  reading.Source = "from the column \"" + profitLabel + "\" of the trade table";
+  reading.Source = "from the column \"" + ShowOutsideText(profitLabel) + "\" of the trade table";
   return reading;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "import/Reading.h"
 #include "text/Numbers.h"
@@ -77,13 +78,16 @@ TDealColumns FindColumns(const THtmlRow& header, std::size_t direction) {
   } else {
     columns.Commission = 5;
   }
-  // Then by the labels the table carries, where they are known.
-  bool labelledFee = false, labelledCommission = false;
+  // Then by the labels the table carries, where they are known. A second
+  // "Profit" (a balance column labelled so) leaves the first in place: the
+  // layout puts the deal's profit before the balance.
+  bool labelledFee = false, labelledCommission = false, labelledProfit = false;
   for (std::size_t i = 0; i < width; ++i) {
     const std::size_t fromRight = width - i;
     switch (ColumnRoleOf(header.Cells[i].Text)) {
       case TColumnRole::Profit:
-        columns.Profit = fromRight;
+        if (!labelledProfit) columns.Profit = fromRight;
+        labelledProfit = true;
         break;
       case TColumnRole::Swap:
         columns.Swap = fromRight;
@@ -148,7 +152,11 @@ struct TEntry {
 
 // The entry costs carried by `volume` closed from `queue`, first in, first
 // out; a closing deal of unknown volume closes the oldest entry whole.
-double CloseFromQueue(std::deque<TEntry>& queue, double volume, bool wholePosition) {
+// `unmatched` counts a closing deal that finds no open entry at all (one
+// opened before the report begins): the costs of its entry are not known.
+double CloseFromQueue(std::deque<TEntry>& queue, double volume, bool wholePosition,
+                      std::size_t& unmatched) {
+  if (queue.empty()) ++unmatched;
   double costs = 0;
   if (volume <= 0 && !queue.empty() && !wholePosition) volume = queue.front().Volume;
   while (!queue.empty() && (wholePosition || volume > 1e-12)) {
@@ -213,7 +221,7 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
   const TDealColumns columns = FindColumns(rows[header], direction);
   std::map<std::string, std::deque<TEntry>> open;  // by position, or by symbol and side
   bool anySwap = false, anyCommission = false, anyFee = false;
-  std::size_t unreadable = 0;
+  std::size_t unreadable = 0, unmatched = 0;
 
   for (std::size_t r = header + 1; r < rows.size(); ++r) {
     const THtmlRow& row = rows[r];
@@ -255,14 +263,14 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
       std::deque<TEntry>& queue = open[key(closed)];
       double closing = 0;
       for (const TEntry& entry : queue) closing += entry.Volume;
-      value = profit + swap + CloseFromQueue(queue, 0, true);
+      value = profit + swap + CloseFromQueue(queue, 0, true, unmatched);
       const double own = commission + fee;
       const double share = volume > 0 ? std::min(closing / volume, 1.0) : 1.0;
       value += own * share;
       if (volume - closing > 1e-12)
         open[key(opened)].push_back({volume - closing, volume - closing, own * (1 - share)});
     } else {
-      value += CloseFromQueue(open[key(closed)], volume, false);
+      value += CloseFromQueue(open[key(closed)], volume, false, unmatched);
     }
     reading.Values.push_back(SnapToDecimals(value, decimals));
   }
@@ -270,9 +278,16 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
   if (anySwap) reading.NetOf.push_back("swap");
   if (anyCommission) reading.NetOf.push_back("commission");
   if (anyFee) reading.NetOf.push_back("fees");
+  std::vector<std::string> notes;
   if (unreadable > 0)
-    reading.Note = std::to_string(unreadable) + " closing deal" + (unreadable == 1 ? "" : "s") +
-                   " without a readable profit left out";
+    notes.push_back(std::to_string(unreadable) + " closing deal" + (unreadable == 1 ? "" : "s") +
+                    " without a readable profit left out");
+  // Their values hold no entry commission, which the report does not show.
+  if (unmatched > 0)
+    notes.push_back(std::to_string(unmatched) + (unmatched == 1
+                                                     ? " closing deal without its entry"
+                                                     : " closing deals without their entry"));
+  for (const std::string& note : notes) reading.Note += (reading.Note.empty() ? "" : "; ") + note;
   if (reading.Values.empty()) {
     reading.Reason = "the Deals table holds no closing deal";
     reading.Problem =

@@ -138,17 +138,48 @@ std::string ExpectedShape(const TRegionalSettings& regional) {
          regional.DecimalSeparator + "\" as decimal separator.";
 }
 
+// What stops a list at a piece that is no number: a NUL byte, which would
+// otherwise cut the quoted piece short wherever the message is shown as a C
+// string, is named with its place (counted in characters from 1).
+std::string NotANumber(std::string_view piece) {
+  if (piece.empty()) return "is empty";
+  const std::size_t nul = piece.find('\0');
+  if (nul == std::string_view::npos) return "is not a number";
+  return "holds a NUL byte at character " +
+         std::to_string(CountCharacters(piece.substr(0, nul)) + 1);
+}
+
+// A count grouped in threes by the region's thousands separator: 52,428,800.
+std::string GroupedCount(std::size_t count, const TRegionalSettings& regional) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += regional.ThousandSeparator;
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The region's separators with the other decimal separator: "," where the
+// region writes ".", "." elsewhere. The thousands separator stays, as it
+// does when the command line's --decimal-separator alone changes.
+TRegionalSettings OtherDecimalSeparator(const TRegionalSettings& regional) {
+  return {regional.DecimalSeparator == "." ? "," : ".", regional.ThousandSeparator};
+}
+
 // "line 57 (\"12.5 USD\") is not a number"
 std::string DescribeBadPiece(const TBadPiece& bad) {
   std::string where =
       bad.Piece > 0 ? "value " + std::to_string(bad.Piece) + " on line " + std::to_string(bad.Line)
                     : "line " + std::to_string(bad.Line);
-  if (!bad.Text.empty()) where += " (\"" + ShortenText(bad.Text, 40) + "\")";
+  if (!bad.Text.empty()) where += " (\"" + ShowOutsideText(bad.Text) + "\")";
   return where + " " + bad.What;
 }
 
-// The list's values, or which line stops it.
-TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
+// The list's values, or which line stops it. A long list refused under the
+// region's decimal separator that reads whole under the other one says so,
+// when `lookForWayOut`.
+TReading ReadList(std::string_view text, const TRegionalSettings& regional, bool lookForWayOut) {
   TReading reading;
   reading.Unit = "values";
 
@@ -202,9 +233,21 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
     SplitAt(content, hasSemicolon ? ';' : ',',
             [&](std::string_view piece) { pieces.push_back(piece); });
   } else {
+    // One line without a comma or a semicolon: one value, or something
+    // else that a whole file of one character would otherwise pass for.
     reading.Entries = 1;
-    reading.Reason = "the file holds a single value";
-    return reading;
+    double ignored = 0;
+    if (TryParseNumber(content, regional, ignored)) {
+      reading.Reason = "the file holds a single value";
+      return reading;
+    }
+    if (content.find('\0') == std::string_view::npos) {
+      reading.Reason = "the file is one line of " +
+                       GroupedCount(CountCharacters(content), regional) +
+                       " characters, with no comma or semicolon";
+      return reading;
+    }
+    bad = {1, 0, std::string(content), NotANumber(content)};
   }
 
   if (bad.Line == 0) {
@@ -220,7 +263,7 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
         bad.Line = oneLine ? 1 : k + 1;
         bad.Piece = oneLine ? k + 1 : 0;
         bad.Text = std::string(piece);
-        bad.What = piece.empty() ? "is empty" : "is not a number";
+        bad.What = NotANumber(piece);
         break;
       }
       values.push_back(value);
@@ -238,6 +281,13 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
     std::string message = DescribeBadPiece(bad) + ", so the list cannot be read. ";
     message[0] = static_cast<char>(message[0] - 'a' + 'A');
     reading.Problem = message + ExpectedShape(regional);
+    const TRegionalSettings other = OtherDecimalSeparator(regional);
+    if (lookForWayOut && !ReadList(text, other, false).Values.empty()) {
+      reading.DecimalSeparatorWayOut = other.DecimalSeparator;
+      reading.Problem += " Its numbers read with \"" + other.DecimalSeparator +
+                         "\" as decimal separator: " + std::string(kChooseThatDecimalSeparator) +
+                         ".";
+    }
   }
   return reading;
 }
@@ -246,7 +296,7 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional) {
 
 TReading ReadPlainListText(const TReaderInput& input) {
   if (!input.Options.Column.empty()) return {};
-  TReading reading = ReadList(input.Text, input.Regional);
+  TReading reading = ReadList(input.Text, input.Regional, true);
   // Any text is a candidate list; one that does not read whole gives way to
   // the other readers, and speaks for the file only when none takes it.
   reading.Recognized = !reading.Values.empty();

@@ -20,22 +20,25 @@
 namespace orvel {
 namespace {
 
+// A path is quoted whole, but with its control characters escaped.
+std::string ShowPath(std::string_view path) { return ShowOutsideText(path, std::string::npos); }
+
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
 [[noreturn]] void ThrowFileError(const std::string& path, int error) {
-  throw TFileError("Cannot read the file \"" + path + "\": " + SystemReason(error) + ".");
+  throw TFileError("Cannot read the file \"" + ShowPath(path) + "\": " + SystemReason(error) + ".");
 }
 
 // Only regular files are read: a device such as /dev/zero never ends, a FIFO
 // or a socket blocks until someone writes to it. The message says what the
 // path is instead, and where a link leads.
 [[noreturn]] void ThrowNotARegularFile(const std::string& path, std::string_view what) {
-  std::string message = "Cannot read \"" + path + "\": ";
+  std::string message = "Cannot read \"" + ShowPath(path) + "\": ";
   std::error_code error;
   if (std::filesystem::is_symlink(path, error)) {
     const std::filesystem::path target = std::filesystem::canonical(path, error);
     if (!error)
-      message += "it links to \"" + target.string() + "\", which ";
+      message += "it links to \"" + ShowPath(target.string()) + "\", which ";
     else
       message += "it ";
   } else {

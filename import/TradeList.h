@@ -20,6 +20,12 @@ inline constexpr std::string_view UnsupportedFileMessage = "Unknown file type or
 inline constexpr std::string_view TooFewValuesMessage =
     "Not enough data: Please use at least 20 profit/loss values for reliable simulation.";
 
+// The way out a list refused under the region's decimal separator names in
+// general words, when its numbers read with the other one; each program puts
+// its own control in their place (the command line's flag, the window's
+// regional setting) with NameTheWayOut (report/PrepareRun.h).
+inline constexpr std::string_view kChooseThatDecimalSeparator = "choose that decimal separator";
+
 // A file whose kind is known. An HTML report is read to be classified (its
 // marker decides between tester and general report), and its text is kept.
 struct TClassifiedFile {
@@ -54,6 +60,10 @@ struct TTradeList {
   std::string Problem;
   // The column named in TReadOptions is not in the file (Problem says so).
   bool ColumnMissing = false;
+  // The decimal separator ("." or ",") under which a list that Problem
+  // refuses reads whole; Problem then ends in kChooseThatDecimalSeparator.
+  // Empty otherwise.
+  std::string DecimalSeparatorWayOut;
 };
 
 // The trade results of a classified file, by the readers its kind's entry

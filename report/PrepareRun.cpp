@@ -1,5 +1,6 @@
 #include "report/PrepareRun.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/Range.h"
@@ -43,8 +44,12 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
 }
 
 std::string NameTheWayOut(std::string reason, std::string_view control) {
-  if (const std::size_t at = reason.find(kDrawWithReplacement); at != std::string::npos)
-    reason.replace(at, kDrawWithReplacement.size(), control);
+  return NameTheWayOut(std::move(reason), kDrawWithReplacement, control);
+}
+
+std::string NameTheWayOut(std::string reason, std::string_view wayOut, std::string_view control) {
+  if (const std::size_t at = reason.find(wayOut); at != std::string::npos)
+    reason.replace(at, wayOut.size(), control);
   return reason;
 }
 

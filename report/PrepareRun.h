@@ -32,6 +32,9 @@ inline constexpr std::string_view kDrawWithReplacement = "draw with replacement"
 // The reason with `control` in place of the general way out, where it
 // names it: "... : add --replacement, or set it to 1."
 std::string NameTheWayOut(std::string reason, std::string_view control);
+// The same for another way out named in general words, such as a trade
+// list's kChooseThatDecimalSeparator (import/TradeList.h).
+std::string NameTheWayOut(std::string reason, std::string_view wayOut, std::string_view control);
 
 struct TPreparedRun {
   TRunPlan Plan;  // what the run will hold

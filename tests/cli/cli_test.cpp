@@ -282,7 +282,8 @@ TEST_F(Cli, AShortListKeepsItsMessageAndSaysWhatWasFound) {
         err[0],
         "Not enough data: Please use at least 20 profit/loss values for reliable simulation.");
     EXPECT_EQ(err[1],
-              "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40");
+              "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40; "
+              "1 closing deal without its entry");
   }
 }
 

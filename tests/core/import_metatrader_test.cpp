@@ -79,8 +79,10 @@ const TReportCase kReportCases[] = {
     {"mt5_history_report.htm",
      skMt5History,
      {134.50, 2985.00, -1268.10, 832.00},
-     "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40",
-     "4 trades from the Deals table, net of swap, commission and fees, sum 2.683,40"},
+     "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40; "
+     "1 closing deal without its entry",
+     "4 trades from the Deals table, net of swap, commission and fees, sum 2.683,40; "
+     "1 closing deal without its entry"},
     // Closed Transactions only, net of commission, taxes and swap; "1 344.00"
     // has a space between thousands. Open trades, a cancelled order, the
     // deposit, withdrawal and credit rows and the broker's comment rows are
@@ -305,6 +307,50 @@ TEST(ReadTradeList, ReadsAMetaTrader5DealsTableAfterThousandsOfOrders) {
   html += Mt5Report(labels, {{"EURUSD", "buy", "in", "1", "0", "0", "0"},
                              {"EURUSD", "sell", "out", "1", "0", "0", "3.50"}});
   EXPECT_EQ(ReadText(html).Values, List{3.50});
+}
+
+const std::vector<std::string> kMt5Labels = {
+    "Time",  "Deal",       "Symbol", "Type",   "Direction", "Volume", "Price",
+    "Order", "Commission", "Swap",   "Profit", "Balance",   "Comment"};
+
+TEST(ReadTradeList, TakesTheFirstOfTwoProfitColumnsOfAMetaTrader5Report) {
+  // Some reports label the balance column "Profit" too: the deal's profit
+  // stands first, and the balance (10 000.00 on every row here) is no trade.
+  std::vector<std::string> labels = kMt5Labels;
+  labels[11] = "Profit";
+  const TTradeList list =
+      ReadText(Mt5Report(labels, {
+                                     {"EURUSD", "buy", "in", "1", "-2.00", "0", "0"},
+                                     {"EURUSD", "sell", "out", "1", "-2.00", "-1.50", "50.00"},
+                                 }));
+  EXPECT_EQ(list.Values, (List{44.50}));
+}
+
+TEST(ReadTradeList, SaysHowManyClosingDealsOfAMetaTrader5ReportMissTheirEntry) {
+  // A close whose entry the report does not hold (opened before the period)
+  // carries no entry commission; the description says so, only then.
+  const std::vector<std::string> in = {"EURUSD", "buy", "in", "1", "-2.00", "0", "0"};
+  const std::vector<std::string> out = {"EURUSD", "sell", "out", "1", "-2.00", "0", "10.00"};
+  const std::vector<std::string> otherOut = {"GBPUSD", "sell", "out", "1", "-2.00", "0", "10.00"};
+  struct {
+    const char* Why;
+    std::vector<std::vector<std::string>> Deals;
+    const char* Description;
+  } const cases[] = {
+      {"every close has its entry",
+       {in, out},
+       "1 trade from the Deals table, net of commission, sum 6.00"},
+      {"one close without",
+       {in, out, otherOut},
+       "2 trades from the Deals table, net of commission, sum 14.00; 1 closing deal without its "
+       "entry"},
+      {"three closes without",
+       {otherOut, otherOut, in, out, otherOut},
+       "4 trades from the Deals table, net of commission, sum 30.00; 3 closing deals without "
+       "their entry"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadText(Mt5Report(kMt5Labels, c.Deals)).Description, c.Description) << c.Why;
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ std::string ListWith(std::size_t line, const std::string& text, std::size_t line
   return content;
 }
 
+// `count` times `value` on one line, separated by semicolons.
+std::string OneLine(std::size_t count, const std::string& value) {
+  std::string line = value;
+  for (std::size_t i = 1; i < count; ++i) line += ";" + value;
+  return line + "\n";
+}
+
 TEST(ReadTradeList, NamesTheLineThatMakesALongListUnreadable) {
   const std::string dotShape =
       " A list holds one number a line, or the numbers on one line separated by commas or by "
@@ -134,7 +141,8 @@ TEST(ReadTradeList, NamesTheLineThatMakesALongListUnreadable) {
        "Line 202 is empty, so the list cannot be read."},
       {"a long line shortened",
        ListWith(3, "this line goes on and on with words nobody can read as a number"),
-       "Line 3 (\"this line goes on and on with words nobo...\") is not a number, so the list "
+       "Line 3 (\"this line goes on and on with words nobo\xE2\x80\xA6\") is not a number, so the "
+       "list "
        "cannot be read."},
       {"a comma in a list of several lines", ListWith(9, "1,5"),
        "Line 9 (\"1,5\") holds a comma, but a list of several lines has one number a line, so "
@@ -163,6 +171,124 @@ TEST(ReadTradeList, QuotesALineInALegacyCodePageAsUtf8) {
   const TTradeList list = ReadFile(dir.Write("list.csv", ListWith(5, "12.5 \x80")), kDotComma);
   EXPECT_EQ(list.Description, "No values: line 5 (\"12.5 \xE2\x82\xAC\") is not a number")
       << "Windows-1252's euro sign";
+}
+
+TEST(ReadTradeList, EscapesTheControlCharactersOfALineItQuotes) {
+  // A line that would recolour or retitle the terminal, or move the
+  // cursor, is shown with its control characters written out. (Those at
+  // either end of a line are blanks, trimmed before anything is quoted.)
+  TTempDir dir;
+  std::string bells;
+  for (int i = 0; i < 39; ++i) bells += "\\x07";
+  struct {
+    const char* Why;
+    std::string Line;
+    std::string Shown;
+    const char* What;
+  } const cases[] = {
+      {"a colour", "12\x1b[31m.5", "12\\x1b[31m.5", "is not a number"},
+      {"a window title", "12.5 \x1b]0;hi\x07 !", "12.5 \\x1b]0;hi\\x07 !",
+       "holds a semicolon, but a list of several lines has one number a line"},
+      {"a C1 control sequence introducer",
+       "1\xC2\x9B"
+       "2J",
+       "1\\u009b2J", "is not a number"},
+      {"a tab inside", "12.5\t3", "12.5\\t3", "is not a number"},
+      {"a long line of controls, shortened", "x" + std::string(50, '\x07') + "x",
+       "x" + bells + "\xE2\x80\xA6", "is not a number"},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadFile(dir.Write("list.csv", ListWith(5, c.Line)), kDotComma);
+    const std::string quoted = "line 5 (\"" + c.Shown + "\") " + c.What;
+    EXPECT_EQ(list.Description, "No values: " + quoted) << c.Why;
+    EXPECT_EQ(list.Problem.substr(1, quoted.size() - 1), quoted.substr(1)) << c.Why;
+  }
+}
+
+TEST(ReadTradeList, NamesANulByteInsteadOfQuotingALineCutAtIt) {
+  TTempDir dir;
+  const std::string nul(
+      "-9\0"
+      "5",
+      4);
+  struct {
+    const char* Why;
+    std::string Content;
+    std::string Description;
+  } const cases[] = {
+      {"a line of a long list", ListWith(1, nul),
+       "No values: line 1 (\"-9\\x005\") holds a NUL byte at character 3"},
+      {"a value on one line", "1;2;" + nul + ";4\n",
+       "No values: value 3 on line 1 (\"-9\\x005\") holds a NUL byte at character 3"},
+      {"a file of one line", "\xC3\xA9" + nul + "\n",
+       "No values: line 1 (\"\xC3\xA9-9\\x005\") holds a NUL byte at character 4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadFile(dir.Write("nul.txt", c.Content), kDotComma).Description, c.Description)
+        << c.Why;
+  EXPECT_EQ(ReadFile(dir.Write("nul.txt", ListWith(1, nul)), kDotComma).Problem.substr(0, 63),
+            "Line 1 (\"-9\\x005\") holds a NUL byte at character 3, so the list")
+      << "the message says so too";
+
+  // UTF-16 holds NUL bytes before it is decoded, none after.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : ListWith(0, "", 20)) utf16 += std::string{c, '\0'};
+  EXPECT_EQ(ReadFile(dir.Write("utf16.txt", utf16), kDotComma).Values.size(), 20u);
+}
+
+TEST(ReadTradeList, SaysWhatAFileOfOneLongLineLooksLike) {
+  std::ostringstream diagnostics;
+  const std::size_t size = std::size_t{50} << 20;
+  struct {
+    const char* Why;
+    std::string Text;
+    const TRegionalSettings* Regional;
+    const char* Description;
+  } const cases[] = {
+      {"50 MB of one digit", std::string(size, '9'), &kDotComma,
+       "No values: the file is one line of 52,428,800 characters, with no comma or semicolon"},
+      {"50 MB of one letter", std::string(size, 'x'), &kCommaDot,
+       "No values: the file is one line of 52.428.800 characters, with no comma or semicolon"},
+      {"a word", "hello\n", &kDotComma,
+       "No values: the file is one line of 5 characters, with no comma or semicolon"},
+      {"a number is a single value", "-12.5\n", &kDotComma,
+       "No values: the file holds a single value"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadTradeBytes(c.Text, skTxt, *c.Regional, diagnostics).Description, c.Description)
+        << c.Why;
+}
+
+TEST(ReadTradeList, NamesTheOtherDecimalSeparatorWhenALongListReadsWithIt) {
+  TTempDir dir;
+  struct {
+    const char* Why;
+    std::string Content;
+    const TRegionalSettings* Regional;
+    const char* WayOut;  // empty: none
+  } const cases[] = {
+      {"points under a decimal comma", ListWith(0, "", 201, "12.5"), &kCommaDot, "."},
+      {"points on one line under a decimal comma", OneLine(25, "-1.5"), &kCommaDot, "."},
+      {"commas under a decimal point", ListWith(0, "", 201, "12,5"), &kDotComma, ","},
+      {"a word reads under neither", ListWith(57, "12.5 USD"), &kDotComma, ""},
+      {"a word reads under neither, comma", ListWith(12, "12,5 EUR", 201, "12,5"), &kCommaDot, ""},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadFile(dir.Write("list.txt", c.Content), *c.Regional);
+    ASSERT_TRUE(list.Values.empty()) << c.Why;
+    EXPECT_EQ(list.DecimalSeparatorWayOut, c.WayOut) << c.Why;
+    const std::string ending = std::string(" Its numbers read with \"") + c.WayOut +
+                               "\" as decimal separator: choose that decimal separator.";
+    const bool named =
+        list.Problem.size() > ending.size() &&
+        list.Problem.compare(list.Problem.size() - ending.size(), ending.size(), ending) == 0;
+    EXPECT_EQ(named, *c.WayOut != '\0') << c.Why << ": " << list.Problem;
+    // The way out is true: the list reads whole with it.
+    if (*c.WayOut != '\0') {
+      const TRegionalSettings other{c.WayOut, c.Regional->ThousandSeparator};
+      EXPECT_FALSE(ReadFile(dir.Path("list.txt"), other).Values.empty()) << c.Why;
+    }
+  }
 }
 
 TEST(ReadTradeList, KeepsTheShortListMessageForListsThatAreReallyShort) {

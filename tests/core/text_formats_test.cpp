@@ -176,12 +176,16 @@ TEST(ToValidUtf8, ReplacesWhatIsNotUtf8AndKeepsTheRest) {
   };
   const TCase cases[] = {
       {"ASCII", "trades.csv", "trades.csv"},
-      {"two-, three- and four-byte characters", "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x88",
+      {"two-, three- and four-byte characters",
+       "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x88",
        "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x88"},
       {"a Latin-1 file name", "r\xE9sum\xE9.csv", "r" + r + "sum" + r + ".csv"},
       {"a stray continuation byte", "a\x80z", "a" + r + "z"},
       {"a sequence cut by the end", "a\xE2\x82", "a" + r},
-      {"a sequence cut by ASCII", "\xE2\x82" "A", r + "A"},
+      {"a sequence cut by ASCII",
+       "\xE2\x82"
+       "A",
+       r + "A"},
       {"an overlong slash", "\xC0\xAF", r + r},
       {"a surrogate", "\xED\xA0\x80", r + r + r},
       {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
