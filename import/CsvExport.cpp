@@ -349,7 +349,10 @@ void NameUnclosedQuote(const TCsvReader& csv, std::string_view text, std::size_t
   if (!quote) return;
   const std::string where = "line " + std::to_string(LineAt(text, start + *quote));
   const std::string note = "the quote opened on " + where + " is never closed";
-  reading.Note = reading.Note.empty() ? note : reading.Note + "; " + note;
+  // Without values the description ends in the reason, which this follows.
+  std::string& said =
+      reading.Values.empty() && !reading.Reason.empty() ? reading.Reason : reading.Note;
+  said = said.empty() ? note : said + "; " + note;
   if (reading.Values.size() < MinimumTradeCount) {
     std::string problem = "The quote (\") opened on " + where +
                           " is never closed, so the rest of the file reads as one field.";

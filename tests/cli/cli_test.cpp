@@ -305,6 +305,67 @@ TEST_F(Cli, AListThatOneLineMakesUnreadableNamesTheLine) {
   EXPECT_EQ(Run({"import", file}).Out, "kind: CSV\nvalues: 0\n");
 }
 
+TEST_F(Cli, AListWrittenWithTheOtherDecimalSeparatorNamesTheFlagThatReadsIt) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += i % 2 ? "12.5\n" : "-3.25\n";
+  const std::string file = WriteFile("points.csv", text);
+  const std::string refused =
+      "Line 1 (\"12.5\") is not a number, so the list cannot be read. A list holds one number a "
+      "line, or the numbers on one line separated by semicolons, with \",\" as decimal "
+      "separator. Its numbers read with \".\" as decimal separator: add --decimal-separator "
+      "\".\".";
+  for (const char* command : {"import", "simulate"}) {
+    const TRun run = Run({command, file}, "de_DE.UTF-8");
+    EXPECT_EQ(run.Status, 3) << command;
+    EXPECT_EQ(FirstLine(run.Err), refused) << command;
+  }
+  // The flag it names reads the list.
+  const TRun named = Run({"import", file, "--decimal-separator", "."}, "de_DE.UTF-8");
+  EXPECT_EQ(named.Status, 0) << named.Err;
+  EXPECT_EQ(Lines(named.Out)[2], "12.5");
+
+  // And the other way round.
+  std::string commas;
+  for (int i = 1; i <= 30; ++i) commas += "1,5\n";
+  const TRun comma = Run({"import", WriteFile("commas.csv", commas)});
+  EXPECT_EQ(comma.Status, 3);
+  const std::string wayOut =
+      "Its numbers read with \",\" as decimal separator: add "
+      "--decimal-separator \",\".";
+  const std::string first = FirstLine(comma.Err);
+  EXPECT_EQ(first.substr(first.size() - wayOut.size()), wayOut) << first;
+  EXPECT_EQ(Run({"import", Path("commas.csv").string(), "--decimal-separator", ","}).Status, 0);
+}
+
+TEST_F(Cli, QuotesWhatTheUserTypedEscapedAndShort) {
+  const std::string sample = std::string(ORVEL_SOURCE_DIR) + "/samples/trend-follower.csv";
+  const std::string digits(309, '9');
+  const std::string shown = std::string(40, '9') + "\xE2\x80\xA6";
+  struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } const cases[] = {
+      {{"simulate", sample, "--balance", digits},
+       "The initial balance must be a positive number, such as 10000 (decimal separator \".\", "
+       "no thousands separator); got \"" +
+           shown + "\"."},
+      {{"simulate", sample, "--seed", digits},
+       "The seed must be a whole number from 0 to 18446744073709551615; got \"" + shown + "\"."},
+      {{"simulate", sample, "--goal", "1\x1b[2J"},
+       "--goal must be a number (decimal separator \".\", no thousands separator); got "
+       "\"1\\x1b[2J\"."},
+      {{"import", kFixtures + "export_prop_journal.csv", "--column", "Net\x1b]0;t\x07!"},
+       "There is no column \"Net\\x1b]0;t\\x07!\" in this file. Its columns are: \"Date\", "
+       "\"Symbol\", \"Side\", \"Qty\", \"Entry\", \"Exit\", \"Gross P&L\", \"Fees\", \"NET P&L\", "
+       "\"Notes\"."},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args[2];
+    EXPECT_EQ(FirstLine(run.Err), c.Message) << c.Args[2];
+  }
+}
+
 TEST_F(Cli, ColumnPicksTheColumnOfAnExport) {
   const std::string journal = kFixtures + "export_prop_journal.csv";
   const TRun gross = Run({"import", journal, "--column", "Gross P&L"});

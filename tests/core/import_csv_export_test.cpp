@@ -238,5 +238,78 @@ TEST(ReadTradeList, ReadsQuotedFieldsWithCommasQuotesAndLineBreaks) {
   EXPECT_EQ(list.Values, (List{1, 2, 3, 4}));
 }
 
+TEST(ReadTradeList, NamesTheLineOfAQuoteThatIsNeverClosed) {
+  // Everything after an unclosed quote reads as one field, so the rows
+  // behind it vanish: the line of the quote is named.
+  std::string many = "Notes,Profit\n";
+  for (int i = 0; i < 25; ++i) many += "ok,1\n";
+  struct {
+    const char* Why;
+    std::string Text;
+    const char* Description;
+    const char* Problem;
+  } const cases[] = {
+      {"in a row, few trades before it", "Notes,Profit\nok,1\n\"oops,2\nok,3\nok,4\n",
+       "1 trade from the column \"Profit\", sum 1.00; 1 row without an amount left out; the "
+       "quote opened on line 3 is never closed",
+       "The quote (\") opened on line 3 is never closed, so the rest of the file reads as one "
+       "field."},
+      {"after CR LF lines", "Notes,Profit\r\nok,1\r\nok,2\r\nok,\"3\r\nok,4\r\n",
+       "2 trades from the column \"Profit\", sum 3.00; 1 amount that is not a number left out; "
+       "the quote opened on line 4 is never closed",
+       "The quote (\") opened on line 4 is never closed, so the rest of the file reads as one "
+       "field."},
+      {"enough trades before it", many + "\"late,5\n",
+       "25 trades from the column \"Profit\", sum 25.00; 1 row without an amount left out; the "
+       "quote opened on line 27 is never closed",
+       ""},
+      {"in the header", "Date,\"Notes,Profit\n1,2\n",
+       "No trades: no column of trade results among \"Date\", \"Notes,Profit\\n1,2\"; the quote "
+       "opened on line 1 is never closed",
+       "The quote (\") opened on line 1 is never closed, so the rest of the file reads as one "
+       "field. No column of trade results was found in this file. Its columns are: \"Date\", "
+       "\"Notes,Profit\\n1,2\". A trade export names its results column Profit, P/L, PnL, Net "
+       "Profit, Net P&L or Realized P&L, for example."},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Description, c.Description) << c.Why;
+    EXPECT_EQ(list.Problem, c.Problem) << c.Why;
+  }
+}
+
+TEST(ReadTradeList, EscapesAndShortensTheColumnNamesItQuotes) {
+  const std::string longName(60, 'n');
+  const std::string shortened = std::string(40, 'n') + "\xE2\x80\xA6";
+  // A header that would retitle the terminal, and a column asked for that
+  // holds an escape or is very long.
+  const TTradeList title = ReadCsv("Date,Net\x1b]0;owned\x07!,Result\n1,2,3\n");
+  EXPECT_EQ(title.Problem.substr(0, 98),
+            "No column of trade results was found in this file. Its columns are: \"Date\", "
+            "\"Net\\x1b]0;owned\\x07!\"");
+  const TTradeList chosen = ReadCsv("Date,P\xC2\x9bL\n1,2\n", "p\xC2\x9bl");
+  EXPECT_EQ(chosen.Description, "1 trade from the column \"P\\u009bL\", sum 2.00");
+  struct {
+    const char* Why;
+    std::string Column;
+    std::string Shown;
+  } const missing[] = {
+      {"an escape", "\x1b[2J", "\\x1b[2J"},
+      {"a 309-digit number", std::string(309, '9'), std::string(40, '9') + "\xE2\x80\xA6"},
+      {"a long name", longName, shortened},
+      {"invalid UTF-8", "P\xFF", "P\xEF\xBF\xBD"},
+  };
+  for (const auto& c : missing) {
+    const TTradeList list = ReadCsv("Date,Profit\n1,2\n", c.Column);
+    EXPECT_TRUE(list.ColumnMissing) << c.Why;
+    EXPECT_EQ(list.Problem, "There is no column \"" + c.Shown +
+                                "\" in this file. Its columns are: \"Date\", \"Profit\".")
+        << c.Why;
+    EXPECT_EQ(list.Description, "No trades: no column \"" + c.Shown + "\"") << c.Why;
+  }
+  EXPECT_EQ(ReadCsv("Date," + longName + "\n1,2\n", longName).Description,
+            "1 trade from the column \"" + shortened + "\", sum 2.00");
+}
+
 }  // namespace
 }  // namespace orvel

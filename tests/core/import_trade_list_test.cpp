@@ -379,6 +379,20 @@ TEST(ReadFileBytes, RefusesDevicesFifosAndFoldersNamingWhatThePathIs) {
   std::filesystem::create_directory(folder);
   ExpectRefused(folder, "Is a directory");
 }
+
+TEST(ReadFileBytes, EscapesTheControlCharactersOfAPathItNames) {
+  TTempDir dir;
+  const std::string folder = dir.Path("a\x1b]0;owned\x07.txt");
+  std::filesystem::create_directory(folder);
+  try {
+    ReadFileBytes(folder);
+    ADD_FAILURE() << "a folder was read";
+  } catch (const TFileError& error) {
+    EXPECT_EQ(
+        std::string(error.what()),
+        "Cannot read the file \"" + dir.Path("a\\x1b]0;owned\\x07.txt") + "\": Is a directory.");
+  }
+}
 #endif
 
 TEST(ReadFileBytes, ReadsARegularFileThroughALink) {

@@ -214,6 +214,22 @@ TEST_F(Upload, AListThatOneLineMakesUnreadableSaysWhichLine) {
             QStringLiteral("No values: line 57 (\"12.5 USD\") is not a number"));
 }
 
+TEST_F(Upload, AListWrittenWithTheOtherDecimalSeparatorNamesTheRegionalSetting) {
+  form.Regional = {",", "."};
+  QByteArray list;
+  for (int i = 1; i <= 30; ++i) list += "12.5\n";
+  UploadFile(files.Write(QStringLiteral("points.csv"), list));
+
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_EQ(prompts.Messages[0],
+            QStringLiteral("Line 1 (\"12.5\") is not a number, so the list cannot be read. A "
+                           "list holds one number a line, or the numbers on one line separated by "
+                           "semicolons, with \",\" as decimal separator. Its numbers read with "
+                           "\".\" as decimal separator: choose a region format with that decimal "
+                           "separator in the system's settings, then open the file again."));
+  EXPECT_FALSE(form.Button2->isEnabled());
+}
+
 TEST_F(Upload, AReportWithoutClosingDealsSaysSo) {
   UploadFile(files.Write(QStringLiteral("open.htm"), Fixture("mt5_no_closing_deal.htm")));
   ASSERT_EQ(prompts.Messages.size(), 1u);
