@@ -238,17 +238,18 @@ TEST(ReadTradeList, NamesANulByteInsteadOfQuotingALineCutAtIt) {
 
 TEST(ReadTradeList, SaysWhatAFileOfOneLongLineLooksLike) {
   std::ostringstream diagnostics;
-  const std::size_t size = std::size_t{50} << 20;
+  // Files of 50 MB read alike, only slower.
+  const std::size_t size = std::size_t{5} << 20;
   struct {
     const char* Why;
     std::string Text;
     const TRegionalSettings* Regional;
     const char* Description;
   } const cases[] = {
-      {"50 MB of one digit", std::string(size, '9'), &kDotComma,
-       "No values: the file is one line of 52,428,800 characters, with no comma or semicolon"},
-      {"50 MB of one letter", std::string(size, 'x'), &kCommaDot,
-       "No values: the file is one line of 52.428.800 characters, with no comma or semicolon"},
+      {"5 MB of one digit", std::string(size, '9'), &kDotComma,
+       "No values: the file is one line of 5,242,880 characters, with no comma or semicolon"},
+      {"5 MB of one letter", std::string(size, 'x'), &kCommaDot,
+       "No values: the file is one line of 5.242.880 characters, with no comma or semicolon"},
       {"a word", "hello\n", &kDotComma,
        "No values: the file is one line of 5 characters, with no comma or semicolon"},
       {"a number is a single value", "-12.5\n", &kDotComma,

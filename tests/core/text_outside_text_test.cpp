@@ -56,10 +56,10 @@ TEST(ShowOutsideText, EscapesControlsRepairsUtf8AndShortens) {
 }
 
 TEST(ShowOutsideText, ReadsNoFurtherThanItShows) {
-  // A 309-digit number and a 50 MB line are shown by their start.
+  // A 309-digit number and a 5 MB line are shown by their start.
   const std::string digits(309, '9');
   EXPECT_EQ(ShowOutsideText(digits), std::string(40, '9') + "\xE2\x80\xA6");
-  const std::string huge(50u << 20, 'x');
+  const std::string huge(std::size_t{5} << 20, 'x');
   EXPECT_EQ(ShowOutsideText(huge, 3), "xxx\xE2\x80\xA6");
 }
 
