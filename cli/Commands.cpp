@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "cli/EscapedErrors.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
 #include "engine/Random.h"
@@ -39,9 +40,8 @@ namespace {
 // the values.
 TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional,
                          const std::string& column) {
-  if (!FileExists(file)) {
-    throw TCliExit(ExitFileError, "Cannot read \"" + file + "\": there is no such file.");
-  }
+  if (const std::string reason = NoFileReason(file); !reason.empty())
+    throw TCliExit(ExitFileError, "Cannot read \"" + file + "\": " + reason);
   TTradeList list;
   try {
     list = ReadTradeList(file, regional, std::cerr, TReadOptions{column});
@@ -162,15 +162,17 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
   }
 }
 
-// Refuses outputs that would destroy the input or each other before anything
-// is read or written: the same file by device and inode, so links and other
-// spellings count. Returns whether the standard output is left for the
+// Refuses outputs that would destroy the input or each other, or that
+// cannot be written, before anything is read or written: the same file by
+// device and inode, so links and other spellings count; a folder; a file in
+// a folder that is missing or closed to this user; two outputs on the
+// standard output. Returns whether the standard output is left for the
 // summary (an output written there takes its place).
 bool CheckOutputs(const TSimulateOptions& options) {
   const std::pair<const char*, const std::string*> outputs[] = {{"--paths-csv", &options.PathsCsv},
                                                                 {"--report", &options.Report},
                                                                 {"--bands-csv", &options.BandsCsv}};
-  bool standardOutputFree = true;
+  const char* onStandardOutput = nullptr;
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [flag, path] = outputs[i];
     if (path->empty()) continue;
@@ -185,20 +187,16 @@ bool CheckOutputs(const TSimulateOptions& options) {
                                       " name the same file; give each its own.");
       }
     }
-    switch (OutputKindOf(*path)) {
-      case TOutputKind::StandardOutput:
-        standardOutputFree = false;
-        break;
-      case TOutputKind::Folder:
-        throw TCliExit(ExitFileError, "Cannot write \"" + *path + "\": it is a folder.");
-      case TOutputKind::Other:
-        throw TCliExit(ExitFileError, "Cannot write \"" + *path +
-                                          "\": it is neither a file, a device nor a FIFO.");
-      default:
-        break;
-    }
+    if (const std::string reason = CannotWriteReason(*path); !reason.empty())
+      throw TCliExit(ExitFileError, "Cannot write \"" + *path + "\": " + reason);
+    if (OutputKindOf(*path) == TOutputKind::StandardOutput) onStandardOutput = flag;
   }
-  return standardOutputFree;
+  if (onStandardOutput != nullptr && options.Json) {
+    throw TCliExit(ExitUsage, std::string("--json and ") + onStandardOutput +
+                                  " both write to the standard output; send " + onStandardOutput +
+                                  " to a file.");
+  }
+  return onStandardOutput == nullptr;
 }
 
 // The report, with the risk sections when asked for.
@@ -374,7 +372,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   {
     std::optional<TProgressBar> progress;
     if (!options.Quiet && StandardErrorIsTerminal())
-      progress.emplace(control, options.Rounds, std::cerr);
+      progress.emplace(control, options.Rounds, RawStandardError());
     if (!options.PathsCsv.empty()) {
       // The paths go to the file as they are made, in row order; the file
       // takes the place of an older one only once the run is complete.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/EscapedErrors.h"
 #include "engine/Memory.h"
 #include "import/Import.h"
 #include "platform/SystemRegional.h"
@@ -39,15 +40,52 @@ void CheckSeparator(const std::string& separator, const char* option) {
   }
 }
 
+// Reads a whole number written in decimal digits, nothing else: no base
+// prefix ("0x10" is not 16), no exponent, no blank.
+template <class T>
+bool ReadDecimal(std::string_view text, T& value) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
 std::uint64_t ReadSeed(const std::string& text) {
   std::uint64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+  if (!ReadDecimal(text, value)) {
+    throw TCliExit(
+        ExitUsage,
+        "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
+            ShowOutsideText(text) + "\".");
+  }
+  return value;
+}
+
+std::int64_t ReadRounds(const std::string& text) {
+  std::int64_t value = 0;
+  if (!ReadDecimal(text, value)) {
     throw TCliExit(ExitUsage,
-                   "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
+                   "The number of rounds must be between 1 and 10,000,000, written in decimal "
+                   "digits; got \"" +
                        ShowOutsideText(text) + "\".");
   }
   return value;
+}
+
+// An option given an empty value ("--report ''", "--rounds ''") is a slip
+// of a script, never a choice: refused, rather than read as no file, the
+// default or 0.
+void RefuseEmptyValues(CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_size() == 0) continue;  // a flag takes no value
+    for (const std::string& value : option->results()) {
+      if (!value.empty()) continue;
+      if (option->nonpositional())
+        throw TCliExit(ExitUsage,
+                       option->get_name() + " needs a value; it was given an empty one.");
+      throw TCliExit(ExitUsage, "The name of the trade file is empty.");
+    }
+  }
+  for (CLI::App* command : app.get_subcommands()) RefuseEmptyValues(*command);
 }
 
 int Run(int argc, char** argv) {
@@ -86,7 +124,9 @@ int Run(int argc, char** argv) {
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
   sim->add_option("FILE", simulate.File, fileHelp)->required();
   sim->add_option("--column", simulate.Column, columnHelp);
-  sim->add_option("--rounds", simulate.Rounds, "Number of paths, 1 to 10,000,000 (default 500)");
+  std::string roundsText;
+  CLI::Option* rounds =
+      sim->add_option("--rounds", roundsText, "Number of paths, 1 to 10,000,000 (default 500)");
   sim->add_option("--balance", simulate.Balance,
                   "Initial balance, a positive number (default 10000)");
   CLI::Option* with =
@@ -163,7 +203,9 @@ int Run(int argc, char** argv) {
     app.exit(e, std::cout, std::cerr);
     return ExitUsage;
   }
+  RefuseEmptyValues(app);
   simulate.WithReplacement = with->count() > 0;
+  if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
   if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
   if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
 
@@ -175,6 +217,13 @@ int Run(int argc, char** argv) {
   if (!thousandsSeparator.empty() || app.count("--thousands-separator") > 0) {
     CheckSeparator(thousandsSeparator, "--thousands-separator");
     regional.ThousandSeparator = thousandsSeparator;
+  }
+
+  if (regional.DecimalSeparator == regional.ThousandSeparator) {
+    throw TCliExit(ExitUsage,
+                   "The decimal separator and the thousands separator must differ; both are \"" +
+                       regional.DecimalSeparator +
+                       "\". Set --decimal-separator or --thousands-separator.");
   }
 
   int status = ExitOk;
@@ -189,6 +238,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orvel::KeepFreedMemoryForReuse();
+  // Messages quote file names, arguments and lines of files.
+  const orvel::cli::TEscapedErrors escapedErrors;
   try {
     return Run(argc, argv);
   } catch (const orvel::cli::TCliExit& e) {

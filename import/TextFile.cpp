@@ -173,6 +173,13 @@ bool FileExists(const std::string& path) {
   return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
 }
 
+std::string NoFileReason(const std::string& path) {
+  if (!FileExists(path)) return "there is no such file.";
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "it is a folder.";
+  return {};
+}
+
 std::string DecodeText(std::string bytes) {
   std::string_view view(bytes);
   if (StartsWith(view, "\xEF\xBB\xBF")) return std::move(bytes.erase(0, 3));

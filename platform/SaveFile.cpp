@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -48,15 +50,22 @@ void WriteToStandardOutput(const std::string& path,
   if (std::fflush(stdout) != 0) FailWrite(path, "the standard output cannot be written.");
 }
 
+// Writes all of `piece`. A write may take only part of it (a disk that
+// fills takes what still fits); the next one then fails with the system's
+// reason ("No space left on device"), which the message gives.
+void WriteWhole(QFileDevice& file, const std::string& path, std::string_view piece) {
+  while (!piece.empty()) {
+    const qint64 written = file.write(piece.data(), static_cast<qint64>(piece.size()));
+    if (written <= 0) FailWrite(path, file.errorString().toStdString());
+    piece.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 void WriteInPlace(const std::string& path, const std::function<void(const TTextSink&)>& produce) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     FailWrite(path, file.errorString().toStdString());
-  produce([&](std::string_view piece) {
-    const auto size = static_cast<qint64>(piece.size());
-    if (size > 0 && file.write(piece.data(), size) != size)
-      FailWrite(path, file.errorString().toStdString());
-  });
+  produce([&](std::string_view piece) { WriteWhole(file, path, piece); });
   file.close();
   if (file.error() != QFileDevice::NoError) FailWrite(path, file.errorString().toStdString());
 }
@@ -66,13 +75,12 @@ void ReplaceAtomically(const std::string& path,
   // QSaveFile writes beside the target and renames on commit; if anything
   // fails before that, its destructor removes the temporary file and the old
   // file stays as it was.
+  // Unbuffered: the pieces are large already, and a write that fails says
+  // why at once.
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) FailWrite(path, file.errorString().toStdString());
-  produce([&](std::string_view piece) {
-    const auto size = static_cast<qint64>(piece.size());
-    if (size > 0 && file.write(piece.data(), size) != size)
-      FailWrite(path, file.errorString().toStdString());
-  });
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    FailWrite(path, file.errorString().toStdString());
+  produce([&](std::string_view piece) { WriteWhole(file, path, piece); });
   if (!file.commit()) FailWrite(path, file.errorString().toStdString());
 }
 
@@ -112,8 +120,36 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return absoluteA == absoluteB;
 }
 
+std::string CannotWriteReason(const std::string& path) {
+  switch (OutputKindOf(path)) {
+    case TOutputKind::Folder:
+      return "it is a folder.";
+    case TOutputKind::Other:
+      return "it is neither a file, a device nor a FIFO.";
+    case TOutputKind::File:
+      break;
+    default:
+      return {};
+  }
+  // A regular file is written beside itself and renamed into place, so its
+  // folder must exist and take new files.
+  std::error_code error;
+  fs::path folder = fs::absolute(fs::path(path), error).parent_path();
+  if (error || folder.empty()) return {};
+  const std::string quoted = '"' + folder.string() + '"';
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) return "there is no folder " + quoted + ".";
+  if (!fs::is_directory(status)) return quoted + " is not a folder.";
+#if defined(ORVEL_POSIX_FILES)
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "the folder " + quoted + " cannot be written: " + std::strerror(errno) + ".";
+#endif
+  return {};
+}
+
 void SaveFileAtomically(const std::string& path,
                         const std::function<void(const TTextSink&)>& produce) {
+  if (const std::string reason = CannotWriteReason(path); !reason.empty()) FailWrite(path, reason);
   switch (OutputKindOf(path)) {
     case TOutputKind::File:
       return ReplaceAtomically(path, produce);
@@ -122,9 +158,8 @@ void SaveFileAtomically(const std::string& path,
     case TOutputKind::Device:
       return WriteInPlace(path, produce);
     case TOutputKind::Folder:
-      FailWrite(path, "it is a folder.");
     case TOutputKind::Other:
-      FailWrite(path, "it is neither a file, a device nor a FIFO.");
+      break;
   }
 }
 

@@ -26,6 +26,12 @@ TOutputKind OutputKindOf(const std::string& path);
 // when either does not exist yet. "-" is the same as the standard output.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// Why `path` cannot be written, found before any work is done: it is a
+// folder or a socket, or it is a new or regular file whose folder is missing
+// or may not be written by this user. Empty when nothing stands in the way
+// (a write may still fail, for example on a full disk).
+std::string CannotWriteReason(const std::string& path);
+
 using TTextSink = std::function<void(std::string_view)>;
 
 // Writes the text that `produce` hands to its sink, in any number of pieces,

@@ -2,6 +2,7 @@
 // FIFOs, the standard output, the input itself, and trades too large to
 // simulate. Nothing the user has may be replaced or lost.
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -44,7 +45,7 @@ class CliOutputs : public Cli {
 struct TDeviceCase {
   const char* Name;
   const char* Flag;
-  unsigned Minor;    // 3: discards what it is given; 7: full
+  unsigned Minor;  // 3: discards what it is given; 7: full
   int Status;
 };
 
@@ -69,13 +70,38 @@ TEST_P(CliDevice, IsWrittenInPlaceAndStaysADevice) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliDevice,
-    testing::Values(TDeviceCase{"PathsToANullDevice", "--paths-csv", 3, 0},
-                    TDeviceCase{"ReportToANullDevice", "--report", 3, 0},
-                    TDeviceCase{"PathsToAFullDevice", "--paths-csv", 7, 1},
-                    TDeviceCase{"ReportToAFullDevice", "--report", 7, 1}),
-    [](const testing::TestParamInfo<TDeviceCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CliDevice,
+                         testing::Values(TDeviceCase{"PathsToANullDevice", "--paths-csv", 3, 0},
+                                         TDeviceCase{"ReportToANullDevice", "--report", 3, 0},
+                                         TDeviceCase{"PathsToAFullDevice", "--paths-csv", 7, 1},
+                                         TDeviceCase{"ReportToAFullDevice", "--report", 7, 1}),
+                         [](const testing::TestParamInfo<TDeviceCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A disk that fills during the write: the system's reason, and nothing left
+// behind. A small file system of its own needs root to mount.
+TEST_F(CliOutputs, AFullDiskSaysSoAndLeavesNothing) {
+  const fs::path disk = Path("disk");
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "mounting a small file system needs root";
+  WriteFile("disk/kept.txt", "a file that was there before");
+  std::string trades;
+  for (int i = 0; i < 3000; ++i) trades += i % 3 == 0 ? "125.5\n" : "-40.25\n";
+  const std::string list = WriteFile("long.csv", trades);
+  for (const char* flag : {"--paths-csv", "--report", "--bands-csv"}) {
+    const std::string target = (disk / "out").string();
+    const TRun run = Run({"simulate", list, "--rounds", "20", flag, target});
+    EXPECT_EQ(run.Status, 1) << flag;
+    EXPECT_EQ(Lines(run.Err).back(), "Cannot write \"" + target + "\": No space left on device")
+        << flag << ": " << run.Err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.txt"}) << flag;
+  }
+  ::umount2(disk.c_str(), MNT_DETACH);
+}
 
 TEST_F(CliOutputs, AFifoGetsThePathsAndStaysAFifo) {
   const std::string fifo = Path("paths.fifo").string();
@@ -163,18 +189,15 @@ TEST_P(CliSameFile, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliSameFile,
-    testing::Values(TSameFileCase{"PathsOverTheInput", {"--paths-csv", "@"}},
-                    TSameFileCase{"ReportOverTheInput", {"--report", "@"}},
-                    TSameFileCase{"PathsOverAHardLinkToTheInput", {"--paths-csv", "link"}},
-                    TSameFileCase{"PathsOverASymlinkToTheInput", {"--paths-csv", "symlink"}},
-                    TSameFileCase{"PathsOverTheInputSpelledOtherwise", {"--paths-csv", "dot"}},
-                    TSameFileCase{"BothOutputsOneNewFile",
-                                  {"--paths-csv", "new", "--report", "new"}},
-                    TSameFileCase{"BothOutputsOnTheStandardOutput",
-                                  {"--paths-csv", "-", "--report", "-"}}),
-    [](const testing::TestParamInfo<TSameFileCase>& info) {
-      return std::string(info.param.Name);
-    });
+    testing::Values(
+        TSameFileCase{"PathsOverTheInput", {"--paths-csv", "@"}},
+        TSameFileCase{"ReportOverTheInput", {"--report", "@"}},
+        TSameFileCase{"PathsOverAHardLinkToTheInput", {"--paths-csv", "link"}},
+        TSameFileCase{"PathsOverASymlinkToTheInput", {"--paths-csv", "symlink"}},
+        TSameFileCase{"PathsOverTheInputSpelledOtherwise", {"--paths-csv", "dot"}},
+        TSameFileCase{"BothOutputsOneNewFile", {"--paths-csv", "new", "--report", "new"}},
+        TSameFileCase{"BothOutputsOnTheStandardOutput", {"--paths-csv", "-", "--report", "-"}}),
+    [](const testing::TestParamInfo<TSameFileCase>& info) { return std::string(info.param.Name); });
 
 // A file name from a system that is not UTF-8 must not make the UTF-8
 // report invalid.

@@ -14,6 +14,7 @@ using namespace cli_test;
 struct TUsageCase {
   const char* Name;
   std::vector<std::string> Args;  // "@" stands for a good trade list
+  const char* Says = "";          // a part of the message, where it matters
 };
 
 class CliUsage : public Cli, public testing::WithParamInterface<TUsageCase> {};
@@ -27,6 +28,7 @@ TEST_P(CliUsage, RefusesWithStatus2AndAMessage) {
   const TRun run = Run(args);
   EXPECT_EQ(run.Status, 2) << run.Err;
   EXPECT_FALSE(run.Err.empty());
+  EXPECT_NE(run.Err.find(GetParam().Says), std::string::npos) << run.Err;
   EXPECT_EQ(run.Out, "");
 }
 
@@ -54,7 +56,33 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"SeedTooLarge", {"simulate", "@", "--seed", "18446744073709551616"}},
         TUsageCase{"BothSamplingModes", {"simulate", "@", "--replacement", "--no-replacement"}},
         TUsageCase{"DigitAsSeparator", {"--decimal-separator", "5", "import", "@"}},
-        TUsageCase{"EmptySeparator", {"--thousands-separator", "", "import", "@"}}),
+        TUsageCase{"EmptySeparator", {"--thousands-separator", "", "import", "@"}},
+        // An empty value is a slip, never "no file", the default or 0.
+        TUsageCase{"EmptyFileName", {"simulate", ""}, "name of the trade file is empty"},
+        TUsageCase{"EmptyPathsFile", {"simulate", "@", "--paths-csv", ""}, "--paths-csv needs"},
+        TUsageCase{"EmptyReportFile", {"simulate", "@", "--report", ""}, "--report needs"},
+        TUsageCase{"EmptyBandsFile", {"simulate", "@", "--bands-csv", ""}, "--bands-csv needs"},
+        TUsageCase{"EmptyRuinBalance", {"simulate", "@", "--ruin-balance", ""}, "--ruin-balance"},
+        TUsageCase{"EmptyRounds", {"simulate", "@", "--rounds", ""}, "--rounds needs"},
+        TUsageCase{"EmptyColumn", {"import", "@", "--column", ""}, "--column needs"},
+        // Whole numbers are read in decimal digits only.
+        TUsageCase{"HexadecimalRounds", {"simulate", "@", "--rounds", "0x10"}, "got \"0x10\""},
+        TUsageCase{"RoundsWithAnExponent", {"simulate", "@", "--rounds", "1e3"}, "decimal digits"},
+        TUsageCase{"HexadecimalSeed", {"simulate", "@", "--seed", "0x10"}, "got \"0x10\""},
+        // Two outputs cannot share the standard output.
+        TUsageCase{"JsonBesidePathsOnTheStandardOutput",
+                   {"simulate", "@", "--paths-csv", "-", "--json"},
+                   "--json and --paths-csv both write to the standard output"},
+        TUsageCase{"JsonBesideTheReportOnTheStandardOutput",
+                   {"simulate", "@", "--report", "-", "--json"},
+                   "--json and --report both write to the standard output"},
+        // "10.000.00" reads back as nothing sure.
+        TUsageCase{"SameSeparatorForDecimalsAndThousands",
+                   {"--decimal-separator", ".", "--thousands-separator", ".", "import", "@"},
+                   "must differ; both are \".\""},
+        TUsageCase{"ThousandsSeparatorThatIsTheDecimalOne",
+                   {"--thousands-separator", ".", "simulate", "@"},
+                   "must differ"}),
     [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Cli, UnsupportedFileTypeIsStatus2WithTheProgramsMessage) {
@@ -69,13 +97,19 @@ TEST_F(Cli, UnsupportedFileTypeIsStatus2WithTheProgramsMessage) {
 
 TEST_F(Cli, FilesThatCannotBeReadAreStatus1) {
   fs::create_directory(Path("folder.csv"));
-  const std::vector<std::string> unreadable = {Path("missing.csv").string(),
-                                               Path("folder.csv").string()};
-  for (const std::string& file : unreadable) {
+  fs::create_directory(Path("folder"));
+  const struct {
+    std::string File;
+    const char* Says;
+  } cases[] = {{Path("missing.csv").string(), "there is no such file"},
+               {Path("folder.csv").string(), "it is a folder"},
+               // A folder is no file of an unknown type.
+               {Path("folder").string(), "it is a folder"}};
+  for (const auto& [file, says] : cases) {
     for (const char* command : {"import", "simulate"}) {
       const TRun run = Run({command, file});
       EXPECT_EQ(run.Status, 1) << command << " " << file << ": " << run.Err;
-      EXPECT_NE(run.Err.find(file), std::string::npos) << "the message names the file: " << run.Err;
+      EXPECT_EQ(run.Err, "Cannot read \"" + file + "\": " + says + ".\n");
       EXPECT_EQ(run.Out, "");
     }
   }
@@ -88,6 +122,23 @@ TEST_F(Cli, PathsFileThatCannotBeWrittenIsStatus1AndPrintsNothing) {
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_NE(run.Err.find(target), std::string::npos) << run.Err;
   EXPECT_EQ(run.Out, "");
+}
+
+// Every output's folder is checked before the list is read, so a long run
+// never ends in "cannot write": the short list here is never reached.
+TEST_F(Cli, OutputsWhoseFolderIsMissingAreRefusedBeforeTheRun) {
+  const std::string shortList = WriteList("short.csv", 5);
+  WriteFile("not-a-folder", "x");
+  for (const char* flag : {"--paths-csv", "--report", "--bands-csv"}) {
+    for (const char* folder : {"no-such-folder", "not-a-folder"}) {
+      const std::string target = Path(folder).string() + "/out";
+      const TRun run = Run({"simulate", shortList, flag, target});
+      EXPECT_EQ(run.Status, 1) << flag << " " << target << ": " << run.Err;
+      EXPECT_EQ(FirstLine(run.Err).rfind("Cannot write \"" + target + "\": ", 0), 0u) << run.Err;
+      EXPECT_NE(run.Err.find(Path(folder).string()), std::string::npos) << run.Err;
+      EXPECT_FALSE(fs::exists(target));
+    }
+  }
 }
 
 TEST_F(Cli, StandardOutputThatCannotBeWrittenIsStatus1) {
@@ -420,7 +471,7 @@ TEST_F(Cli, RefusesFilesThatAreNoRegularFilesWithStatus1) {
   } const cases[] = {
       {zero, "links to \"/dev/zero\", which is a character device, not a regular file"},
       {fifo, "is a FIFO (named pipe), not a regular file"},
-      {folder, "Is a directory"},
+      {folder, "it is a folder"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"import", "simulate"}) {
@@ -760,6 +811,43 @@ TEST_F(Cli, ReportThatCannotBeWrittenIsStatus1AndPrintsNothing) {
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_NE(run.Err.find(target), std::string::npos) << run.Err;
   EXPECT_EQ(run.Out, "");
+}
+
+// ------------------------------------------------------- text from outside
+
+// A file, a file name or an argument can carry terminal codes into a
+// message; standard error shows them escaped, whoever wrote the message.
+TEST_F(Cli, ControlCharactersFromFilesAndArgumentsReachNoTerminal) {
+  const std::string header =
+      "Date,\x1b]0;HACKED\x07Profit\xc2\x9b"
+      "2J\n2024-01-05,abc\x1b[31m\n";
+  const std::string evil = WriteFile("evil\x1b[2J.csv", header);
+  const std::vector<std::vector<std::string>> commands = {
+      {"import", evil},
+      {"import", evil, "--column", "\x1b]0;title\x07"},
+      {"simulate", evil, "--rounds", "5"},
+      {"simulate", Path("missing\x1b[2J.csv").string()},
+      {"simulate", evil, "--fast\x1b[5m"},
+      {"simulate", evil, "--balance",
+       "\x9b"
+       "31m"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const TRun run = Run(args);
+    EXPECT_NE(run.Status, 0);
+    ASSERT_FALSE(run.Err.empty()) << args.back();
+    for (std::size_t i = 0; i < run.Err.size(); ++i) {
+      const auto c = static_cast<unsigned char>(run.Err[i]);
+      const auto before = i > 0 ? static_cast<unsigned char>(run.Err[i - 1]) : 0u;
+      // C1 codes: a lone byte 0x80-0x9F, or one encoded as 0xC2 0x80-0x9F.
+      const bool c1 = c >= 0x80 && c <= 0x9f && (before < 0x80 || before == 0xc2);
+      EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7f || c1)
+          << "byte " << int(c) << " at " << i << " of: " << run.Err;
+    }
+    EXPECT_TRUE(run.Err.find("\\x") != std::string::npos ||
+                run.Err.find("\\u") != std::string::npos)
+        << run.Err;
+  }
 }
 
 }  // namespace
