@@ -27,8 +27,8 @@
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
+#include "text/ControlCharacters.h"
 #include "text/Numbers.h"
-#include "text/Utf8.h"
 
 namespace orvel::cli {
 
@@ -66,11 +66,14 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
 
 // Refuses a list too short to simulate with the message both programs
 // show, followed by the line that says what was read. A list that reads
-// under the other decimal separator names the flag that chooses it.
+// under the other separators names the flags that choose them (both, since
+// the two separators must differ).
 void RequireEnoughValues(const TTradeList& list) {
-  const std::string message =
-      NameTheWayOut(TradeListMessage(list), kChooseThatDecimalSeparator,
-                    "add --decimal-separator \"" + list.DecimalSeparatorWayOut + "\"");
+  std::string message = TradeListMessage(list);
+  if (const auto& wayOut = list.SeparatorsWayOut)
+    message = NameTheWayOut(message, kChooseThatDecimalSeparator,
+                            "add --decimal-separator \"" + wayOut->DecimalSeparator +
+                                "\" --thousands-separator \"" + wayOut->ThousandSeparator + "\"");
   if (!message.empty()) throw TCliExit(ExitTooFewValues, message + "\n" + list.Description);
 }
 

@@ -89,8 +89,8 @@ std::string Subtitle(const TReportSource& source) {
 void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
                  TRandom& rng, const TRegionalSettings& regional) {
   const TReportCharts charts = DrawCharts(run, rng, false);
-  SaveFileAtomically(path, ReportDocument(run.Aggregate, Subtitle(source),
-                                          charts.PathChartPngBase64, regional));
+  SaveFileAtomically(
+      path, ReportDocument(run.Aggregate, Subtitle(source), charts.PathChartPngBase64, regional));
 }
 
 void WriteRiskReport(const std::string& path, const TSimulationRun& run,
@@ -106,9 +106,9 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.RunPaths = run.Paths->size();
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
   if (!run.Paths->empty()) risk.TradeCount = run.Paths->front().size() - 1;
-  SaveFileAtomically(path, RiskReportDocument(run.Aggregate, std::string(ReportTitle),
-                                              Subtitle(source), charts.PathChartPngBase64, risk,
-                                              regional));
+  SaveFileAtomically(path,
+                     RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
+                                        charts.PathChartPngBase64, risk, regional));
 }
 
 }  // namespace orvel::cli

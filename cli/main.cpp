@@ -22,8 +22,8 @@
 #include "engine/Memory.h"
 #include "import/Import.h"
 #include "platform/SystemRegional.h"
+#include "text/ControlCharacters.h"
 #include "text/Regional.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ bool ReadDecimal(std::string_view text, T& value) {
 std::uint64_t ReadSeed(const std::string& text) {
   std::uint64_t value = 0;
   if (!ReadDecimal(text, value)) {
-    throw TCliExit(
-        ExitUsage,
-        "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
-            ShowOutsideText(text) + "\".");
+    throw TCliExit(ExitUsage,
+                   "The seed must be a whole number from 0 to 18446744073709551615; got \"" +
+                       ShowOutsideText(text) + "\".");
   }
   return value;
 }

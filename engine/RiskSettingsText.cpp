@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "text/ControlCharacters.h"
 #include "text/Numbers.h"
-#include "text/Utf8.h"
 
 namespace orvel {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "import/Lines.h"
 #include "import/Reading.h"
+#include "text/ControlCharacters.h"
 #include "text/Numbers.h"
 #include "text/Utf8.h"
 

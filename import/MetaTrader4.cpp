@@ -7,7 +7,7 @@
 #include <string>
 
 #include "import/Reading.h"
-#include "text/Utf8.h"
+#include "text/ControlCharacters.h"
 
 namespace orvel {
 namespace {

@@ -6,8 +6,8 @@
 #include "import/Import.h"
 #include "import/Lines.h"
 #include "import/Reading.h"
+#include "text/ControlCharacters.h"
 #include "text/Numbers.h"
-#include "text/Utf8.h"
 
 namespace orvel {
 namespace {
@@ -160,11 +160,11 @@ std::string GroupedCount(std::size_t count, const TRegionalSettings& regional) {
   return grouped;
 }
 
-// The region's separators with the other decimal separator: "," where the
-// region writes ".", "." elsewhere. The thousands separator stays, as it
-// does when the command line's --decimal-separator alone changes.
-TRegionalSettings OtherDecimalSeparator(const TRegionalSettings& regional) {
-  return {regional.DecimalSeparator == "." ? "," : ".", regional.ThousandSeparator};
+// The separators of the other usual pair: "," and "." where the region's
+// decimal separator is ".", "." and "," elsewhere.
+TRegionalSettings OtherSeparators(const TRegionalSettings& regional) {
+  if (regional.DecimalSeparator == ".") return {",", "."};
+  return {".", ","};
 }
 
 // "line 57 (\"12.5 USD\") is not a number"
@@ -281,9 +281,9 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional, bool
     std::string message = DescribeBadPiece(bad) + ", so the list cannot be read. ";
     message[0] = static_cast<char>(message[0] - 'a' + 'A');
     reading.Problem = message + ExpectedShape(regional);
-    const TRegionalSettings other = OtherDecimalSeparator(regional);
+    const TRegionalSettings other = OtherSeparators(regional);
     if (lookForWayOut && !ReadList(text, other, false).Values.empty()) {
-      reading.DecimalSeparatorWayOut = other.DecimalSeparator;
+      reading.SeparatorsWayOut = other;
       reading.Problem += " Its numbers read with \"" + other.DecimalSeparator +
                          "\" as decimal separator: " + std::string(kChooseThatDecimalSeparator) +
                          ".";

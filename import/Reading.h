@@ -53,9 +53,9 @@ struct TReading {
   // The message both programs show instead of the short-list message, when
   // that one would mislead: the file is long enough, but unreadable.
   std::string Problem;
-  std::size_t Entries = 0;             // lines or pieces of a plain list, read or not
-  bool ColumnMissing = false;          // the column the user named is not in the file
-  std::string DecimalSeparatorWayOut;  // as TTradeList's
+  std::size_t Entries = 0;     // lines or pieces of a plain list, read or not
+  bool ColumnMissing = false;  // the column the user named is not in the file
+  std::optional<TRegionalSettings> SeparatorsWayOut;  // as TTradeList's
 };
 
 // ---- Shared helpers ----

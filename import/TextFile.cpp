@@ -15,6 +15,7 @@
 #endif
 
 #include "import/Import.h"
+#include "text/ControlCharacters.h"
 #include "text/Utf8.h"
 
 namespace orvel {

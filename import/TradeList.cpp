@@ -45,7 +45,7 @@ TTradeList Finish(TReading reading, TSourceKind fileKind, const TRegionalSetting
   list.Values = std::move(reading.Values);
   list.Problem = std::move(reading.Problem);
   list.ColumnMissing = reading.ColumnMissing;
-  list.DecimalSeparatorWayOut = std::move(reading.DecimalSeparatorWayOut);
+  list.SeparatorsWayOut = std::move(reading.SeparatorsWayOut);
   return list;
 }
 

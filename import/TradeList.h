@@ -60,10 +60,10 @@ struct TTradeList {
   std::string Problem;
   // The column named in TReadOptions is not in the file (Problem says so).
   bool ColumnMissing = false;
-  // The decimal separator ("." or ",") under which a list that Problem
-  // refuses reads whole; Problem then ends in kChooseThatDecimalSeparator.
-  // Empty otherwise.
-  std::string DecimalSeparatorWayOut;
+  // The separators under which a list that Problem refuses reads whole:
+  // "." and "," where the region's decimal separator is not ".", "," and "."
+  // where it is. Problem then ends in kChooseThatDecimalSeparator.
+  std::optional<TRegionalSettings> SeparatorsWayOut;
 };
 
 // The trade results of a classified file, by the readers its kind's entry

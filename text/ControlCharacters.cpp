@@ -67,6 +67,48 @@ std::string EscapeControlCharacters(std::string_view text) {
   return out;
 }
 
+std::string ShowOutsideText(std::string_view text, std::size_t limit) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (characters++ == limit) {
+      out += "\xE2\x80\xA6";  // …
+      break;
+    }
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
+    if (length == 0) {
+      AppendEscape(out, "\\x", static_cast<unsigned char>(text[i]), 2);
+      ++i;
+      continue;
+    }
+    if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c < 0x20 || c == 0x7F)
+      AppendEscape(out, "\\x", static_cast<unsigned>(c), 2);
+    else if (c >= 0x80 && c <= 0x9F)
+      AppendEscape(out, "\\u", static_cast<unsigned>(c), 4);
+    else
+      out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::size_t CountCharacters(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
+    i += length == 0 ? 1 : length;
+  }
+  return characters;
+}
+
 std::size_t CompleteUtf8Prefix(std::string_view text) {
   // A sequence is at most 4 bytes: only the last 3 can be an unfinished one.
   const std::size_t size = text.size();

@@ -88,7 +88,8 @@ std::string ToValidUtf8(std::string_view text) {
     std::size_t good = length == 0 ? 0 : 1;  // bytes of a well-formed prefix
     while (good > 0 && good < length && i + good < text.size()) {
       const auto next = static_cast<unsigned char>(text[i + good]);
-      const bool inRange = good == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+      const bool inRange =
+          good == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
       if (!inRange) break;
       ++good;
     }

@@ -1,7 +1,6 @@
 #pragma once
 // Small UTF-8 helpers shared by the readers.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,24 +26,6 @@ inline void AppendUtf8(std::string& out, char32_t c) {
 }
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// How many characters of outside text a message quotes before "…".
-inline constexpr std::size_t kQuotedTextLimit = 40;
-
-// Text from outside the program (a file's line, a column name, a value the
-// user typed) as a message shows it, without quotation marks: well-formed
-// UTF-8 whatever the bytes were (each invalid part becomes U+FFFD); every
-// control character written out as an escape, so that a quoted text can
-// neither move the cursor nor retitle or recolour a terminal: "\t", "\n",
-// "\r", the other C0 codes and DEL as "\x1b", the C1 codes U+0080-U+009F as
-// "\u009b"; and cut after `limit` characters (an escape or an invalid part
-// counting as one), with "…" in place of the rest. Reads at most `limit` + 1
-// characters of `text`, however long it is.
-std::string ShowOutsideText(std::string_view text, std::size_t limit = kQuotedTextLimit);
-
-// The number of characters of a UTF-8 text (code points, each invalid byte
-// counting as one).
-std::size_t CountCharacters(std::string_view text);
 
 inline char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

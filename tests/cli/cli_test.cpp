@@ -364,14 +364,15 @@ TEST_F(Cli, AListWrittenWithTheOtherDecimalSeparatorNamesTheFlagThatReadsIt) {
       "Line 1 (\"12.5\") is not a number, so the list cannot be read. A list holds one number a "
       "line, or the numbers on one line separated by semicolons, with \",\" as decimal "
       "separator. Its numbers read with \".\" as decimal separator: add --decimal-separator "
-      "\".\".";
+      "\".\" --thousands-separator \",\".";
   for (const char* command : {"import", "simulate"}) {
     const TRun run = Run({command, file}, "de_DE.UTF-8");
     EXPECT_EQ(run.Status, 3) << command;
     EXPECT_EQ(FirstLine(run.Err), refused) << command;
   }
-  // The flag it names reads the list.
-  const TRun named = Run({"import", file, "--decimal-separator", "."}, "de_DE.UTF-8");
+  // The flags it names read the list.
+  const TRun named = Run({"import", file, "--decimal-separator", ".", "--thousands-separator", ","},
+                         "de_DE.UTF-8");
   EXPECT_EQ(named.Status, 0) << named.Err;
   EXPECT_EQ(Lines(named.Out)[2], "12.5");
 
@@ -381,11 +382,14 @@ TEST_F(Cli, AListWrittenWithTheOtherDecimalSeparatorNamesTheFlagThatReadsIt) {
   const TRun comma = Run({"import", WriteFile("commas.csv", commas)});
   EXPECT_EQ(comma.Status, 3);
   const std::string wayOut =
-      "Its numbers read with \",\" as decimal separator: add "
-      "--decimal-separator \",\".";
+      "Its numbers read with \",\" as decimal separator: add --decimal-separator \",\" "
+      "--thousands-separator \".\".";
   const std::string first = FirstLine(comma.Err);
   EXPECT_EQ(first.substr(first.size() - wayOut.size()), wayOut) << first;
-  EXPECT_EQ(Run({"import", Path("commas.csv").string(), "--decimal-separator", ","}).Status, 0);
+  EXPECT_EQ(Run({"import", Path("commas.csv").string(), "--decimal-separator", ",",
+                 "--thousands-separator", "."})
+                .Status,
+            0);
 }
 
 TEST_F(Cli, QuotesWhatTheUserTypedEscapedAndShort) {

@@ -297,7 +297,7 @@ TEST(ReadTradeList, EscapesAndShortensTheColumnNamesItQuotes) {
       {"an escape", "\x1b[2J", "\\x1b[2J"},
       {"a 309-digit number", std::string(309, '9'), std::string(40, '9') + "\xE2\x80\xA6"},
       {"a long name", longName, shortened},
-      {"invalid UTF-8", "P\xFF", "P\xEF\xBF\xBD"},
+      {"invalid UTF-8", "P\xFF", "P\\xff"},
   };
   for (const auto& c : missing) {
     const TTradeList list = ReadCsv("Date,Profit\n1,2\n", c.Column);

@@ -260,35 +260,38 @@ TEST(ReadTradeList, SaysWhatAFileOfOneLongLineLooksLike) {
         << c.Why;
 }
 
-TEST(ReadTradeList, NamesTheOtherDecimalSeparatorWhenALongListReadsWithIt) {
+TEST(ReadTradeList, NamesTheOtherSeparatorsWhenALongListReadsWithThem) {
   TTempDir dir;
   struct {
     const char* Why;
     std::string Content;
     const TRegionalSettings* Regional;
-    const char* WayOut;  // empty: none
+    const TRegionalSettings* WayOut;  // none: nullptr
   } const cases[] = {
-      {"points under a decimal comma", ListWith(0, "", 201, "12.5"), &kCommaDot, "."},
-      {"points on one line under a decimal comma", OneLine(25, "-1.5"), &kCommaDot, "."},
-      {"commas under a decimal point", ListWith(0, "", 201, "12,5"), &kDotComma, ","},
-      {"a word reads under neither", ListWith(57, "12.5 USD"), &kDotComma, ""},
-      {"a word reads under neither, comma", ListWith(12, "12,5 EUR", 201, "12,5"), &kCommaDot, ""},
+      {"points under a decimal comma", ListWith(0, "", 201, "12.5"), &kCommaDot, &kDotComma},
+      {"points on one line under a decimal comma", OneLine(25, "-1.5"), &kCommaDot, &kDotComma},
+      {"commas under a decimal point", ListWith(0, "", 201, "12,5"), &kDotComma, &kCommaDot},
+      {"a word reads under neither", ListWith(57, "12.5 USD"), &kDotComma, nullptr},
+      {"a word reads under neither, comma", ListWith(12, "12,5 EUR", 201, "12,5"), &kCommaDot,
+       nullptr},
   };
   for (const auto& c : cases) {
     const TTradeList list = ReadFile(dir.Write("list.txt", c.Content), *c.Regional);
     ASSERT_TRUE(list.Values.empty()) << c.Why;
-    EXPECT_EQ(list.DecimalSeparatorWayOut, c.WayOut) << c.Why;
-    const std::string ending = std::string(" Its numbers read with \"") + c.WayOut +
-                               "\" as decimal separator: choose that decimal separator.";
+    ASSERT_EQ(list.SeparatorsWayOut.has_value(), c.WayOut != nullptr) << c.Why;
+    const std::string ending = " as decimal separator: choose that decimal separator.";
     const bool named =
         list.Problem.size() > ending.size() &&
         list.Problem.compare(list.Problem.size() - ending.size(), ending.size(), ending) == 0;
-    EXPECT_EQ(named, *c.WayOut != '\0') << c.Why << ": " << list.Problem;
+    EXPECT_EQ(named, c.WayOut != nullptr) << c.Why << ": " << list.Problem;
+    if (c.WayOut == nullptr) continue;
+    EXPECT_EQ(list.SeparatorsWayOut->DecimalSeparator, c.WayOut->DecimalSeparator) << c.Why;
+    EXPECT_EQ(list.SeparatorsWayOut->ThousandSeparator, c.WayOut->ThousandSeparator) << c.Why;
+    EXPECT_NE(list.Problem.find("Its numbers read with \"" + c.WayOut->DecimalSeparator + "\""),
+              std::string::npos)
+        << c.Why;
     // The way out is true: the list reads whole with it.
-    if (*c.WayOut != '\0') {
-      const TRegionalSettings other{c.WayOut, c.Regional->ThousandSeparator};
-      EXPECT_FALSE(ReadFile(dir.Path("list.txt"), other).Values.empty()) << c.Why;
-    }
+    EXPECT_FALSE(ReadFile(dir.Path("list.txt"), *c.WayOut).Values.empty()) << c.Why;
   }
 }
 

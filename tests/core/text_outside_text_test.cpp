@@ -1,13 +1,13 @@
 // ShowOutsideText: how a message quotes text from a file or from the user.
-// Control characters come out as escapes, so that a quoted header or line
-// cannot act on the terminal; invalid UTF-8 becomes U+FFFD; a long text is
+// Control characters and bytes that are no UTF-8 come out as escapes, so
+// that a quoted header or line cannot act on the terminal; a long text is
 // cut after its first characters.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/Utf8.h"
+#include "text/ControlCharacters.h"
 
 namespace orvel {
 namespace {
@@ -32,23 +32,19 @@ TEST(ShowOutsideText, EscapesControlsRepairsUtf8AndShortens) {
        "2J",
        40, "a\\u009b2J"},
       {"C1 bounds", "\xC2\x80\xC2\x9F\xC2\xA0", 40, "\\u0080\\u009f\xC2\xA0"},
-      {"a stray byte and a cut sequence",
+      {"each byte of a stray byte and a cut sequence",
        "a\xFF"
        "b\xE2\x82",
-       40,
-       "a\xEF\xBF\xBD"
-       "b\xEF\xBF\xBD"},
-      {"a C1 byte alone is no control but invalid UTF-8",
+       40, "a\\xffb\\xe2\\x82"},
+      {"a lone C1 byte, which an 8-bit terminal obeys",
        "\x9B"
        "31m",
-       40,
-       "\xEF\xBF\xBD"
-       "31m"},
+       40, "\\x9b31m"},
       {"exactly the limit stays whole", fortyAs, 40, fortyAs},
       {"one more is cut with an ellipsis", fortyAs + "b", 40, fortyAs + "\xE2\x80\xA6"},
       {"the limit counts characters, not bytes", "ééé", 2, "éé\xE2\x80\xA6"},
       {"an escape counts as one character", "\x1b\x1b\x1b", 2, "\\x1b\\x1b\xE2\x80\xA6"},
-      {"invalid bytes count one a part", "\xFF\xFF\xFF", 2, "\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x80\xA6"},
+      {"an invalid byte counts as one", "\xFF\xFF\xFF", 2, "\\xff\\xff\xE2\x80\xA6"},
       {"no limit", std::string(100, '9'), std::string::npos, std::string(100, '9')},
       {"empty", "", 40, ""},
   };
@@ -63,7 +59,7 @@ TEST(ShowOutsideText, ReadsNoFurtherThanItShows) {
   EXPECT_EQ(ShowOutsideText(huge, 3), "xxx\xE2\x80\xA6");
 }
 
-TEST(CountCharacters, CountsCodePointsAndEachInvalidPartOnce) {
+TEST(CountCharacters, CountsCodePointsAndEachInvalidByte) {
   EXPECT_EQ(CountCharacters(""), 0u);
   EXPECT_EQ(CountCharacters("abc"), 3u);
   EXPECT_EQ(CountCharacters("Прибыль"), 7u);
@@ -71,7 +67,7 @@ TEST(CountCharacters, CountsCodePointsAndEachInvalidPartOnce) {
                             "b"),
             4u)
       << "a stray lead and a stray continuation";
-  EXPECT_EQ(CountCharacters("\xE2\x82"), 1u) << "a cut sequence is one part";
+  EXPECT_EQ(CountCharacters("\xE2\x82"), 2u) << "a cut sequence";
 }
 
 }  // namespace
