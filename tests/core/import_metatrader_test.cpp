@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -312,6 +314,21 @@ TEST(ReadTradeList, ReadsAMetaTrader5DealsTableAfterThousandsOfOrders) {
 const std::vector<std::string> kMt5Labels = {
     "Time",  "Deal",       "Symbol", "Type",   "Direction", "Volume", "Price",
     "Order", "Commission", "Swap",   "Profit", "Balance",   "Comment"};
+
+TEST(ReadTradeList, EscapesTheControlCharactersOfATitleItQuotesFromAStatement) {
+  std::ifstream in(FixturePath("mt4_statement_costs.htm"), std::ios::binary);
+  std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t title = html.find("Closed Transactions:");
+  ASSERT_NE(title, std::string::npos);
+  // Cell text turns C0 controls into blanks already; a C1 control stays.
+  html.replace(title, 6,
+               "Closed\xC2\x9B"
+               "2J");
+  const std::string description = ReadText(html).Description;
+  EXPECT_EQ(description.substr(0, 63),
+            "21 trades from the Closed\\u009b2J Transactions of the statement")
+      << description;
+}
 
 TEST(ReadTradeList, TakesTheFirstOfTwoProfitColumnsOfAMetaTrader5Report) {
   // Some reports label the balance column "Profit" too: the deal's profit
