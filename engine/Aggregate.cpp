@@ -95,6 +95,34 @@ double PopulationStdDev(std::span<const double> values, double mean) {
   return std::sqrt(sumOfSquares / static_cast<double>(values.size()));
 }
 
+double CompensatedSum(std::span<const double> values) {
+  double sum = 0;
+  double carried = 0;  // the low parts the additions rounded away
+  for (const double v : values) {
+    const double next = sum + v;
+    carried += std::fabs(sum) >= std::fabs(v) ? (sum - next) + v : (v - next) + sum;
+    sum = next;
+  }
+  return sum + carried;
+}
+
+double MeanAbout(std::span<const double> values, double origin, double plainSum) {
+  if (values.empty()) return 0;
+  const auto count = static_cast<double>(values.size());
+  std::vector<double> changes(values.size());
+  double lowest = values.front(), highest = values.front(), largestChange = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    changes[i] = values[i] - origin;
+    lowest = std::min(lowest, values[i]);
+    highest = std::max(highest, values[i]);
+    largestChange = std::max(largestChange, std::fabs(changes[i]));
+  }
+  const double exact = std::clamp(origin + CompensatedSum(changes) / count, lowest, highest);
+  const double plain = plainSum / count;
+  if (std::fabs(plain - exact) <= std::ldexp(largestChange, -36)) return plain;
+  return exact;
+}
+
 double Percentile(std::span<const double> ascending, std::int32_t high, double p) {
   const auto last = std::min<std::int64_t>(high, static_cast<std::int64_t>(ascending.size()) - 1);
   if (last < 0) return 0;
@@ -140,7 +168,11 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
     std::vector<double> v(pathCount);
     for (std::size_t i = 0; i < pathCount; ++i)
       v[i] = FigureOf(static_cast<TFigure>(figure), summaries[i], initial);
-    const double mean = SortAndSum(v) / count;
+    const double sum = SortAndSum(v);
+    double mean = sum / count;
+    // Balances lie far from zero when the initial balance is large; their
+    // mean is taken from what varies, the changes from the initial balance.
+    if (figure == fEnd || figure == fHigh || figure == fLow) mean = MeanAbout(v, initial, sum);
     switch (static_cast<TFigure>(figure)) {
       case fEnd:
         a.MeanEndBalance = mean;
