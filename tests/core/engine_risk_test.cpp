@@ -180,6 +180,59 @@ TEST(CheckRiskFields, NamesTheFieldOfEachWrongValue) {
       << "100 % and a block of the whole list are fine";
 }
 
+// A ruin level above the initial balance ruins every path at point 0, a
+// goal at or below it is reached there: such a run answers nothing. A ruin
+// level equal to it asks how often a path ever loses money.
+TEST(CheckRiskFields, RefusesARuinLevelOrGoalThatPointZeroAlreadyDecides) {
+  struct TCase {
+    double Initial;
+    double Ruin;
+    std::optional<double> Goal;
+    std::optional<TRiskField> Refused;
+  };
+  const TCase cases[] = {
+      {10000, 0, std::nullopt, std::nullopt},
+      {10000, 9000, 12000, std::nullopt},
+      {10000, 10000, std::nullopt, std::nullopt},  // any loss at all is ruin
+      {10000, 10000.01, std::nullopt, TRiskField::RuinBalance},
+      {10000, 15000, 20000, TRiskField::RuinBalance},
+      {10000, 0, 10000.01, std::nullopt},
+      {10000, 0, 10000, TRiskField::Goal},  // reached at once
+      {10000, 0, 5000, TRiskField::Goal},
+      {10000, -500, -100, TRiskField::Goal},
+      {-100, 0, 50, std::nullopt},  // the first rule stands whatever the balance
+      {-100, -50, std::nullopt, TRiskField::RuinBalance},
+  };
+  for (const TCase& c : cases) {
+    TRiskSettings settings;
+    settings.RuinBalance = c.Ruin;
+    settings.Goal = c.Goal;
+    const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40, c.Initial);
+    const std::string what = "initial " + std::to_string(c.Initial) + ", ruin " +
+                             std::to_string(c.Ruin) + ", goal " +
+                             (c.Goal ? std::to_string(*c.Goal) : "none");
+    if (!c.Refused) {
+      EXPECT_TRUE(problems.empty()) << what << ": " << problems.front().Reason;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << what;
+    EXPECT_EQ(problems[0].Field, *c.Refused) << what;
+    EXPECT_TRUE(CheckRiskFields(settings, 40).empty())
+        << what << ": without a balance the check waits for the run";
+  }
+  TRiskSettings settings;
+  settings.RuinBalance = 12000;
+  settings.Goal = 9000;
+  const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40, 10000);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].Reason,
+            "must be at most the initial balance (10000): every path would start below it, "
+            "ruined before its first trade; got 12000.");
+  EXPECT_EQ(problems[1].Reason,
+            "must be above the initial balance (10000): every path would start at or above it, "
+            "at its goal before its first trade; got 9000.");
+}
+
 // The settings dialog shows every wrong field at once, beside the field,
 // and may check before any list is loaded.
 TEST(CheckRiskFields, ReportsEveryWrongFieldInOrderWithItsReason) {
