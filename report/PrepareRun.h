@@ -47,7 +47,8 @@ struct TPreparedRun {
 // initial balance (CheckRiskFields, the first wrong one), a block size above 1 without
 // replacement, the memory the run with `views` needs
 // (RunDoesNotFitInMemory) and the range of the run's numbers (RunOutOfRange,
-// which also refuses trades that cannot compound).
+// which also refuses trades that cannot compound and trades too small for
+// the balances they meet).
 TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& options,
                         const TRunViews& views);
 

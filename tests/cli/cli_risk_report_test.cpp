@@ -5,9 +5,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli_support.h"
 
@@ -54,8 +55,8 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
 
 // The risk flags at their default values are no change at all.
 TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
-  const std::vector<std::string> base = {"simulate", kSample, "--rounds",     "200",
-                                         "--seed",   "3",     "--replacement"};
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "200", "--seed", "3",
+                                         "--replacement"};
   std::vector<std::string> spelled = base;
   for (const char* a : {"--ruin-balance", "0", "--block-size", "1", "--skip", "0", "--cost", "0",
                         "--confidence", "50,75,90,95,99"})
@@ -165,12 +166,10 @@ TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
 }
 
 TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
-  const TRun run =
-      Run({"simulate", kSample,          "--rounds",     "400",          "--seed",
-           "4",        "--replacement",  "--block-size", "auto",         "--ruin-drawdown",
-           "30",       "--stop-at-ruin", "--skip",       "10",           "--cost",
-           "1.5",      "--goal",         "15000",        "--confidence", "80;90",
-           "--json"});
+  const TRun run = Run({"simulate", kSample, "--rounds", "400", "--seed", "4", "--replacement",
+                        "--block-size", "auto", "--ruin-drawdown", "30", "--stop-at-ruin",
+                        "--skip", "10", "--cost", "1.5", "--goal", "15000", "--confidence",
+                        "80;90", "--json"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("null"), std::string::npos) << "a statistic that is no number";
   const auto json = nlohmann::json::parse(run.Out);
@@ -243,8 +242,8 @@ TEST_F(Cli, ANonDefaultSettingShowsTheRiskAnswers) {
 TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += i == 3 ? "-500\n" : "10\n";
-  const TRun run =
-      Run({"simulate", WriteFile("deep.csv", text), "--balance", "400", "--compounding"});
+  const TRun run = Run({"simulate", WriteFile("deep.csv", text), "--balance", "400",
+                        "--compounding"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("before trade 5"), std::string::npos) << run.Err;
   EXPECT_EQ(Run({"simulate", WriteFile("deep.csv", text), "--balance", "400"}).Status, 0)
@@ -253,8 +252,8 @@ TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
 
 TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run(
-      {"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement", "--bands-csv", out});
+  const TRun run = Run({"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement",
+                        "--bands-csv", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("Risk\tValue"), std::string::npos) << "bands alone ask for no table";
   const std::vector<std::string> rows = Lines(ReadAll(out));
@@ -272,8 +271,8 @@ TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
 
 TEST_F(Cli, BandsOfALargeRunComeFromItsFirstPathsAndSaySo) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed", "9",
-                        "--replacement", "--bands-csv", out, "--json", "--risk"});
+  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed",
+                        "9", "--replacement", "--bands-csv", out, "--json", "--risk"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("first 10000 of the 12000 paths"), std::string::npos) << run.Err;
   EXPECT_EQ(nlohmann::json::parse(run.Out)["BandsFromPaths"].get<int>(), 10000);
