@@ -275,7 +275,7 @@ TEST(AggregateRisk, ConfidenceTableUsesThePercentileRuleOfTheAggregate) {
   const TMC_SummaryArray summaries = ComputeSummaries(paths);
   const TMC_Aggregate aggregate = AggregateSummaries(summaries);
   TRiskSettings settings;
-  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+  const TRiskAggregate risk = AggregateRisk(summaries, settings, list.size());
 
   ASSERT_EQ(risk.Confidence.size(), 5u);
   const TConfidenceRow& at95 = risk.Confidence[3];
@@ -307,7 +307,7 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   TRiskSettings settings;
   settings.Goal = 125;
   const TMC_SummaryArray summaries = ComputeSummaries(paths, settings.PathRules());
-  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+  const TRiskAggregate risk = AggregateRisk(summaries, settings, 2);
   EXPECT_EQ(risk.OriginalEndRank, 50) << "two of four paths end below 120";
   EXPECT_EQ(risk.OriginalMaxDDRank, 0) << "no path has a drawdown below 0";
   EXPECT_EQ(risk.OriginalMaxDDBelowOthers, 75);
@@ -315,6 +315,37 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   EXPECT_EQ(*risk.ProbGoal, 50) << "130 and 150 reach 125";
   EXPECT_EQ(risk.MaxDDDuration, 1);
   EXPECT_EQ(risk.AvgDDDuration, 0.75);
+}
+
+// With trades in whole units every balance up to 2^53 is exact, so a path's
+// standing against the original series is a strict comparison, counted
+// here path by path; rounding ties do not arise. At 10^13 a tie as wide as
+// a billionth of the balance (10,000) would call most paths level.
+TEST(AggregateRisk, RanksTheOriginalSeriesAlikeAtAnyBalance) {
+  TDoubleDynArray list;
+  for (int i = 0; i < 120; ++i) list.push_back((i % 3 == 0 ? -1 : 1) * (5 + (i * 13) % 90));
+  for (const double initial : {1e4, 1e13}) {
+    TSimulationOptions options;
+    options.Rounds = 400;
+    options.InitialBalance = initial;
+    options.WithReplacement = true;
+    options.KeepPaths = false;
+    TRandom rng(TRandom::FixedSeed(8));
+    const TSimulationRun run = Simulate(list, options, rng);
+    const TMC_Summary& original = run.Summaries.back();
+    int endBelow = 0, ddBelow = 0, ddAbove = 0;
+    for (const TMC_Summary& s : run.Summaries) {
+      endBelow += s.EndBalance < original.EndBalance;
+      ddBelow += s.MaxDD < original.MaxDD;
+      ddAbove += s.MaxDD > original.MaxDD;
+    }
+    const double paths = static_cast<double>(run.Summaries.size());
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalEndRank, endBelow * 100 / paths) << initial;
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalMaxDDRank, ddBelow * 100 / paths) << initial;
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalMaxDDBelowOthers, ddAbove * 100 / paths) << initial;
+    EXPECT_GT(endBelow, 0) << "the case must have paths on both sides";
+    EXPECT_GT(ddAbove, 0) << "the case must have paths on both sides";
+  }
 }
 
 // Paths of three points from 100, each max drawdown worked out by hand
@@ -339,7 +370,7 @@ TEST(AggregateRisk, MedianMaxDDIsTheMiddleOfThePathsMaxDrawdowns) {
   for (const TCase& c : cases) {
     const TRiskSettings settings;
     const TRiskAggregate risk =
-        AggregateRisk(ComputeSummaries(c.Paths, settings.PathRules()), settings);
+        AggregateRisk(ComputeSummaries(c.Paths, settings.PathRules()), settings, 2);
     EXPECT_DOUBLE_EQ(risk.MedianMaxDD, c.Median) << c.Why;
   }
 }
