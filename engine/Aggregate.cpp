@@ -70,6 +70,22 @@ double FigureOf(TFigure figure, const TMC_Summary& s, double initial) {
   return 0;
 }
 
+// Neumaier's compensated sum: the low part each addition rounds away is
+// carried along and added at the end.
+class TCompensatedSum {
+ public:
+  void Add(double v) {
+    const double next = sum_ + v;
+    carried_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - next) + v : (v - next) + sum_;
+    sum_ = next;
+  }
+  double Value() const { return sum_ + carried_; }
+
+ private:
+  double sum_ = 0;
+  double carried_ = 0;
+};
+
 // Median of ascending values: the middle one, or the mean of the two middle
 // ones for an even count.
 double Median(const std::vector<double>& ascending) {
@@ -96,28 +112,23 @@ double PopulationStdDev(std::span<const double> values, double mean) {
 }
 
 double CompensatedSum(std::span<const double> values) {
-  double sum = 0;
-  double carried = 0;  // the low parts the additions rounded away
-  for (const double v : values) {
-    const double next = sum + v;
-    carried += std::fabs(sum) >= std::fabs(v) ? (sum - next) + v : (v - next) + sum;
-    sum = next;
-  }
-  return sum + carried;
+  TCompensatedSum sum;
+  for (const double v : values) sum.Add(v);
+  return sum.Value();
 }
 
 double MeanAbout(std::span<const double> values, double origin, double plainSum) {
   if (values.empty()) return 0;
   const auto count = static_cast<double>(values.size());
-  std::vector<double> changes(values.size());
+  TCompensatedSum changes;
   double lowest = values.front(), highest = values.front(), largestChange = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    changes[i] = values[i] - origin;
-    lowest = std::min(lowest, values[i]);
-    highest = std::max(highest, values[i]);
-    largestChange = std::max(largestChange, std::fabs(changes[i]));
+  for (const double v : values) {
+    changes.Add(v - origin);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    largestChange = std::max(largestChange, std::fabs(v - origin));
   }
-  const double exact = std::clamp(origin + CompensatedSum(changes) / count, lowest, highest);
+  const double exact = std::clamp(origin + changes.Value() / count, lowest, highest);
   const double plain = plainSum / count;
   if (std::fabs(plain - exact) <= std::ldexp(largestChange, -36)) return plain;
   return exact;
