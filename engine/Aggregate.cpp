@@ -130,7 +130,8 @@ double MeanAbout(std::span<const double> values, double origin, double plainSum)
   }
   const double exact = std::clamp(origin + changes.Value() / count, lowest, highest);
   const double plain = plainSum / count;
-  if (std::fabs(plain - exact) <= std::ldexp(largestChange, -36)) return plain;
+  if (std::fabs(plain - exact) <= std::ldexp(largestChange, -36))
+    return std::clamp(plain, lowest, highest);
   return exact;
 }
 
@@ -180,7 +181,10 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
     for (std::size_t i = 0; i < pathCount; ++i)
       v[i] = FigureOf(static_cast<TFigure>(figure), summaries[i], initial);
     const double sum = SortAndSum(v);
-    double mean = sum / count;
+    // A mean lies within its values; a plain sum's rounding can put it a
+    // hair outside them (above every path's end when all paths of a
+    // shuffle end alike), which no figure may show.
+    double mean = pathCount > 0 ? std::clamp(sum / count, v.front(), v.back()) : 0.0;
     // Balances lie far from zero when the initial balance is large; their
     // mean is taken from what varies, the changes from the initial balance.
     if (figure == fEnd || figure == fHigh || figure == fLow) mean = MeanAbout(v, initial, sum);

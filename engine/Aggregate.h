@@ -50,8 +50,8 @@ double CompensatedSum(std::span<const double> values);
 // `plainSum` is the plain sum of the values the caller took; its mean stands
 // while it lies within 2^-36 (1.5e-11) of the largest change from `origin`
 // of the exact mean, far below any figure shown, so runs at ordinary
-// balances keep the figures they always had to the last digit. 0 for no
-// values.
+// balances keep the figures they always had to the last digit, except that
+// the mean never leaves the range of the values. 0 for no values.
 double MeanAbout(std::span<const double> values, double origin, double plainSum);
 
 }  // namespace orvel

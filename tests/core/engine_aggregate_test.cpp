@@ -265,6 +265,39 @@ TEST(AggregateSummaries, MeansOfBalancesKeepTheCentsAtAnyInitialBalance) {
   }
 }
 
+// Shuffles of one list of cents end within a few roundings of each other;
+// a plain mean of such ends can land above all of them. No mean may leave
+// the range of its values.
+TEST(AggregateSummaries, EveryMeanLiesWithinItsValues) {
+  std::mt19937_64 random(11);
+  std::vector<double> trades(360);
+  for (double& t : trades)
+    t = static_cast<double>(std::uniform_int_distribution<int>(-40000, 60000)(random)) / 100;
+  for (const double initial : {10000.0, 123456.78, 1e9}) {
+    TMC_SummaryArray summaries(500);
+    for (TMC_Summary& s : summaries) {
+      std::shuffle(trades.begin(), trades.end(), random);
+      double balance = initial, high = initial, low = initial;
+      for (const double t : trades) {
+        balance += t;
+        high = std::max(high, balance);
+        low = std::min(low, balance);
+      }
+      s.StartBalance = initial;
+      s.EndBalance = balance;
+      s.MaxBalance = high;
+      s.MinBalance = low;
+    }
+    const TMC_Aggregate a = AggregateSummaries(summaries);
+    EXPECT_LE(a.MinEndBalance, a.MeanEndBalance) << initial;
+    EXPECT_LE(a.MeanEndBalance, a.MaxEndBalance) << initial;
+    EXPECT_LE(a.MinEndBalancePct, a.MeanEndBalancePct) << initial;
+    EXPECT_LE(a.MeanEndBalancePct, a.MaxEndBalancePct) << initial;
+    EXPECT_LE(a.AvgMaxBalance, a.MaxBalance) << initial;
+    EXPECT_GE(a.AvgMinBalance, a.MinBalance) << initial;
+  }
+}
+
 TEST(CompensatedSum, KeepsWhatAPlainSumRoundsAway) {
   struct TCase {
     std::vector<double> Values;
