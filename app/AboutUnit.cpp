@@ -62,6 +62,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow, TUrlOpener openUrl)
   Image1->installEventFilter(this);
 
   AppLabel = new QLabel(this);
+  AppLabel->setTextFormat(Qt::PlainText);
   AppLabel->setAlignment(Qt::AlignCenter);
   QFont bold = AppLabel->font();
   bold.setBold(true);

@@ -44,5 +44,9 @@ void TApplication::ShowError(const std::exception_ptr& error) {
     ErrorSink(message);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), AppName, message);
+  // The message names the file and the system's reason: plain text.
+  QMessageBox box(QMessageBox::Critical, AppName, message, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }

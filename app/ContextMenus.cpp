@@ -118,6 +118,7 @@ void TForm1::MenuItem10Click() {
       ProposedImageName(*this, PopupChart), LastSaveFolder());
   if (chosen.isEmpty()) return;
   const QString path = QFileInfo(chosen).absoluteFilePath();
+  if (RefuseToWriteOverTradeList(path)) return;
   RememberSavedFile(path);
   const QByteArray bytes =
       EncodeChart(PopupChart, ChartPicture(PopupChart), path, WatermarkOf(PopupChart));

@@ -11,6 +11,7 @@
 #include "app/RememberedFolders.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
+#include "platform/SaveFile.h"
 #include "report/ReportDocument.h"
 
 void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& write) {
@@ -19,12 +20,13 @@ void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& 
     return;
   }
   // The proposed name is the same every time, not the one used last.
-  const QString chosen = Prompts().SaveFile(
-      this, QStringLiteral("Save MonteCarlo Simulation Report"),
-      QStringLiteral("HTML Report (*.html);;All Files (*)"), QStringLiteral("html"), proposedName,
-      LastSaveFolder());
+  const QString chosen =
+      Prompts().SaveFile(this, QStringLiteral("Save MonteCarlo Simulation Report"),
+                         QStringLiteral("HTML Report (*.html);;All Files (*)"),
+                         QStringLiteral("html"), proposedName, LastSaveFolder());
   if (chosen.isEmpty()) return;
   const QString path = QFileInfo(chosen).absoluteFilePath();
+  if (RefuseToWriteOverTradeList(path)) return;
   RememberSavedFile(path);
 
   // No run is needed: a loaded list gives a report of the stored (possibly
@@ -39,6 +41,14 @@ void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& 
 
   Prompts().Message(this, QStringLiteral("Report saved to: ") + path);
   Prompts().OpenUrl(QUrl::fromLocalFile(path));
+}
+
+bool TForm1::RefuseToWriteOverTradeList(const QString& path) {
+  const std::string file = path.toStdString();
+  if (State.CurrentFileName.empty() || !orvel::IsSameFile(file, State.CurrentFileName))
+    return false;
+  Prompts().Message(this, QString::fromStdString(orvel::WritesOverInputMessage(file)));
+  return true;
 }
 
 void TForm1::MenuItem9Click() {

@@ -29,9 +29,11 @@ QString SuffixOfFilter(const QString& filter) {
 }  // namespace
 
 bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
-  return QMessageBox::warning(parent, QStringLiteral("Warning"), DisplayText(text),
-                              QMessageBox::Ok | QMessageBox::Cancel,
-                              QMessageBox::Ok) == QMessageBox::Ok;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), DisplayText(text),
+                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Ok;
 }
 
 QString TQtPrompts::OpenFile(QWidget* parent, const QString& title, const QString& filter,
@@ -61,6 +63,9 @@ QString TQtPrompts::SaveFile(QWidget* parent, const QString& title, const QStrin
 
 void TQtPrompts::Message(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, AppName, DisplayText(text), QMessageBox::Ok, parent);
+  // Messages quote file names, column names and lines of files: shown as
+  // they are, never taken for markup (a heading, an image, a link).
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

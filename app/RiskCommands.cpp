@@ -77,6 +77,7 @@ void TForm1::CreateRiskControls() {
   MenuItem21 = MenuItem8->addAction(QStringLiteral("To HTML Report with Risk Analysis"));
 
   Label7 = new QLabel(Panel1);
+  Label7->setTextFormat(Qt::PlainText);
   Label7->setWordWrap(true);
   Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   {
@@ -94,6 +95,7 @@ void TForm1::CreateRiskControls() {
   (new TBesideGroup(Label7, GroupBox1, Scaled(8)))->Place();
 
   Label8 = new QLabel(StatusBar1);
+  Label8->setTextFormat(Qt::PlainText);
   Label8->setContentsMargins(0, 0, Scaled(6), 0);
   StatusBar1->addPermanentWidget(Label8);
   Label8->hide();
@@ -120,6 +122,7 @@ void TForm1::CreateRiskControls() {
 
   TabSheet7 = page(QStringLiteral("Confidence"));
   ConfidenceLabel1 = new QLabel(TabSheet7);
+  ConfidenceLabel1->setTextFormat(Qt::PlainText);
   ConfidenceLabel1->setWordWrap(true);
   ConfidenceLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ConfidenceTable1 = new QTableWidget(TabSheet7);

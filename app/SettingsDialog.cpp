@@ -28,7 +28,9 @@ bool ReadSeed(const QString& text, std::uint64_t& value) {
 }
 
 QLabel* NewReason(QWidget* parent) {
+  // A reason quotes what was typed.
   auto* reason = new QLabel(parent);
+  reason->setTextFormat(Qt::PlainText);
   QPalette palette = reason->palette();
   palette.setColor(QPalette::WindowText, kReasonColour);
   reason->setPalette(palette);
@@ -89,7 +91,9 @@ void TSettingsForm::CreateControls() {
   // A field with its label on the left and its reason on the right.
   auto field = [&](const QString& caption, QWidget* input, QLabel*& reason,
                    const QString& placeholder = QString()) {
-    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* label = new QLabel(caption, this);
+    label->setTextFormat(Qt::PlainText);
+    grid->addWidget(label, row, 0);
     grid->addWidget(input, row, 1);
     input->setMinimumWidth(ScaledFromDesign(this, 240));
     if (auto* edit = qobject_cast<QLineEdit*>(input)) edit->setPlaceholderText(placeholder);
@@ -168,6 +172,7 @@ void TSettingsForm::CreateControls() {
   auto* column = new QVBoxLayout(this);
   auto* note = new QLabel(
       QStringLiteral("These settings apply from the next START. Empty fields are off."), this);
+  note->setTextFormat(Qt::PlainText);
   note->setWordWrap(true);
   column->addWidget(note);
   column->addLayout(grid);

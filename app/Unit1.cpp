@@ -23,10 +23,10 @@
 #include "app/Hints.h"
 #include "app/Prompts.h"
 #include "app/RadioGroup.h"
-#include "platform/SystemRegional.h"
+#include "app/SummaryTable.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
-#include "app/SummaryTable.h"
+#include "platform/SystemRegional.h"
 
 namespace {
 
@@ -197,8 +197,10 @@ void TForm1::CreateControls() {
       auto* stack = new QVBoxLayout;
       stack->setSpacing(Scaled(4));
       upperLabel = new QLabel(upperCaption, GroupBox1);
+      upperLabel->setTextFormat(Qt::PlainText);
       upper = NewPickList(GroupBox1, upperItems, upperStart);
       lowerLabel = new QLabel(lowerCaption, GroupBox1);
+      lowerLabel->setTextFormat(Qt::PlainText);
       lower = NewPickList(GroupBox1, lowerItems, lowerStart);
       for (QComboBox* combo : {upper, lower}) combo->setMinimumWidth(Scaled(107));
       stack->addWidget(upperLabel);
@@ -312,6 +314,7 @@ void TForm1::CreateControls() {
   // The notice over the end-balance chart after a run without replacement.
   EndBalanceStaticText2 =
       new QLabel(QStringLiteral("Working only in Replaced Simulation!"), Chart2);
+  EndBalanceStaticText2->setTextFormat(Qt::PlainText);
   {
     QFont font = EndBalanceStaticText2->font();
     font.setPixelSize(Scaled(27));
@@ -342,7 +345,10 @@ void TForm1::CreateControls() {
   StatusBar1 = statusBar();
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setMinimumHeight(Scaled(29));
+  // What was read quotes the file (a column's name): plain text, as every
+  // label of the window is.
   StatusPanel1 = new QLabel(StatusBar1);
+  StatusPanel1->setTextFormat(Qt::PlainText);
   StatusBar1->addWidget(StatusPanel1, 1);
 
   Timer1 = new QTimer(this);

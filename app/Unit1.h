@@ -12,37 +12,39 @@
 //   Button1                   "Upload File"                       Button1Click (UploadCommand.cpp)
 //   Button2                   "START"                             Button2Click (StartCommand.cpp)
 //   GroupBox1                 "Adjusted paremeter"
-//   Label3, ComboBox1         "Simulate rounds"                   ComboBox1Change (MenuCommands.cpp)
-//   Label4, ComboBox2         "Initial balance"                   ComboBox2Change (MenuCommands.cpp)
-//   Label5, ComboBox3         "Displayed lines"                   ComboBox3Change (DisplayOptions.cpp)
-//   Label6, ComboBox4         "Line width"                        ComboBox4Change (DisplayOptions.cpp)
-//   RadioGroup1               "Replacement"                       RadioGroup1Click (MenuCommands.cpp)
-//   GroupBox2                 "Options"
-//   CheckBox1 .. CheckBox4    Mean Line, Init balance line,       CheckBox1..4Change (DisplayOptions.cpp)
+//   Label3, ComboBox1         "Simulate rounds"                   ComboBox1Change
+//   (MenuCommands.cpp) Label4, ComboBox2         "Initial balance" ComboBox2Change
+//   (MenuCommands.cpp) Label5, ComboBox3         "Displayed lines" ComboBox3Change
+//   (DisplayOptions.cpp) Label6, ComboBox4         "Line width" ComboBox4Change
+//   (DisplayOptions.cpp) RadioGroup1               "Replacement" RadioGroup1Click
+//   (MenuCommands.cpp) GroupBox2                 "Options" CheckBox1 .. CheckBox4    Mean Line,
+//   Init balance line,       CheckBox1..4Change (DisplayOptions.cpp)
 //                             Summary table, Hilight Original
 //   PageControl1              pages Simulation, End Balance Distribution, DD Distribution
-//   TabSheet1, Chart1         the balance paths                   BuildPathChart (DisplayOptions.cpp)
-//   TabSheet2, Chart2         end-balance distribution            built by Button2Click
-//   EndBalanceStaticText2     notice over Chart2 after a shuffle run
-//   TabSheet3, PageControl2   pages Max DD, Min DD, Avg DD
-//   TabSheet4..6, Chart3..5   drawdown distributions              built by Button2Click
-//   Chart1 .. Chart5          hover read-out                      ChartMouseMove/Enter/Leave,
-//                                                                 ChartAfterPaint (HoverReadout.cpp)
+//   TabSheet1, Chart1         the balance paths                   BuildPathChart
+//   (DisplayOptions.cpp) TabSheet2, Chart2         end-balance distribution            built by
+//   Button2Click EndBalanceStaticText2     notice over Chart2 after a shuffle run TabSheet3,
+//   PageControl2   pages Max DD, Min DD, Avg DD TabSheet4..6, Chart3..5   drawdown distributions
+//   built by Button2Click Chart1 .. Chart5          hover read-out ChartMouseMove/Enter/Leave,
+//                                                                 ChartAfterPaint
+//                                                                 (HoverReadout.cpp)
 //   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
 //   RunProgress               a long START's progress, Cancel     shown by Button2Click
-//   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
-//   StatusBar1                hints of the control under the mouse
-//   StatusPanel1              its panel: what the last upload     set by Button1Click
+//   PanelSummary, SumTable1   the summary grid                    FillSummaryTable
+//   (SummaryTable.cpp) StatusBar1                hints of the control under the mouse StatusPanel1
+//   its panel: what the last upload     set by Button1Click
 //                             read                                (UploadCommand.cpp)
-//   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click (ExportCommand.cpp)
-//   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
-//   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
+//   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click
+//   (ExportCommand.cpp) MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset MenuItem7Click,
+//   MenuItem3Click MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click
+//   (MenuCommands.cpp)
 //                             Website, About
-//   PopupMenu1                right-click on Chart1 .. Chart7     ChartContextPopup (ContextMenus.cpp)
-//   MenuItem10, MenuItem11    "Save Image…", "Copy Image"         MenuItem10/11Click (ContextMenus.cpp)
-//   PopupMenu2                right-click on SumTable1            SumTable1ContextPopup (ContextMenus.cpp)
-//   MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table"       MenuItem12/13Click (ContextMenus.cpp)
-//   (window)                  a dropped file, the file named on   dragEnterEvent, dropEvent,
+//   PopupMenu1                right-click on Chart1 .. Chart7     ChartContextPopup
+//   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
+//   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
+//   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
+//   (ContextMenus.cpp) (window)                  a dropped file, the file named on dragEnterEvent,
+//   dropEvent,
 //                             the command line; Ctrl+O presses    OpenAtStart, CreateShortcuts
 //                             Upload, F5 presses START            (OpenFiles.cpp)
 //   The risk answers, beside the specified window (RiskCommands.cpp):
@@ -162,8 +164,7 @@ class TForm1 final : public QMainWindow {
  public:
   // `prompts` answers every question and shows every message; not owned,
   // must outlive the window. `seeds` seeds the program's one generator.
-  explicit TForm1(TPrompts& prompts,
-                  orvel::TRandom::SeedSource seeds = &orvel::TRandom::TickCount,
+  explicit TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds = &orvel::TRandom::TickCount,
                   QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -182,7 +183,7 @@ class TForm1 final : public QMainWindow {
   int Scaled(int designPixels) const;
 
   // ---- Controls, by their designer names ----
-  QWidget* Panel1 = nullptr;  // the controller panel
+  QWidget* Panel1 = nullptr;       // the controller panel
   QPushButton* Button1 = nullptr;  // "Upload File"
   QGroupBox* GroupBox1 = nullptr;  // "Adjusted paremeter"
   QLabel* Label3 = nullptr;
@@ -192,7 +193,7 @@ class TForm1 final : public QMainWindow {
   QLabel* Label5 = nullptr;
   QComboBox* ComboBox3 = nullptr;  // Displayed lines
   QLabel* Label6 = nullptr;
-  QComboBox* ComboBox4 = nullptr;  // Line width
+  QComboBox* ComboBox4 = nullptr;      // Line width
   TRadioGroup* RadioGroup1 = nullptr;  // Replacement
   QGroupBox* GroupBox2 = nullptr;      // "Options"
   QCheckBox* CheckBox1 = nullptr;      // Mean Line
@@ -237,13 +238,13 @@ class TForm1 final : public QMainWindow {
   // The chart PopupMenu1 was last opened on; its commands act on it.
   TChart* PopupChart = nullptr;
   // The risk answers (RiskCommands.cpp).
-  QAction* MenuItem20 = nullptr;  // "Simulation settings…"
-  QAction* MenuItem21 = nullptr;  // "To HTML Report with Risk Analysis"
-  QLabel* Label7 = nullptr;       // controller: settings that differ from their defaults
-  QLabel* Label8 = nullptr;       // status bar: the last run's settings and seed
-  QWidget* TabSheet10 = nullptr;     // "Risk", after "DD Distribution"
+  QAction* MenuItem20 = nullptr;       // "Simulation settings…"
+  QAction* MenuItem21 = nullptr;       // "To HTML Report with Risk Analysis"
+  QLabel* Label7 = nullptr;            // controller: settings that differ from their defaults
+  QLabel* Label8 = nullptr;            // status bar: the last run's settings and seed
+  QWidget* TabSheet10 = nullptr;       // "Risk", after "DD Distribution"
   QTabWidget* PageControl3 = nullptr;  // pages Confidence, Fan Chart, Time Under Water
-  QWidget* TabSheet7 = nullptr;   // "Confidence"
+  QWidget* TabSheet7 = nullptr;        // "Confidence"
   QLabel* ConfidenceLabel1 = nullptr;
   QTableWidget* ConfidenceTable1 = nullptr;
   QAction* MenuItem22 = nullptr;  // "Copy" on the confidence table
@@ -268,8 +269,8 @@ class TForm1 final : public QMainWindow {
 
   // ---- Handlers ----
   void FormShow();
-  void Button1Click();  // upload
-  void Button2Click();  // START
+  void Button1Click();    // upload
+  void Button2Click();    // START
   void MenuItem3Click();  // Reset to default
   void MenuItem4Click();  // How to use
   void MenuItem5Click();  // About
@@ -282,6 +283,9 @@ class TForm1 final : public QMainWindow {
   using TReportWriter =
       std::function<void(const QString& path, const QString& title, const QString& subtitle)>;
   void ExportHtmlReport(const QString& proposedName, const TReportWriter& write);
+  // Refuses, with a message, a file chosen to be written that is the trade
+  // list loaded (by device and inode: links and other spellings count).
+  bool RefuseToWriteOverTradeList(const QString& path);
   void ComboBox1Change();
   void ComboBox2Change();
   void RadioGroup1Click();

@@ -10,6 +10,7 @@
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
 #include "app/Unit1.h"
+#include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
 #include "report/PrepareRun.h"
@@ -39,8 +40,12 @@ void TForm1::UploadDroppedFile(const QString& path) {
 }
 
 void TForm1::UploadTradeFile(const QString& chosen) {
-  RememberOpenedFile(chosen);
   const std::string path = chosen.toStdString();
+  // Nothing to read: the application reports it as any file that cannot be
+  // read, and the list loaded stays, its name in the caption.
+  if (const std::string message = orvel::NoFileMessage(path); !message.empty())
+    throw orvel::TFileError(message);
+  RememberOpenedFile(chosen);
 
   // The kind is kept before the values are read, so it names the file even
   // when the list turns out unreadable. A report is read once, to be

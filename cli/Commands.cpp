@@ -40,8 +40,8 @@ namespace {
 // the values.
 TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional,
                          const std::string& column) {
-  if (const std::string reason = NoFileReason(file); !reason.empty())
-    throw TCliExit(ExitFileError, "Cannot read \"" + file + "\": " + reason);
+  if (const std::string message = NoFileMessage(file); !message.empty())
+    throw TCliExit(ExitFileError, message);
   TTradeList list;
   try {
     list = ReadTradeList(file, regional, std::cerr, TReadOptions{column});
@@ -180,8 +180,7 @@ bool CheckOutputs(const TSimulateOptions& options) {
     const auto& [flag, path] = outputs[i];
     if (path->empty()) continue;
     if (IsSameFile(*path, options.File)) {
-      throw TCliExit(ExitUsage, std::string(flag) + " \"" + *path +
-                                    "\" is the trade list being read; choose another file.");
+      throw TCliExit(ExitUsage, std::string(flag) + " " + WritesOverInputMessage(*path));
     }
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const auto& [otherFlag, otherPath] = outputs[j];

@@ -125,7 +125,8 @@ int Run(int argc, char** argv) {
   sim->add_option("--column", simulate.Column, columnHelp);
   std::string roundsText;
   CLI::Option* rounds =
-      sim->add_option("--rounds", roundsText, "Number of paths, 1 to 10,000,000 (default 500)");
+      sim->add_option("--rounds", roundsText, "Number of paths, 1 to 10,000,000 (default 500)")
+          ->type_name("INT");
   sim->add_option("--balance", simulate.Balance,
                   "Initial balance, a positive number (default 10000)");
   CLI::Option* with =

@@ -70,6 +70,22 @@ double FigureOf(TFigure figure, const TMC_Summary& s, double initial) {
   return 0;
 }
 
+// Neumaier's compensated sum: the low part each addition rounds away is
+// carried along and added at the end.
+class TCompensatedSum {
+ public:
+  void Add(double v) {
+    const double next = sum_ + v;
+    carried_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - next) + v : (v - next) + sum_;
+    sum_ = next;
+  }
+  double Value() const { return sum_ + carried_; }
+
+ private:
+  double sum_ = 0;
+  double carried_ = 0;
+};
+
 // Median of ascending values: the middle one, or the mean of the two middle
 // ones for an even count.
 double Median(const std::vector<double>& ascending) {
@@ -93,6 +109,30 @@ double PopulationStdDev(std::span<const double> values, double mean) {
   // Equal values have no spread, even where the rounded mean is a hair off.
   if (allEqual) return 0;
   return std::sqrt(sumOfSquares / static_cast<double>(values.size()));
+}
+
+double CompensatedSum(std::span<const double> values) {
+  TCompensatedSum sum;
+  for (const double v : values) sum.Add(v);
+  return sum.Value();
+}
+
+double MeanAbout(std::span<const double> values, double origin, double plainSum) {
+  if (values.empty()) return 0;
+  const auto count = static_cast<double>(values.size());
+  TCompensatedSum changes;
+  double lowest = values.front(), highest = values.front(), largestChange = 0;
+  for (const double v : values) {
+    changes.Add(v - origin);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    largestChange = std::max(largestChange, std::fabs(v - origin));
+  }
+  const double exact = std::clamp(origin + changes.Value() / count, lowest, highest);
+  const double plain = plainSum / count;
+  if (std::fabs(plain - exact) <= std::ldexp(largestChange, -36))
+    return std::clamp(plain, lowest, highest);
+  return exact;
 }
 
 double Percentile(std::span<const double> ascending, std::int32_t high, double p) {
@@ -140,7 +180,14 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
     std::vector<double> v(pathCount);
     for (std::size_t i = 0; i < pathCount; ++i)
       v[i] = FigureOf(static_cast<TFigure>(figure), summaries[i], initial);
-    const double mean = SortAndSum(v) / count;
+    const double sum = SortAndSum(v);
+    // A mean lies within its values; a plain sum's rounding can put it a
+    // hair outside them (above every path's end when all paths of a
+    // shuffle end alike), which no figure may show.
+    double mean = pathCount > 0 ? std::clamp(sum / count, v.front(), v.back()) : 0.0;
+    // Balances lie far from zero when the initial balance is large; their
+    // mean is taken from what varies, the changes from the initial balance.
+    if (figure == fEnd || figure == fHigh || figure == fLow) mean = MeanAbout(v, initial, sum);
     switch (static_cast<TFigure>(figure)) {
       case fEnd:
         a.MeanEndBalance = mean;

@@ -34,4 +34,24 @@ double Percentile(std::span<const double> ascending, std::int32_t high, double p
 // (mean 5) sigma is 2.
 double PopulationStdDev(std::span<const double> values, double mean);
 
+// Sum of `values` with the rounding error of each addition carried along
+// (Neumaier's compensated sum): within a few units in the last place of the
+// exact sum, whatever the order and the number of values, where a plain sum
+// of n values may be off by n units.
+double CompensatedSum(std::span<const double> values);
+
+// Mean of balances (or other values far from zero that vary by little):
+//   origin + sum(v - origin) / n,
+// the sum of the changes from `origin` compensated, held within the smallest
+// and the largest value. A plain sum of balances rounds at the balances' own
+// size and loses what they vary by: 500 paths ending at 10^15 + 2,560.74
+// summed plainly have a mean 235 below each of them. The changes from the
+// initial balance are small and exact, and so is their mean.
+// `plainSum` is the plain sum of the values the caller took; its mean stands
+// while it lies within 2^-36 (1.5e-11) of the largest change from `origin`
+// of the exact mean, far below any figure shown, so runs at ordinary
+// balances keep the figures they always had to the last digit, except that
+// the mean never leaves the range of the values. 0 for no values.
+double MeanAbout(std::span<const double> values, double origin, double plainSum);
+
 }  // namespace orvel

@@ -43,9 +43,11 @@ TDistribution BuildDistribution(std::span<const double> values) {
     ++d.Counts[k];
   }
 
+  // End balances lie far from zero and close together: their mean is taken
+  // from what varies, each one's distance from the lowest.
   double sum = 0;
   for (const double v : values) sum += v;
-  const double mean = sum / static_cast<double>(n);
+  const double mean = MeanAbout(values, lo, sum);
   const double stdDev = PopulationStdDev(values, mean);
 
   d.X.resize(bins);

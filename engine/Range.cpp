@@ -19,6 +19,58 @@ std::string Magnitude(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// The shortest text that reads back to `value`: a trade as the list has it.
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// The distance from |value| to the next double away from zero.
+double Spacing(double value) {
+  value = std::fabs(value);
+  return std::nextafter(value, std::numeric_limits<double>::infinity()) - value;
+}
+
+// "Trade 12, 0.01," or, with a cost, "Trade 12, 0.01 (-1.49 after the cost
+// of 1.5),".
+std::string NameTrade(const TDoubleDynArray& list, std::size_t index, double cost) {
+  std::string name = "Trade " + std::to_string(index + 1) + ", " + Shortest(list[index]);
+  if (cost != 0)
+    name += " (" + Shortest(list[index] - cost) + " after the cost of " + Shortest(cost) + ")";
+  return name + ",";
+}
+
+// The trade (after the cost) of the smallest size other than 0, as an
+// index; the list's size when every trade is 0.
+std::size_t SmallestTrade(const TDoubleDynArray& trades) {
+  std::size_t smallest = trades.size();
+  for (std::size_t i = 0; i < trades.size(); ++i) {
+    if (trades[i] != 0 &&
+        (smallest == trades.size() || std::fabs(trades[i]) < std::fabs(trades[smallest])))
+      smallest = i;
+  }
+  return smallest;
+}
+
+// Compounded, a step multiplies the balance by 1 + r. A return of at least
+// the spacing of doubles at 1 (2^-52) gives a factor other than 1 and moves
+// every balance by at least one step of its own spacing, in the return's
+// direction; a smaller one may leave the balance as it was.
+std::string ReturnTooSmall(const TDoubleDynArray& list, const TDoubleDynArray& trades,
+                           const TDoubleDynArray& returns, double initialBalance, double cost) {
+  const std::size_t smallest = SmallestTrade(returns);
+  const double precision = std::numeric_limits<double>::epsilon();
+  if (smallest == returns.size() || std::fabs(returns[smallest]) >= precision) return {};
+  double before = initialBalance;  // the original series' balance before it
+  for (std::size_t i = 0; i < smallest; ++i) before += trades[i];
+  return NameTrade(list, smallest, cost) + " is too small to compound: on the balance of about " +
+         Magnitude(before) + " before it, its return is " + Magnitude(returns[smallest]) +
+         ", and a return below " + Magnitude(precision) +
+         " (the precision of a double) may leave a balance as it was. Choose a smaller "
+         "initial balance.";
+}
+
 }  // namespace
 
 std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options) {
@@ -28,11 +80,17 @@ std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions&
     // Returns multiply: no bound of the sums holds, so a compounding run is
     // checked after it ends (AllStatisticsFinite). Returns need a balance.
     std::string problem;
-    CompoundingReturns(ApplyCost(list, cost), options.InitialBalance, problem);
+    const TDoubleDynArray trades = ApplyCost(list, cost);
+    const TDoubleDynArray returns = CompoundingReturns(trades, options.InitialBalance, problem);
+    if (problem.empty())
+      problem = ReturnTooSmall(list, trades, returns, options.InitialBalance, cost);
     return problem;
   }
-  double largestTrade = 0;
-  for (const double v : list) largestTrade = std::max(largestTrade, std::fabs(v - cost));
+  double largestTrade = 0, totalSize = 0;
+  for (const double v : list) {
+    largestTrade = std::max(largestTrade, std::fabs(v - cost));
+    totalSize += std::fabs(v - cost);
+  }
   const double trades = static_cast<double>(list.size());
   const double initial = std::fabs(options.InitialBalance);
 
@@ -57,6 +115,26 @@ std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions&
              " %, and the statistics of this run can be computed only for changes up to about " +
              Magnitude(limit) + " %.";
     }
+  }
+
+  // A trade smaller than the spacing of doubles at a balance it meets is
+  // lost there (below half the spacing) or counted as a whole step of it.
+  // A trade of at least the spacing at the largest balance a path can reach
+  // moves every balance in its own direction by at least half its size. A
+  // shuffle takes every trade once and reaches at most |B| + sum |v|; a
+  // draw with replacement may take the largest trade every time.
+  const TDoubleDynArray net = ApplyCost(list, cost);
+  const std::size_t smallest = SmallestTrade(net);
+  const double reach = options.WithReplacement ? balanceBound : initial + totalSize;
+  if (smallest < net.size() && std::fabs(net[smallest]) < Spacing(reach)) {
+    const bool balanceAlone = std::fabs(net[smallest]) < Spacing(initial);
+    return NameTrade(list, smallest, cost) +
+           " is too small for the balances of this run: they can reach about " + Magnitude(reach) +
+           ", where a double holds balances only about " + Magnitude(Spacing(reach)) +
+           " apart, so a trade of less would be lost or counted " +
+           (balanceAlone ? "as a larger one. Choose a smaller initial balance."
+                         : "as a larger one. The list's largest trades are too large for its "
+                           "smallest.");
   }
   return {};
 }

@@ -24,6 +24,15 @@ namespace orvel {
 // The cost counts (a trade is v - cost); a compounding run has no such
 // bound, and is refused only when its original series reaches zero or below
 // (CompoundingReturns), its figures checked once it has run.
+//
+// A run is also refused when its smallest trade other than 0 is below the
+// spacing of doubles at the largest balance a path can reach (a shuffle:
+// |B| + sum |v|; with replacement the bound above): there it would vanish
+// or count as a larger step, as a few dollars do on a balance of 10^19
+// (spacing 2048). At or above the spacing every trade moves a balance in
+// its own direction by at least half its size. Compounding, the smallest
+// return other than 0 must be at least 2^-52 (2.2e-16), the spacing at 1,
+// so that 1 + r is not 1.
 std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options);
 
 }  // namespace orvel

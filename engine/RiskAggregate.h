@@ -3,6 +3,7 @@
 // table, time under water, the chance of reaching the goal, and where the
 // original series stands among the paths.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -47,8 +48,9 @@ struct TRiskAggregate {
   std::vector<TConfidenceRow> Confidence;
 };
 
-// The risk figures of a run from its per-path results; all zeros and no
-// rows for a run without paths.
-TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings);
+// The risk figures of a run from its per-path results, each path `steps`
+// trades long; all zeros and no rows for a run without paths.
+TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings,
+                             std::size_t steps);
 
 }  // namespace orvel

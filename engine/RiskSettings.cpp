@@ -25,7 +25,8 @@ TPathRules TRiskSettings::PathRules() const {
 }
 
 std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
-                                          std::optional<std::size_t> tradeCount) {
+                                          std::optional<std::size_t> tradeCount,
+                                          std::optional<double> initialBalance) {
   std::vector<TRiskProblem> problems;
   auto wrong = [&problems](TRiskField field, std::string reason) {
     problems.push_back({field, std::move(reason)});
@@ -33,6 +34,11 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
   if (!std::isfinite(s.RuinBalance))
     wrong(TRiskField::RuinBalance,
           "must be a finite number; got " + MessageNumber(s.RuinBalance) + ".");
+  else if (initialBalance && s.RuinBalance != 0 && s.RuinBalance > *initialBalance)
+    wrong(TRiskField::RuinBalance,
+          "must be at most the initial balance (" + MessageNumber(*initialBalance) +
+              "): every path would start below it, ruined before its first trade; got " +
+              MessageNumber(s.RuinBalance) + ".");
   if (s.RuinDrawdownPct && !(*s.RuinDrawdownPct > 0 && *s.RuinDrawdownPct <= 100))
     wrong(TRiskField::RuinDrawdown, "must be a percentage above 0 and at most 100; got " +
                                         MessageNumber(*s.RuinDrawdownPct) + ".");
@@ -53,6 +59,11 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
     wrong(TRiskField::Cost, "must be a finite number; got " + MessageNumber(s.Cost) + ".");
   if (s.Goal && !std::isfinite(*s.Goal))
     wrong(TRiskField::Goal, "must be a finite balance; got " + MessageNumber(*s.Goal) + ".");
+  else if (s.Goal && initialBalance && *s.Goal <= *initialBalance)
+    wrong(TRiskField::Goal, "must be above the initial balance (" + MessageNumber(*initialBalance) +
+                                "): every path would start at or above it, at its goal before "
+                                "its first trade; got " +
+                                MessageNumber(*s.Goal) + ".");
   if (s.ConfidenceLevels.empty()) {
     wrong(TRiskField::Confidence, "needs at least one level.");
   } else {

@@ -47,8 +47,16 @@ struct TRiskProblem {
 // Every wrong setting, in field order; empty when all are valid. A block
 // size must lie from 1 to `tradeCount`; without a list yet (no count) it
 // only has to be at least 1, and the list is checked when the run starts.
+// With the run's `initialBalance`, a ruin balance above it (every path
+// ruined before its first trade) and a goal at or below it (every path at
+// its goal before its first trade) are wrong; a ruin balance equal to it
+// asks how often a path loses any money at all, and stands. The default
+// ruin balance of 0 is the first rule (ruin is a balance below zero) and
+// stands whatever the balance. Without the balance (the settings dialog,
+// apart from the window's balance) these wait for the run's check.
 std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& settings,
-                                          std::optional<std::size_t> tradeCount);
+                                          std::optional<std::size_t> tradeCount,
+                                          std::optional<double> initialBalance = std::nullopt);
 
 // The automatic block length: ceil(n^(1/3)) for n trades. n^(1/3) is the
 // rate at which the optimal block length of the circular block bootstrap

@@ -114,11 +114,12 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
 
 TRiskSettingsRead ReadAndCheckRiskSettings(const TRiskSettingsText& text,
                                            const TRegionalSettings& regional,
-                                           std::optional<std::size_t> tradeCount) {
+                                           std::optional<std::size_t> tradeCount,
+                                           std::optional<double> initialBalance) {
   TRiskSettingsRead read = ReadRiskSettings(text, regional);
   std::vector<TRiskProblem> problems;
   std::size_t next = 0;  // the next reading problem, in field order
-  for (TRiskProblem& problem : CheckRiskFields(read.Settings, tradeCount)) {
+  for (TRiskProblem& problem : CheckRiskFields(read.Settings, tradeCount, initialBalance)) {
     while (next < read.Problems.size() && read.Problems[next].Field < problem.Field)
       problems.push_back(std::move(read.Problems[next++]));
     if (next < read.Problems.size() && read.Problems[next].Field == problem.Field) continue;

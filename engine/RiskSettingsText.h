@@ -47,10 +47,11 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
                                    const TRegionalSettings& regional);
 
 // ReadRiskSettings, then CheckRiskFields on the values that read, by the
-// length of the list when there is one: a field whose text did not read
-// keeps that reason.
+// length of the list and the initial balance when they are known: a field
+// whose text did not read keeps that reason.
 TRiskSettingsRead ReadAndCheckRiskSettings(const TRiskSettingsText& text,
                                            const TRegionalSettings& regional,
-                                           std::optional<std::size_t> tradeCount);
+                                           std::optional<std::size_t> tradeCount,
+                                           std::optional<double> initialBalance = std::nullopt);
 
 }  // namespace orvel

@@ -84,7 +84,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
     run.Subsets.Paths100 = SelectDisplayPaths(paths, run.Summaries, 100, rng);
   }
   run.Aggregate = AggregateSummaries(run.Summaries);
-  run.Risk = AggregateRisk(run.Summaries, risk);
+  run.Risk = AggregateRisk(run.Summaries, risk, list.size());
   bands.wait();
   return run;
 }

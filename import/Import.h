@@ -26,10 +26,10 @@ class TFileError : public std::runtime_error {
 // reports the reason instead of passing for a missing file.
 bool FileExists(const std::string& path);
 
-// Why nothing can be read at `path` before its name or contents are looked
-// at: "there is no such file." or "it is a folder."; empty otherwise (other
-// faults are found by reading).
-std::string NoFileReason(const std::string& path);
+// Why nothing can be read at `path`, found before its name or contents are
+// looked at: "Cannot read \"PATH\": there is no such file." or "...: it is a
+// folder."; empty otherwise (other faults are found by reading).
+std::string NoFileMessage(const std::string& path);
 
 // The bytes of a regular file (links followed). Throws TFileError, naming
 // the path and the reason, when the file cannot be opened or read, and when

@@ -174,11 +174,14 @@ bool FileExists(const std::string& path) {
   return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
 }
 
-std::string NoFileReason(const std::string& path) {
-  if (!FileExists(path)) return "there is no such file.";
+std::string NoFileMessage(const std::string& path) {
+  const char* reason = nullptr;
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return "it is a folder.";
-  return {};
+  if (!FileExists(path))
+    reason = "there is no such file.";
+  else if (std::filesystem::is_directory(path, error))
+    reason = "it is a folder.";
+  return reason == nullptr ? std::string() : "Cannot read \"" + path + "\": " + reason;
 }
 
 std::string DecodeText(std::string bytes) {

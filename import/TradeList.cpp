@@ -1,5 +1,6 @@
 #include "import/TradeList.h"
 
+#include <cmath>
 #include <ostream>
 
 #include "import/CodePages.h"
@@ -29,9 +30,15 @@ std::string Describe(const TReading& reading, const TDoubleDynArray& values,
     line += (reading.Source.rfind("from", 0) == 0 ? " " : ", ") + reading.Source;
   if (count > 0 && !reading.NetOf.empty()) line += ", net of " + JoinWords(reading.NetOf);
   if (count > 0) {
-    double sum = 0;
-    for (double value : values) sum += value;
-    line += ", sum " + FormatAmount(sum, regional);
+    // Compensated (Neumaier): a plain sum of a long list of large trades
+    // that cancel could be off in the cents it shows.
+    double sum = 0, carried = 0;
+    for (const double value : values) {
+      const double next = sum + value;
+      carried += std::fabs(sum) >= std::fabs(value) ? (sum - next) + value : (value - next) + sum;
+      sum = next;
+    }
+    line += ", sum " + FormatAmount(sum + carried, regional);
   }
   if (!reading.Note.empty()) line += "; " + reading.Note;
   if (count == 0 && !reading.Reason.empty()) line += ": " + reading.Reason;

@@ -147,6 +147,10 @@ std::string CannotWriteReason(const std::string& path) {
   return {};
 }
 
+std::string WritesOverInputMessage(const std::string& path) {
+  return '"' + path + "\" is the trade list being read; choose another file.";
+}
+
 void SaveFileAtomically(const std::string& path,
                         const std::function<void(const TTextSink&)>& produce) {
   if (const std::string reason = CannotWriteReason(path); !reason.empty()) FailWrite(path, reason);

@@ -32,6 +32,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // (a write may still fail, for example on a full disk).
 std::string CannotWriteReason(const std::string& path);
 
+// Refuses an output that is the trade list being read:
+// "\"PATH\" is the trade list being read; choose another file."
+std::string WritesOverInputMessage(const std::string& path);
+
 using TTextSink = std::function<void(std::string_view)>;
 
 // Writes the text that `produce` hands to its sink, in any number of pieces,

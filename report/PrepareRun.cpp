@@ -22,8 +22,11 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   if (!options.KeepPaths) plan.BandPaths = BandPathCount(options);
 
   const TRiskSettings& risk = options.Risk;
-  // A list loaded after the settings were chosen may be too short for them.
-  if (std::vector<TRiskProblem> wrong = CheckRiskFields(risk, list.size()); !wrong.empty()) {
+  // A list loaded after the settings were chosen may be too short for them,
+  // and the balance, chosen apart from them, may leave a ruin level or a
+  // goal behind before the first trade.
+  if (std::vector<TRiskProblem> wrong = CheckRiskFields(risk, list.size(), options.InitialBalance);
+      !wrong.empty()) {
     prepared.WrongSetting = std::move(wrong.front());
     return prepared;
   }

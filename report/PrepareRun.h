@@ -46,11 +46,12 @@ struct TPreparedRun {
   bool Ready() const { return !WrongSetting && Problem.empty(); }
 };
 
-// Checks, in this order, the risk settings by the list's length
-// (CheckRiskFields, the first wrong one), a block size above 1 without
+// Checks, in this order, the risk settings by the list's length and the
+// initial balance (CheckRiskFields, the first wrong one), a block size above 1 without
 // replacement, the memory the run with `views` needs
 // (RunDoesNotFitInMemory) and the range of the run's numbers (RunOutOfRange,
-// which also refuses trades that cannot compound).
+// which also refuses trades that cannot compound and trades too small for
+// the balances they meet).
 TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& options,
                         const TRunViews& views);
 

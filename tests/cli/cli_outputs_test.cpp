@@ -222,6 +222,18 @@ TEST_F(CliOutputs, TradesBeyondTheRangeOfNumbersAreRefusedBeforeTheRun) {
   EXPECT_EQ(run.Out, "");
 }
 
+TEST_F(CliOutputs, TradesTooSmallForTheBalanceAreRefusedBeforeTheRun) {
+  std::string small;
+  for (int i = 0; i < 25; ++i) small += (i % 4 == 0 ? "-3\n" : "5\n");
+  const TRun run = Run({"simulate", WriteFile("small.csv", small), "--balance", "1e19"});
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_NE(run.Err.find("Trade 1, -3, is too small for the balances of this run: they can reach "
+                         "about 1.0e+19, where a double holds balances only about 2.0e+03 apart"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Out, "");
+}
+
 TEST_F(CliOutputs, LargeButComputableTradesGiveOnlyFiniteNumbers) {
   std::string large;
   for (int i = 0; i < 25; ++i) large += (i % 4 == 0 ? "-3e140\n" : "1e140\n");

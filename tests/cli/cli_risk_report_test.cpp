@@ -94,6 +94,12 @@ TEST_F(Cli, WrongRiskValuesAreBadUsageNamingTheFlag) {
       {{"--skip", "100"}, "--skip"},
       {{"--cost", "1e999"}, "--cost"},
       {{"--goal", "x"}, "--goal"},
+      {{"--ruin-balance", "10000.5"},
+       "--ruin-balance must be at most the initial balance (10000): every path would start "
+       "below it, ruined before its first trade; got 10000.5."},
+      {{"--balance", "5000", "--goal", "5000"},
+       "--goal must be above the initial balance (5000): every path would start at or above "
+       "it, at its goal before its first trade; got 5000."},
       {{"--confidence", "50,100"}, "--confidence"},
       {{"--confidence", " ; "}, "--confidence"},
       {{"--confidence", "50;75,9x"}, "--confidence"},

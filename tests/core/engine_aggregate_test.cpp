@@ -224,6 +224,95 @@ TEST(ComputeAggregate, StandardDeviationStaysExactFarFromZero) {
   EXPECT_NEAR(a.StdEndBalance, expected, 1e-3);
 }
 
+// Means of balances at any initial balance: the paths change it by
+// thousands in halves (every balance exact up to 10^15), so the exact mean
+// change is an integer sum. A mean is right to the cent, or beyond 2^46
+// (7e13), where balances lie 1/64 apart, to half their spacing. A plain sum
+// of 500 balances of 10^13 is off by more than a cent, of 10^15 by tens.
+TEST(AggregateSummaries, MeansOfBalancesKeepTheCentsAtAnyInitialBalance) {
+  constexpr int kPaths = 500;
+  for (const double initial : {1e4, 1e9, 1e13, 1e15}) {
+    TMC_SummaryArray summaries(kPaths);
+    std::int64_t endHalves = 0, highHalves = 0, lowHalves = 0;
+    for (int i = 0; i < kPaths; ++i) {
+      const std::int64_t end = 4001 + 2 * ((i * 7919) % 997);  // odd: x.5 above the start
+      const std::int64_t high = end + 3 * i;
+      const std::int64_t low = -(1 + (i * 31) % 2001);
+      summaries[i].StartBalance = initial;
+      summaries[i].EndBalance = initial + static_cast<double>(end) / 2;
+      summaries[i].MaxBalance = initial + static_cast<double>(high) / 2;
+      summaries[i].MinBalance = initial + static_cast<double>(low) / 2;
+      endHalves += end;
+      highHalves += high;
+      lowHalves += low;
+    }
+    const TMC_Aggregate a = AggregateSummaries(summaries);
+    const auto exactMean = [](std::int64_t halves) {
+      return static_cast<double>(halves) / (2.0 * kPaths);
+    };
+    const double tolerance = std::max(0.005, (std::nextafter(initial, 2 * initial) - initial) / 2);
+    EXPECT_NEAR(a.MeanEndBalance - initial, exactMean(endHalves), tolerance) << initial;
+    EXPECT_NEAR(a.AvgMaxBalance - initial, exactMean(highHalves), tolerance) << initial;
+    EXPECT_NEAR(a.AvgMinBalance - initial, exactMean(lowHalves), tolerance) << initial;
+    EXPECT_TRUE(a.MinEndBalance <= a.MeanEndBalance && a.MeanEndBalance <= a.MaxEndBalance)
+        << initial;
+
+    // A shuffle: every path ends at the same balance, which is their mean.
+    for (TMC_Summary& s : summaries) s.EndBalance = initial + 2560.5;
+    const TMC_Aggregate shuffle = AggregateSummaries(summaries);
+    EXPECT_EQ(shuffle.MeanEndBalance, initial + 2560.5) << initial;
+    EXPECT_EQ(shuffle.StdEndBalance, 0) << initial;
+  }
+}
+
+// Shuffles of one list of cents end within a few roundings of each other;
+// a plain mean of such ends can land above all of them. No mean may leave
+// the range of its values.
+TEST(AggregateSummaries, EveryMeanLiesWithinItsValues) {
+  std::mt19937_64 random(11);
+  std::vector<double> trades(360);
+  for (double& t : trades)
+    t = static_cast<double>(std::uniform_int_distribution<int>(-40000, 60000)(random)) / 100;
+  for (const double initial : {10000.0, 123456.78, 1e9}) {
+    TMC_SummaryArray summaries(500);
+    for (TMC_Summary& s : summaries) {
+      std::shuffle(trades.begin(), trades.end(), random);
+      double balance = initial, high = initial, low = initial;
+      for (const double t : trades) {
+        balance += t;
+        high = std::max(high, balance);
+        low = std::min(low, balance);
+      }
+      s.StartBalance = initial;
+      s.EndBalance = balance;
+      s.MaxBalance = high;
+      s.MinBalance = low;
+    }
+    const TMC_Aggregate a = AggregateSummaries(summaries);
+    EXPECT_LE(a.MinEndBalance, a.MeanEndBalance) << initial;
+    EXPECT_LE(a.MeanEndBalance, a.MaxEndBalance) << initial;
+    EXPECT_LE(a.MinEndBalancePct, a.MeanEndBalancePct) << initial;
+    EXPECT_LE(a.MeanEndBalancePct, a.MaxEndBalancePct) << initial;
+    EXPECT_LE(a.AvgMaxBalance, a.MaxBalance) << initial;
+    EXPECT_GE(a.AvgMinBalance, a.MinBalance) << initial;
+  }
+}
+
+TEST(CompensatedSum, KeepsWhatAPlainSumRoundsAway) {
+  struct TCase {
+    std::vector<double> Values;
+    double Sum;  // the exact sum, rounded once
+  };
+  const TCase cases[] = {
+      {{}, 0},
+      {{1e16, 1, -1e16}, 1},
+      {{1, 1e100, 1, -1e100}, 2},
+      {std::vector<double>(10, 0.1), 1},  // a plain sum gives 1 - 2^-53
+      {{1e16, 0.25, 0.25, 0.25, -1e16}, 0.75},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CompensatedSum(c.Values), c.Sum) << c.Values.size();
+}
+
 TEST(PopulationStdDev, IsTakenFromTheDeviationsAboutTheMean) {
   const double values[] = {2, 4, 4, 4, 5, 5, 7, 9};
   EXPECT_EQ(PopulationStdDev(values, 5), 2);

@@ -180,6 +180,59 @@ TEST(CheckRiskFields, NamesTheFieldOfEachWrongValue) {
       << "100 % and a block of the whole list are fine";
 }
 
+// A ruin level above the initial balance ruins every path at point 0, a
+// goal at or below it is reached there: such a run answers nothing. A ruin
+// level equal to it asks how often a path ever loses money.
+TEST(CheckRiskFields, RefusesARuinLevelOrGoalThatPointZeroAlreadyDecides) {
+  struct TCase {
+    double Initial;
+    double Ruin;
+    std::optional<double> Goal;
+    std::optional<TRiskField> Refused;
+  };
+  const TCase cases[] = {
+      {10000, 0, std::nullopt, std::nullopt},
+      {10000, 9000, 12000, std::nullopt},
+      {10000, 10000, std::nullopt, std::nullopt},  // any loss at all is ruin
+      {10000, 10000.01, std::nullopt, TRiskField::RuinBalance},
+      {10000, 15000, 20000, TRiskField::RuinBalance},
+      {10000, 0, 10000.01, std::nullopt},
+      {10000, 0, 10000, TRiskField::Goal},  // reached at once
+      {10000, 0, 5000, TRiskField::Goal},
+      {10000, -500, -100, TRiskField::Goal},
+      {-100, 0, 50, std::nullopt},  // the first rule stands whatever the balance
+      {-100, -50, std::nullopt, TRiskField::RuinBalance},
+  };
+  for (const TCase& c : cases) {
+    TRiskSettings settings;
+    settings.RuinBalance = c.Ruin;
+    settings.Goal = c.Goal;
+    const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40, c.Initial);
+    const std::string what = "initial " + std::to_string(c.Initial) + ", ruin " +
+                             std::to_string(c.Ruin) + ", goal " +
+                             (c.Goal ? std::to_string(*c.Goal) : "none");
+    if (!c.Refused) {
+      EXPECT_TRUE(problems.empty()) << what << ": " << problems.front().Reason;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << what;
+    EXPECT_EQ(problems[0].Field, *c.Refused) << what;
+    EXPECT_TRUE(CheckRiskFields(settings, 40).empty())
+        << what << ": without a balance the check waits for the run";
+  }
+  TRiskSettings settings;
+  settings.RuinBalance = 12000;
+  settings.Goal = 9000;
+  const std::vector<TRiskProblem> problems = CheckRiskFields(settings, 40, 10000);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].Reason,
+            "must be at most the initial balance (10000): every path would start below it, "
+            "ruined before its first trade; got 12000.");
+  EXPECT_EQ(problems[1].Reason,
+            "must be above the initial balance (10000): every path would start at or above it, "
+            "at its goal before its first trade; got 9000.");
+}
+
 // The settings dialog shows every wrong field at once, beside the field,
 // and may check before any list is loaded.
 TEST(CheckRiskFields, ReportsEveryWrongFieldInOrderWithItsReason) {
@@ -222,7 +275,7 @@ TEST(AggregateRisk, ConfidenceTableUsesThePercentileRuleOfTheAggregate) {
   const TMC_SummaryArray summaries = ComputeSummaries(paths);
   const TMC_Aggregate aggregate = AggregateSummaries(summaries);
   TRiskSettings settings;
-  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+  const TRiskAggregate risk = AggregateRisk(summaries, settings, list.size());
 
   ASSERT_EQ(risk.Confidence.size(), 5u);
   const TConfidenceRow& at95 = risk.Confidence[3];
@@ -254,7 +307,7 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   TRiskSettings settings;
   settings.Goal = 125;
   const TMC_SummaryArray summaries = ComputeSummaries(paths, settings.PathRules());
-  const TRiskAggregate risk = AggregateRisk(summaries, settings);
+  const TRiskAggregate risk = AggregateRisk(summaries, settings, 2);
   EXPECT_EQ(risk.OriginalEndRank, 50) << "two of four paths end below 120";
   EXPECT_EQ(risk.OriginalMaxDDRank, 0) << "no path has a drawdown below 0";
   EXPECT_EQ(risk.OriginalMaxDDBelowOthers, 75);
@@ -262,6 +315,37 @@ TEST(AggregateRisk, RanksTheOriginalSeriesAndCountsGoals) {
   EXPECT_EQ(*risk.ProbGoal, 50) << "130 and 150 reach 125";
   EXPECT_EQ(risk.MaxDDDuration, 1);
   EXPECT_EQ(risk.AvgDDDuration, 0.75);
+}
+
+// With trades in whole units every balance up to 2^53 is exact, so a path's
+// standing against the original series is a strict comparison, counted
+// here path by path; rounding ties do not arise. At 10^13 a tie as wide as
+// a billionth of the balance (10,000) would call most paths level.
+TEST(AggregateRisk, RanksTheOriginalSeriesAlikeAtAnyBalance) {
+  TDoubleDynArray list;
+  for (int i = 0; i < 120; ++i) list.push_back((i % 3 == 0 ? -1 : 1) * (5 + (i * 13) % 90));
+  for (const double initial : {1e4, 1e13}) {
+    TSimulationOptions options;
+    options.Rounds = 400;
+    options.InitialBalance = initial;
+    options.WithReplacement = true;
+    options.KeepPaths = false;
+    TRandom rng(TRandom::FixedSeed(8));
+    const TSimulationRun run = Simulate(list, options, rng);
+    const TMC_Summary& original = run.Summaries.back();
+    int endBelow = 0, ddBelow = 0, ddAbove = 0;
+    for (const TMC_Summary& s : run.Summaries) {
+      endBelow += s.EndBalance < original.EndBalance;
+      ddBelow += s.MaxDD < original.MaxDD;
+      ddAbove += s.MaxDD > original.MaxDD;
+    }
+    const double paths = static_cast<double>(run.Summaries.size());
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalEndRank, endBelow * 100 / paths) << initial;
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalMaxDDRank, ddBelow * 100 / paths) << initial;
+    EXPECT_DOUBLE_EQ(run.Risk.OriginalMaxDDBelowOthers, ddAbove * 100 / paths) << initial;
+    EXPECT_GT(endBelow, 0) << "the case must have paths on both sides";
+    EXPECT_GT(ddAbove, 0) << "the case must have paths on both sides";
+  }
 }
 
 // Paths of three points from 100, each max drawdown worked out by hand
@@ -286,7 +370,7 @@ TEST(AggregateRisk, MedianMaxDDIsTheMiddleOfThePathsMaxDrawdowns) {
   for (const TCase& c : cases) {
     const TRiskSettings settings;
     const TRiskAggregate risk =
-        AggregateRisk(ComputeSummaries(c.Paths, settings.PathRules()), settings);
+        AggregateRisk(ComputeSummaries(c.Paths, settings.PathRules()), settings, 2);
     EXPECT_DOUBLE_EQ(risk.MedianMaxDD, c.Median) << c.Why;
   }
 }

@@ -468,5 +468,39 @@ TEST(Simulate, EveryRiskSettingEvaluatedAsDrawnGivesTheResultsOfTheStoredPaths) 
   }
 }
 
+// A shuffle takes every trade once, so every path ends at the initial
+// balance plus the list's sum; with trades in whole and half units every
+// balance up to 10^15 is exact, and so is that end. The run's mean end is
+// it, and its mean highest balance is the mean of the paths' own, taken here
+// in long double: to the cent, or to half the spacing of balances of 10^15
+// (1/16).
+TEST(Simulate, AShuffleEndsAtTheListsSumAtAnyInitialBalance) {
+  TDoubleDynArray list;
+  std::int64_t halves = 0;
+  for (int i = 0; i < 360; ++i) {
+    const std::int64_t trade = (i % 5 == 0 ? -1 : 1) * (1 + (i * 37) % 401);
+    list.push_back(static_cast<double>(trade) / 2);
+    halves += trade;
+  }
+  for (const double initial : {1e4, 1e9, 1e13, 1e15}) {
+    TSimulationOptions options;
+    options.Rounds = 500;
+    options.InitialBalance = initial;
+    options.KeepPaths = false;
+    const TSimulationRun run = RunWith(list, options, 3);
+    const double end = initial + static_cast<double>(halves) / 2;
+    EXPECT_EQ(run.Aggregate.MinEndBalance, end) << initial;
+    EXPECT_EQ(run.Aggregate.MaxEndBalance, end) << initial;
+    EXPECT_EQ(run.Aggregate.MeanEndBalance, end) << initial;
+    long double highs = 0;
+    for (const TMC_Summary& s : run.Summaries) highs += s.MaxBalance - initial;
+    const double tolerance = std::max(0.005, (std::nextafter(initial, 2 * initial) - initial) / 2);
+    EXPECT_NEAR(run.Aggregate.AvgMaxBalance - initial,
+                static_cast<double>(highs / static_cast<long double>(run.Summaries.size())),
+                tolerance)
+        << initial;
+  }
+}
+
 }  // namespace
 }  // namespace orvel

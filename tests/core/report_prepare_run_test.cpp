@@ -43,6 +43,15 @@ TEST(PrepareRun, RefusesWithTheFirstReasonInTheOrderOfTheChecks) {
       {"automatic blocks in a shuffle", List(27),
        [](TSimulationOptions& o) { o.Risk.AutoBlockSize = true; }, TRiskField::BlockSize,
        "applies to draws with replacement only"},
+      {"a ruin balance above the initial balance", List(25),
+       [](TSimulationOptions& o) {
+         o.InitialBalance = 5000;
+         o.Risk.RuinBalance = 6000;
+       },
+       TRiskField::RuinBalance, "must be at most the initial balance (5000)"},
+      {"a goal the initial balance already reaches", List(25),
+       [](TSimulationOptions& o) { o.Risk.Goal = 10000; }, TRiskField::Goal,
+       "must be above the initial balance (10000)"},
       {"trades too large for the range of doubles", TDoubleDynArray(25, 1e306),
        [](TSimulationOptions&) {}, std::nullopt, "too large to simulate"},
       {"a compounding series that reaches zero names the trade", TDoubleDynArray{50, -150, 10},

@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
+#include "ScriptedPrompts.h"
 #include "app/Application.h"
+#include "app/HtmlReport.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
+#include "charts/Snapshot.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
-#include "app/HtmlReport.h"
-#include "charts/Snapshot.h"
 #include "report_support.h"
-#include "ScriptedPrompts.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ class ReportFile : public testing::Test {
   // Loads a trade list through the upload command, as the user would.
   void Upload(const QString& name, int count) {
     QByteArray list;
-    for (int i = 1; i <= count; ++i) list += QByteArray::number(i % 3 ? 12.5 * i : -20.0 * i) + "\n";
+    for (int i = 1; i <= count; ++i)
+      list += QByteArray::number(i % 3 ? 12.5 * i : -20.0 * i) + "\n";
     Write(name, list);
     prompts_.ConfirmAnswers.push_back(true);
     prompts_.OpenAnswers.push_back(Path(name));
@@ -165,6 +166,33 @@ TEST_F(ReportFile, ExportAfterAnUploadSavesConfirmsAndOpensTheReport) {
   EXPECT_EQ(prompts_.SaveRequests.back().FileName, "My_MonteCarloSim_Report");
 }
 
+// The trade list is never replaced by a report or a chart picture, however
+// the chosen path spells it.
+TEST_F(ReportFile, NoExportWritesOverTheTradeListLoaded) {
+  Upload(QStringLiteral("trades.csv"), 30);
+  const QString list = Path(QStringLiteral("trades.csv"));
+  const std::string original = ReadBytes(list);
+  QFile::link(list, Path(QStringLiteral("link.html")));
+  prompts_.Messages.clear();
+  for (const QString& chosen :
+       {list, Path(QStringLiteral("link.html")), Path(QStringLiteral("sub/../trades.csv"))}) {
+    QDir(dir_.path()).mkpath(QStringLiteral("sub"));
+    Export(chosen);
+    prompts_.SaveAnswers.push_back(chosen);
+    form_->PopupChart = form_->Chart1;
+    form_->MenuItem10Click();
+    EXPECT_EQ(ReadBytes(list), original) << chosen.toStdString();
+    ASSERT_EQ(prompts_.Messages.size(), 2u) << chosen.toStdString();
+    for (const QString& message : prompts_.Messages)
+      EXPECT_TRUE(
+          message.endsWith(QStringLiteral("\" is the trade list being read; choose "
+                                          "another file.")))
+          << message.toStdString();
+    EXPECT_TRUE(prompts_.OpenedUrls.empty());
+    prompts_.Messages.clear();
+  }
+}
+
 TEST_F(ReportFile, ExportReplacesAnExistingFileWhole) {
   Upload(QStringLiteral("trades.txt"), 30);
   form_->Button2Click();
@@ -218,12 +246,13 @@ TEST_P(ReportFileUnwritable, IsAnErrorNamingThePath) {
   EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.html"))).isDir());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportFileUnwritable,
-    testing::Values(TUnwritable{"ParentIsAFile", "plain-file/report.html"},
-                    TUnwritable{"PathIsAFolder", "folder.html"},
-                    TUnwritable{"NoSuchFolder", "missing/report.html"}),
-    [](const testing::TestParamInfo<TUnwritable>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportFileUnwritable,
+                         testing::Values(TUnwritable{"ParentIsAFile", "plain-file/report.html"},
+                                         TUnwritable{"PathIsAFolder", "folder.html"},
+                                         TUnwritable{"NoSuchFolder", "missing/report.html"}),
+                         [](const testing::TestParamInfo<TUnwritable>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 #ifdef ORVEL_HAVE_FILE_SIZE_LIMIT
 // A write that fails part way (the disk fills up) leaves the earlier report

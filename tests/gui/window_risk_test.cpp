@@ -219,6 +219,29 @@ TEST_F(RiskWindow, StartRefusesSettingsTheLoadedListCannotTake) {
   EXPECT_TRUE(form->State.SimPaths()->empty()) << "nothing ran";
 }
 
+// The dialog does not know the balance, chosen on the main window: START
+// checks the ruin balance and the goal against it.
+TEST_F(RiskWindow, StartRefusesARuinBalanceAboveTheInitialBalance) {
+  TErrorRecorder errors;
+  Upload(25);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.RuinBalanceEdit, QStringLiteral("12000"));
+    PressOk(dialog);
+  });
+  ASSERT_EQ(form->RiskSettings.RuinBalance, 12000);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_EQ(errors.Shown[0],
+            QStringLiteral("Simulation settings: Ruin balance must be at most the initial balance "
+                           "(10000): every path would start below it, ruined before its first "
+                           "trade; got 12000."));
+  EXPECT_TRUE(form->State.SimPaths()->empty()) << "nothing ran";
+  form->ComboBox2->setCurrentIndex(4);  // 20000
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(errors.Shown.size(), 1u);
+  EXPECT_FALSE(form->State.SimPaths()->empty()) << "above the ruin balance the run starts";
+}
+
 TEST_F(RiskWindow, BlocksWithoutReplacementAreRefusedWithTheWayOut) {
   TErrorRecorder errors;
   Upload(40);

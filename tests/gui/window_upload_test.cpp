@@ -74,8 +74,7 @@ class Upload : public ::testing::Test {
 struct TReadCase {
   const char* Name;
   const char* FileName;
-  QByteArray Content;  // written unless the file is to be missing
-  bool Missing;
+  QByteArray Content;
   const char* KindName;
   orvel::TSourceKind Kind;
   std::size_t Values;
@@ -85,8 +84,7 @@ class UploadReads : public Upload, public ::testing::WithParamInterface<TReadCas
 
 TEST_P(UploadReads, CaptionNamesTheFileAndStartFollowsTheCount) {
   const TReadCase& c = GetParam();
-  const QString path = c.Missing ? files.Path(QString::fromUtf8(c.FileName))
-                                 : files.Write(QString::fromUtf8(c.FileName), c.Content);
+  const QString path = files.Write(QString::fromUtf8(c.FileName), c.Content);
   UploadFile(path);
 
   ASSERT_EQ(prompts.Confirms.size(), 1u);
@@ -126,29 +124,24 @@ QByteArray ValueLines(int count, const char* separator) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UploadReads,
     ::testing::Values(
-        TReadCase{"TwentyLinesCsv", "good.csv", ValueLines(20, "\r\n"), false, "CSV", orvel::skCsv,
-                  20},
-        TReadCase{"NineteenLinesCsv", "short.csv", ValueLines(19, "\n"), false, "CSV", orvel::skCsv,
-                  19},
-        TReadCase{"UpperCaseExtension", "trades.CSV", ValueLines(25, ";"), false, "CSV",
-                  orvel::skCsv, 25},
-        TReadCase{"TxtList", "trades.txt", ValueLines(30, ","), false, "TXT", orvel::skTxt, 30},
-        TReadCase{"NotNumbers", "words.txt", "alpha\r\nbeta\r\n", false, "TXT", orvel::skTxt, 0},
-        TReadCase{"TesterReport", "report.htm", TesterReport(21), false,
-                  "HTML Strategy Tester Report", orvel::skHtmlTester, 21},
-        TReadCase{"ShortTesterReport", "report.html", TesterReport(5), false,
+        TReadCase{"TwentyLinesCsv", "good.csv", ValueLines(20, "\r\n"), "CSV", orvel::skCsv, 20},
+        TReadCase{"NineteenLinesCsv", "short.csv", ValueLines(19, "\n"), "CSV", orvel::skCsv, 19},
+        TReadCase{"UpperCaseExtension", "trades.CSV", ValueLines(25, ";"), "CSV", orvel::skCsv, 25},
+        TReadCase{"TxtList", "trades.txt", ValueLines(30, ","), "TXT", orvel::skTxt, 30},
+        TReadCase{"NotNumbers", "words.txt", "alpha\r\nbeta\r\n", "TXT", orvel::skTxt, 0},
+        TReadCase{"TesterReport", "report.htm", TesterReport(21), "HTML Strategy Tester Report",
+                  orvel::skHtmlTester, 21},
+        TReadCase{"ShortTesterReport", "report.html", TesterReport(5),
                   "HTML Strategy Tester Report", orvel::skHtmlTester, 5},
-        TReadCase{
-            "MissingReport", "missing.html", {}, true, "HTML General", orvel::skHtmlGeneral, 0},
         TReadCase{"MetaTrader5TesterReport", "mt5.htm", Fixture("mt5_tester_report_utf16le.htm"),
-                  false, "MetaTrader 5 Strategy Tester Report", orvel::skMt5Tester, 22},
+                  "MetaTrader 5 Strategy Tester Report", orvel::skMt5Tester, 22},
         TReadCase{"ShortMetaTrader5History", "history.html", Fixture("mt5_history_report.htm"),
-                  false, "MetaTrader 5 Trade History Report", orvel::skMt5History, 4},
-        TReadCase{"TranslatedTesterReport", "ru.htm", Fixture("mt4_tester_ru.htm"), false,
-                  "HTML General", orvel::skHtmlGeneral, 6},
-        TReadCase{"CsvTradeExport", "trades.csv", Fixture("export_ninjatrader.csv"), false,
+                  "MetaTrader 5 Trade History Report", orvel::skMt5History, 4},
+        TReadCase{"TranslatedTesterReport", "ru.htm", Fixture("mt4_tester_ru.htm"), "HTML General",
+                  orvel::skHtmlGeneral, 6},
+        TReadCase{"CsvTradeExport", "trades.csv", Fixture("export_ninjatrader.csv"),
                   "CSV Trade Export", orvel::skCsvExport, 21},
-        TReadCase{"TesterGraphExport", "graph.csv", Fixture("mt5_tester_graph.csv"), false,
+        TReadCase{"TesterGraphExport", "graph.csv", Fixture("mt5_tester_graph.csv"),
                   "MetaTrader 5 Tester Graph", orvel::skMt5Graph, 4}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -358,9 +351,57 @@ TEST_F(Upload, AnUnreadableListIsReportedByTheApplicationAndChangesNothingElse) 
   EXPECT_EQ(form.State.CurrentFileName, good.toStdString());
   EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
   EXPECT_TRUE(form.Button2->isEnabled());
-  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skCsv)
-      << "the kind was stored before the reader failed";
+  EXPECT_EQ(form.State.CurrentSourceKind, orvel::skTxt) << "the list loaded keeps its kind";
   EXPECT_TRUE(form.isVisible()) << "the window carries on";
+}
+
+// A name that leads to no file (a file named on the command line, dropped
+// and then removed) or to a folder is reported as such, and nothing of the
+// list loaded before changes: not its name in the caption either.
+TEST_F(Upload, NothingToReadSaysSoAndKeepsTheListLoaded) {
+  const QString good = files.WriteList(QStringLiteral("good.txt"), 20);
+  UploadFile(good);
+  const QString caption = form.windowTitle();
+  const QString status = form.StatusPanel1->text();
+  const struct {
+    QString Path;
+    const char* Reason;
+  } cases[] = {{files.Path(QStringLiteral("missing.html")), "there is no such file."},
+               {files.Path(QStringLiteral("missing.csv")), "there is no such file."},
+               {files.MakeFolder(QStringLiteral("folder")), "it is a folder."},
+               {files.MakeFolder(QStringLiteral("folder.csv")), "it is a folder."}};
+  for (const auto& c : cases) {
+    errors.Shown.clear();
+    UploadFile(c.Path);
+    ASSERT_EQ(errors.Shown.size(), 1u) << c.Path.toStdString();
+    EXPECT_EQ(errors.Shown[0], "Cannot read \"" + c.Path + "\": " + c.Reason);
+    EXPECT_TRUE(prompts.Messages.empty()) << prompts.Messages.front().toStdString();
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(form.StatusPanel1->text(), status);
+    EXPECT_EQ(form.State.CurrentFileName, good.toStdString());
+    EXPECT_EQ(form.State.ProfitLoss.size(), 20u);
+    EXPECT_TRUE(form.Button2->isEnabled());
+  }
+}
+
+// A file's words are shown as they are: a header written as markup is not
+// a heading, an image or a link in the status bar or a message.
+TEST_F(Upload, MarkupInAFileIsShownAsItsCharacters) {
+  const QByteArray markup =
+      "<h1><font color=red>HACKED</font></h1><img src='x.png'><a href='http://evil.example/'>"
+      "click</a>";
+  QByteArray file = "Date," + markup + "\r\n";
+  for (int i = 0; i < 25; ++i) file += "2024-01-05,12.5\r\n";
+  UploadFile(files.Write(QStringLiteral("markup.csv"), file));
+
+  EXPECT_EQ(form.StatusPanel1->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(form.StatusPanel1->text().contains(QString::fromUtf8(markup.left(20))))
+      << form.StatusPanel1->text().toStdString();
+  // Every label of the window, its dialogs included, takes its text as
+  // characters.
+  for (const QLabel* label : form.findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText)
+        << label->objectName().toStdString() << ": " << label->text().toStdString();
 }
 
 TEST_F(Upload, AnUnreadableReportFailsBeforeItsKindIsStored) {
