@@ -119,33 +119,6 @@ bool LooksLikeCyrillic(std::string_view bytes) {
   return together > apart;
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] (1 for ASCII);
-// 0 when none starts there.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  if (b < 0x80) return 1;
-  std::size_t length;
-  char32_t c;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2, c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3, c = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4, c = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() - i < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000)) return 0;
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
-  return length;
-}
-
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
@@ -155,27 +128,12 @@ bool IsValidUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t length = SequenceLength(text, i);
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
     if (length == 0) return false;
     i += length;
   }
   return true;
-}
-
-std::string ReplaceInvalidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = SequenceLength(text, i);
-    if (length == 0) {
-      AppendUtf8(out, kReplacementCharacter);
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return out;
 }
 
 TCodePage DetectCodePage(std::string_view bytes) {

@@ -24,11 +24,6 @@ enum class TCodePage {
 // nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-// `text` with every byte that starts no well-formed UTF-8 sequence replaced
-// by U+FFFD: for text that comes from elsewhere, such as a column name the
-// user typed, before the program quotes it.
-std::string ReplaceInvalidUtf8(std::string_view text);
-
 // The code page of text without a byte-order mark: UTF-8 when the bytes are
 // valid UTF-8; otherwise the charset an HTML meta tag names, when it is one
 // of the pages above; otherwise told from the bytes: Shift-JIS when they

@@ -143,7 +143,7 @@ TEST(ReadRiskSettings, GivesOneReasonForEachTextThatDoesNotRead) {
       {"a 309-digit number is quoted by its start",
        kPoint,
        {.Goal = std::string(309, '9')},
-       {{TRiskField::Goal, NotANumber(kPoint, std::string(40, '9') + "\xE2\x80\xA6")}}},
+       {{TRiskField::Goal, NotANumber(kPoint, std::string(40, '9').append("\xE2\x80\xA6"))}}},
       {"control characters are written out",
        kPoint,
        {.Cost = "1\x1b]0;t\x07!"},

@@ -106,12 +106,6 @@ TEST(DecodeAnyText, DecodesTheTranslatedFixturesWithoutAnyReplacement) {
   }
 }
 
-TEST(ReplaceInvalidUtf8, ReplacesEachByteThatStartsNoSequence) {
-  EXPECT_EQ(ReplaceInvalidUtf8("Net \xC3\xA9 \xFF\xC3 P&L"),
-            "Net \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD P&L");
-  EXPECT_EQ(ReplaceInvalidUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-}
-
 TEST(IsValidUtf8, AcceptsShortestFormsOnly) {
   EXPECT_TRUE(IsValidUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"));
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF")) << "overlong";
