@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -27,6 +28,7 @@
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
+#include "report/TradeDetails.h"
 #include "text/ControlCharacters.h"
 #include "text/Numbers.h"
 
@@ -317,11 +319,53 @@ void WriteBandsCsv(const std::string& path, const TBalanceBands& bands) {
   });
 }
 
+// The trades one a line as CSV, or as one JSON array of objects.
+void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
+  if (!json) {
+    std::string text;
+    WriteTradeDetailsCsv(list, text);
+    out << text;
+    return;
+  }
+  const std::span<const std::string_view> columns = TradeDetailColumns();
+  nlohmann::ordered_json trades = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < list.Values.size(); ++i) {
+    const std::vector<TTradeDetail> cells = TradeDetails(list, i);
+    nlohmann::ordered_json trade;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string name(columns[c]);
+      std::visit(
+          [&](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
+              trade[name] = nullptr;
+            else
+              trade[name] = value;
+          },
+          cells[c]);
+    }
+    trades.push_back(std::move(trade));
+  }
+  out << trades.dump(2) << '\n';
+}
+
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
               const std::string& column) {
+  return RunImport(file, regional, out, column, TDetailsOptions{});
+}
+
+int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
+              const std::string& column, const TDetailsOptions& details) {
+  if (details.Json && !details.Details)
+    throw TCliExit(ExitUsage, "--json prints the details of import; add --details.");
   const TTradeList list = ReadTradeFile(file, regional, column);
+  if (details.Details) {
+    PrintTradeDetails(list, details.Json, out);
+    RequireEnoughValues(list);
+    SayWhatWasRead(list);
+    return ExitOk;
+  }
   out << "kind: " << SourceKindName(list.Kind) << '\n';
   out << "values: " << list.Values.size() << '\n';
   for (const double value : list.Values) out << ShortestText(value) << '\n';

@@ -36,6 +36,16 @@ class TCliExit : public std::runtime_error {
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
               const std::string& column = {});
 
+// With `details`, import prints instead one line a trade as CSV (the
+// columns of report/TradeDetails.h, an empty cell where the file does not
+// say), or with `json` the same as an array of objects, unknown as null.
+struct TDetailsOptions {
+  bool Details = false;
+  bool Json = false;
+};
+int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
+              const std::string& column, const TDetailsOptions& details);
+
 struct TSimulateOptions {
   std::string File;
   std::int64_t Rounds = 500;

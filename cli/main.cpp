@@ -118,6 +118,13 @@ int Run(int argc, char** argv) {
   CLI::App* import = app.add_subcommand("import", "List the trade results read from a file");
   import->add_option("FILE", importFile, fileHelp)->required();
   import->add_option("--column", importColumn, columnHelp);
+  TDetailsOptions importDetails;
+  import->add_flag("--details", importDetails.Details,
+                   "Print one line a trade as CSV: Close Time, Open Time, Side, Symbol, Size, "
+                   "Gross, Commission, Swap, Fees, Net (the value simulated), Entry, Stop, Id; an "
+                   "empty cell where the file does not say");
+  import->add_flag("--json", importDetails.Json,
+                   "With --details: the trades as one JSON array of objects, unknown as null");
 
   TSimulateOptions simulate;
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
@@ -227,7 +234,8 @@ int Run(int argc, char** argv) {
   }
 
   int status = ExitOk;
-  if (import->parsed()) status = RunImport(importFile, regional, std::cout, importColumn);
+  if (import->parsed())
+    status = RunImport(importFile, regional, std::cout, importColumn, importDetails);
   if (sim->parsed()) status = RunSimulate(simulate, regional, std::cout);
   std::cout.flush();
   if (!std::cout) throw TFileError("Cannot write to the standard output.");

@@ -4,6 +4,8 @@
 // language.
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "import/Reading.h"
@@ -25,6 +27,19 @@ bool IsStatementRow(const THtmlRow& row) {
   const int width = row.Width();
   if (width != 13 && width != 14) return false;
   return IsWholeNumber(row.Cells[0].Text) && IsMetaTraderTime(row.Cells[1].Text);
+}
+
+std::optional<double> AmountIn(const THtmlCell& cell) {
+  double value = 0;
+  if (!ParseReportAmount(cell.Text, value)) return std::nullopt;
+  return value;
+}
+
+// A price where the report writes one: a stop or target of 0.00 is none.
+std::optional<double> PriceIn(const THtmlCell& cell) {
+  const std::optional<double> price = AmountIn(cell);
+  if (!price || *price <= 0) return std::nullopt;
+  return price;
 }
 
 std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
@@ -86,8 +101,26 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
     anyCommission = anyCommission || commission != 0;
     anyTaxes = anyTaxes || taxes != 0;
     anySwap = anySwap || swap != 0;
-    reading.Values.push_back(SnapToDecimals(profit + commission + taxes + swap, decimals));
+    const double net = SnapToDecimals(profit + commission + taxes + swap, decimals);
+    reading.Values.push_back(net);
     if (firstClosed == rows.size()) firstClosed = r;
+
+    // Ticket, Open Time, Type, Size, Item, Price, S / L, T / P, Close Time,
+    // Price, Commission, [Taxes,] Swap, Profit.
+    TTradeRecord& trade = reading.Records.emplace_back();
+    trade.Net = net;
+    trade.Gross = profit;
+    trade.Commission = commission;
+    if (withTaxes) trade.Fees = taxes;
+    trade.Swap = swap;
+    trade.Id = row.Cells[0].Text;
+    trade.Open = ParseTradeTime(row.Cells[1].Text);
+    trade.Close = ParseTradeTime(row.Cells[8].Text);
+    trade.Side = type == "buy" ? TTradeSide::Long : TTradeSide::Short;
+    trade.Size = AmountIn(row.Cells[3]);
+    trade.Symbol = row.Cells[4].Text;
+    trade.Entry = PriceIn(row.Cells[5]);
+    trade.Stop = PriceIn(row.Cells[6]);
   }
   if (!reading.Recognized) return reading;
 
@@ -136,10 +169,35 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     }
     break;
   }
-  for (std::size_t r = first; r < rows.size(); ++r) {
-    if (!isTradeLine(rows[r])) continue;
+  // #, Time, Type, Order, Size, Price, S / L, T / P, Profit, Balance: an
+  // order's open line (buy or sell) gives the side, the open time and the
+  // entry; the line that closes it the close time and the profit.
+  // An open line may end before the profit and balance cells.
+  auto isOpenLine = [](const THtmlRow& row) {
+    return row.Cells.size() >= 8 && IsWholeNumber(row.Cells[0].Text) &&
+           IsMetaTraderTime(row.Cells[1].Text) && IsMarketType(row.Cells[2].Text) &&
+           IsWholeNumber(row.Cells[3].Text);
+  };
+  std::map<std::string, const THtmlRow*> opened;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const THtmlRow& row = rows[r];
+    if (isOpenLine(row)) opened[row.Cells[3].Text] = &row;
+    if (r < first || !isTradeLine(row)) continue;
     double value = 0;
-    if (ParseReportAmount(rows[r].Cells[profitColumn].Text, value)) reading.Values.push_back(value);
+    if (!ParseReportAmount(row.Cells[profitColumn].Text, value)) continue;
+    reading.Values.push_back(value);
+    TTradeRecord& trade = reading.Records.emplace_back();
+    trade.Net = value;
+    trade.Id = row.Cells[3].Text;
+    trade.Close = ParseTradeTime(row.Cells[1].Text);
+    trade.Size = AmountIn(row.Cells[4]);
+    if (const auto open = opened.find(row.Cells[3].Text); open != opened.end()) {
+      const THtmlRow& entry = *open->second;
+      trade.Side = entry.Cells[2].Text == "buy" ? TTradeSide::Long : TTradeSide::Short;
+      trade.Open = ParseTradeTime(entry.Cells[1].Text);
+      trade.Entry = PriceIn(entry.Cells[5]);
+      trade.Stop = PriceIn(entry.Cells[6]);
+    }
   }
   if (reading.Values.empty()) return reading;  // left to the general reader
   reading.Recognized = true;

@@ -47,7 +47,7 @@ bool IsHeaderRow(const THtmlRow& row) {
 // from the right, so that a hidden cell between them, which newer builds
 // write in data rows, moves nothing.
 struct TDealColumns {
-  std::size_t Type = 0, Direction = 0, Symbol = 0, Volume = 0;
+  std::size_t Type = 0, Direction = 0, Symbol = 0, Volume = 0, Price = 0, Deal = 1;
   std::optional<std::size_t> Position;  // counted from the left
   // Counted from the right: 1 is the last cell.
   std::size_t Profit = 3, Swap = 4;
@@ -65,6 +65,7 @@ TDealColumns FindColumns(const THtmlRow& header, std::size_t direction) {
   columns.Type = direction - 1;
   columns.Symbol = direction >= 2 ? direction - 2 : 0;
   columns.Volume = direction + 1;
+  columns.Price = direction + 2;
 
   // By layout first: ... Order, [Cost,] Commission, [Fee,] Swap, Profit,
   // Balance, Comment. The 13-column layout of older builds has neither Cost
@@ -106,6 +107,12 @@ TDealColumns FindColumns(const THtmlRow& header, std::size_t direction) {
       case TColumnRole::Volume:
         if (i > direction) columns.Volume = i;
         break;
+      case TColumnRole::Price:
+        if (i > direction) columns.Price = i;
+        break;
+      case TColumnRole::Deal:
+        if (i < direction) columns.Deal = i;
+        break;
       case TColumnRole::Symbol:
         if (i < direction) columns.Symbol = i;
         break;
@@ -145,29 +152,59 @@ double VolumeOf(std::string_view text) {
 
 // An open part of a position, waiting for the deals that close it.
 struct TEntry {
-  double Volume;    // still open
-  double Original;  // at entry
-  double Costs;     // commission and fee of the entry deal, for its whole volume
+  double Volume;                   // still open
+  double Original;                 // at entry
+  double Costs;                    // commission and fee of the entry deal, for its whole volume
+  double Commission = 0, Fee = 0;  // the two parts of Costs
+  std::optional<double> Price;     // of the entry deal
+  std::string Time;                // of the entry deal, as the report writes it
+};
+
+// What the entries a close takes from the queue bring to its trade.
+struct TClosedEntries {
+  double Costs = 0;                // their share of the entry costs
+  double Commission = 0, Fee = 0;  // the same, part by part
+  double Volume = 0, PricedVolume = 0, PriceTimesVolume = 0;
+  std::string FirstTime;  // the oldest entry's time
 };
 
 // The entry costs carried by `volume` closed from `queue`, first in, first
 // out; a closing deal of unknown volume closes the oldest entry whole.
 // `unmatched` counts a closing deal that finds no open entry at all (one
 // opened before the report begins): the costs of its entry are not known.
-double CloseFromQueue(std::deque<TEntry>& queue, double volume, bool wholePosition,
-                      std::size_t& unmatched) {
+TClosedEntries CloseFromQueue(std::deque<TEntry>& queue, double volume, bool wholePosition,
+                              std::size_t& unmatched) {
   if (queue.empty()) ++unmatched;
-  double costs = 0;
+  TClosedEntries closed;
   if (volume <= 0 && !queue.empty() && !wholePosition) volume = queue.front().Volume;
   while (!queue.empty() && (wholePosition || volume > 1e-12)) {
     TEntry& entry = queue.front();
     const double taken = wholePosition ? entry.Volume : std::min(volume, entry.Volume);
-    if (entry.Original > 0) costs += entry.Costs * (taken / entry.Original);
+    if (entry.Original > 0) {
+      const double share = taken / entry.Original;
+      closed.Costs += entry.Costs * share;
+      closed.Commission += entry.Commission * share;
+      closed.Fee += entry.Fee * share;
+    }
+    if (closed.FirstTime.empty()) closed.FirstTime = entry.Time;
+    closed.Volume += taken;
+    if (entry.Price) {
+      closed.PricedVolume += taken;
+      closed.PriceTimesVolume += *entry.Price * taken;
+    }
     entry.Volume -= taken;
     volume -= taken;
     if (entry.Volume <= 1e-12) queue.pop_front();
   }
-  return costs;
+  return closed;
+}
+
+// A deal's price, when its cell holds one.
+std::optional<double> PriceAt(const THtmlRow& row, std::size_t column) {
+  double price = 0;
+  if (column >= row.Cells.size() || !ParseReportAmount(row.Cells[column].Text, price))
+    return std::nullopt;
+  return price;
 }
 
 bool HasPositionsTableBefore(const std::vector<THtmlRow>& rows, std::size_t end) {
@@ -222,6 +259,8 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
   std::map<std::string, std::deque<TEntry>> open;  // by position, or by symbol and side
   bool anySwap = false, anyCommission = false, anyFee = false;
   std::size_t unreadable = 0, unmatched = 0;
+  // Each trade's times as the report writes them, read once the table ends.
+  std::vector<std::string> closeTimes, openTimes;
 
   for (std::size_t r = header + 1; r < rows.size(); ++r) {
     const THtmlRow& row = rows[r];
@@ -245,7 +284,8 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
     };
 
     if (way == "in") {
-      open[key(opened)].push_back({volume, volume, commission + fee});
+      open[key(opened)].push_back({volume, volume, commission + fee, commission, fee,
+                                   PriceAt(row, columns.Price), row.Cells[0].Text});
       continue;
     }
     double profit = 0;
@@ -257,24 +297,58 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
     const double swap = AmountAt(row, columns.Swap, anySwap, decimals);
     decimals = std::max(decimals, AmountDecimals(row.Cells[*profitAt].Text));
     double value = profit + swap + commission + fee;
+    TClosedEntries entries;
+    double ownShare = 1;  // of this deal's own costs, the part that closes
+    double size = volume;
     if (way == "in/out") {
       // Reverses the position: the part that closes it carries its share of
       // this deal's costs; the rest opens the new position.
       std::deque<TEntry>& queue = open[key(closed)];
       double closing = 0;
       for (const TEntry& entry : queue) closing += entry.Volume;
-      value = profit + swap + CloseFromQueue(queue, 0, true, unmatched);
+      entries = CloseFromQueue(queue, 0, true, unmatched);
+      value = profit + swap + entries.Costs;
       const double own = commission + fee;
-      const double share = volume > 0 ? std::min(closing / volume, 1.0) : 1.0;
-      value += own * share;
+      ownShare = volume > 0 ? std::min(closing / volume, 1.0) : 1.0;
+      value += own * ownShare;
+      size = std::min(closing, volume);
       if (volume - closing > 1e-12)
-        open[key(opened)].push_back({volume - closing, volume - closing, own * (1 - share)});
+        open[key(opened)].push_back({volume - closing, volume - closing, own * (1 - ownShare),
+                                     commission * (1 - ownShare), fee * (1 - ownShare),
+                                     PriceAt(row, columns.Price), row.Cells[0].Text});
     } else {
-      value += CloseFromQueue(open[key(closed)], volume, false, unmatched);
+      entries = CloseFromQueue(open[key(closed)], volume, false, unmatched);
+      value += entries.Costs;
     }
-    reading.Values.push_back(SnapToDecimals(value, decimals));
+    const double net = SnapToDecimals(value, decimals);
+    reading.Values.push_back(net);
+
+    // The trade as the deals tell it: the side is the position's, which a
+    // closing deal's type reverses.
+    TTradeRecord& trade = reading.Records.emplace_back();
+    trade.Net = net;
+    trade.Gross = profit;
+    trade.Swap = swap;
+    if (columns.Commission)
+      trade.Commission = SnapToDecimals(commission * ownShare + entries.Commission, decimals);
+    if (columns.Fee) trade.Fees = SnapToDecimals(fee * ownShare + entries.Fee, decimals);
+    trade.Side = type == "sell" ? TTradeSide::Long : TTradeSide::Short;
+    if (size > 0) trade.Size = size;
+    trade.Symbol = symbol;
+    if (entries.PricedVolume > 0 && entries.PricedVolume >= entries.Volume - 1e-12)
+      trade.Entry = entries.PriceTimesVolume / entries.PricedVolume;
+    if (columns.Position && *columns.Position < row.Cells.size())
+      trade.Id = row.Cells[*columns.Position].Text;
+    else if (columns.Deal < row.Cells.size() && IsWholeNumber(row.Cells[columns.Deal].Text))
+      trade.Id = row.Cells[columns.Deal].Text;
+    closeTimes.push_back(row.Cells[0].Text);
+    openTimes.push_back(entries.FirstTime);
   }
 
+  for (std::size_t i = 0; i < reading.Records.size(); ++i) {
+    reading.Records[i].Close = ParseTradeTime(closeTimes[i]);
+    if (!openTimes[i].empty()) reading.Records[i].Open = ParseTradeTime(openTimes[i]);
+  }
   if (anySwap) reading.NetOf.push_back("swap");
   if (anyCommission) reading.NetOf.push_back("commission");
   if (anyFee) reading.NetOf.push_back("fees");

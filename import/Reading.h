@@ -56,6 +56,9 @@ struct TReading {
   std::size_t Entries = 0;     // lines or pieces of a plain list, read or not
   bool ColumnMissing = false;  // the column the user named is not in the file
   std::optional<TRegionalSettings> SeparatorsWayOut;  // as TTradeList's
+  // What the file says of each value's trade, in the order of Values; empty
+  // when the reader keeps the results alone.
+  TTradeRecords Records;
 };
 
 // ---- Shared helpers ----

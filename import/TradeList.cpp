@@ -50,6 +50,9 @@ TTradeList Finish(TReading reading, TSourceKind fileKind, const TRegionalSetting
   list.Kind = reading.Kind != skUnknown ? reading.Kind : fileKind;
   list.Description = Describe(reading, reading.Values, regional);
   list.Values = std::move(reading.Values);
+  // A reader that keeps records keeps one a value; one that lost step keeps
+  // none rather than records of other trades.
+  if (reading.Records.size() == list.Values.size()) list.Records = std::move(reading.Records);
   list.Problem = std::move(reading.Problem);
   list.ColumnMissing = reading.ColumnMissing;
   list.SeparatorsWayOut = std::move(reading.SeparatorsWayOut);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/SimTypes.h"
+#include "engine/TradeRecord.h"
 #include "import/Import.h"
 #include "text/Regional.h"
 
@@ -64,6 +65,10 @@ struct TTradeList {
   // "." and "," where the region's decimal separator is not ".", "," and "."
   // where it is. Problem then ends in kChooseThatDecimalSeparator.
   std::optional<TRegionalSettings> SeparatorsWayOut;
+  // What the file says of each trade, one record a value in the order of
+  // Values (Records[i].Net is Values[i]); empty when the file says nothing
+  // beyond the results (a plain list).
+  TTradeRecords Records;
 };
 
 // The trade results of a classified file, by the readers its kind's entry

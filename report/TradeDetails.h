@@ -1,0 +1,35 @@
+#pragma once
+// A loaded list's trades as a table: one row a trade, the columns of what a
+// file can say of it. The command line prints it (import --details, as CSV
+// or JSON); its cells are the same for every output.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "import/TradeList.h"
+
+namespace orvel {
+
+// The columns, in order: "Close Time", "Open Time", "Side", "Symbol",
+// "Size", "Gross", "Commission", "Swap", "Fees", "Net", "Entry", "Stop",
+// "Id".
+std::span<const std::string_view> TradeDetailColumns();
+
+// A cell: unknown, a number, or a text (times in ISO 8601 with the offset
+// the file gave, sides "long" or "short").
+using TTradeDetail = std::variant<std::monostate, double, std::string>;
+
+// The cells of the list's trade `i`, one a column. A list without records
+// (a plain list) knows each trade's net result alone.
+std::vector<TTradeDetail> TradeDetails(const TTradeList& list, std::size_t i);
+
+// The details as CSV: the header line, then one line a trade; numbers in
+// the shortest text that reads back to the same double, with "."; an empty
+// cell where unknown; a cell with a comma, a quote or a line break quoted.
+void WriteTradeDetailsCsv(const TTradeList& list, std::string& out);
+
+}  // namespace orvel

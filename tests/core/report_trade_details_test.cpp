@@ -1,0 +1,122 @@
+// What a file says of each trade, as the details table gives it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/TradeDetails.h"
+#include "tests/core/import_test_support.h"
+
+namespace {
+
+using namespace orvel;
+using orvel::testing_support::FixturePath;
+using orvel::testing_support::kDotComma;
+
+TTradeList Read(const std::string& path) {
+  std::ostringstream diagnostics;
+  return ReadTradeList(path, kDotComma, diagnostics);
+}
+
+// The first two trades of the MetaTrader 5 tester fixture, worked out by
+// hand from its deals: an entry and its close each pay commission (and the
+// first a fee); the balance column confirms each net result.
+TEST(TradeDetails, AMetaTrader5ReportGivesEachTradeItsDeals) {
+  const TTradeList list = Read(FixturePath("mt5_tester_report_utf8.htm"));
+  ASSERT_EQ(list.Records.size(), list.Values.size());
+  for (std::size_t i = 0; i < list.Values.size(); ++i)
+    EXPECT_EQ(list.Records[i].Net, list.Values[i]) << "trade " << i;
+
+  const TTradeRecord& first = list.Records[0];  // sold EURUSD at 02:14, bought back at 03:21
+  EXPECT_EQ(first.Side, TTradeSide::Short);
+  EXPECT_EQ(first.Symbol, "EURUSD");
+  EXPECT_EQ(first.Size, 0.10);
+  EXPECT_EQ(first.Gross, 45.20);
+  EXPECT_DOUBLE_EQ(*first.Commission, -1.40);
+  EXPECT_DOUBLE_EQ(*first.Fees, -0.10);
+  EXPECT_EQ(first.Swap, 0.0);
+  EXPECT_NEAR(first.Net, 10043.70 - 10000.00, 1e-9);
+  EXPECT_EQ(first.Entry, 1.07);
+  EXPECT_EQ(first.Id, "3");
+  EXPECT_FALSE(first.Stop.has_value()) << "a tester report's deals show no stop";
+
+  const TTradeRecord& second = list.Records[1];  // bought GBPUSD at 04:28, sold at 05:35
+  EXPECT_EQ(second.Side, TTradeSide::Long);
+  EXPECT_EQ(second.Symbol, "GBPUSD");
+  EXPECT_DOUBLE_EQ(*second.Commission, -1.40);
+  EXPECT_EQ(second.Fees, 0.0);
+  EXPECT_EQ(second.Swap, -0.35);
+  EXPECT_NEAR(second.Net, 10011.95 - 10043.70, 1e-9);
+
+  const std::vector<TTradeDetail> cells = TradeDetails(list, 0);
+  ASSERT_EQ(cells.size(), TradeDetailColumns().size());
+  EXPECT_EQ(std::get<std::string>(cells[0]), "2023-03-01T03:21:00");
+  EXPECT_EQ(std::get<std::string>(cells[1]), "2023-03-01T02:14:00");
+  EXPECT_EQ(std::get<std::string>(cells[2]), "short");
+}
+
+// A MetaTrader 4 tester report: the open line of an order gives its side,
+// open time, entry and stop; the line that closes it the rest.
+TEST(TradeDetails, AMetaTrader4TesterReportJoinsEachOrdersOpenAndCloseLines) {
+  const TTradeList list = Read(FixturePath("tester_report.htm"));
+  ASSERT_EQ(list.Records.size(), list.Values.size());
+  const TTradeRecord& first = list.Records[0];  // order 1: buy 09:01, take profit 15:01
+  EXPECT_EQ(first.Id, "1");
+  EXPECT_EQ(first.Side, TTradeSide::Long);
+  EXPECT_EQ(first.Size, 0.10);
+  EXPECT_EQ(first.Entry, 1.06230);
+  EXPECT_EQ(first.Stop, 1.05930);
+  EXPECT_EQ(first.Net, 45.20);
+  EXPECT_FALSE(first.Gross.has_value()) << "the report shows no costs apart from the profit";
+  EXPECT_EQ(std::get<std::string>(TradeDetails(list, 0)[0]), "2023-03-01T15:01:00");
+  EXPECT_EQ(std::get<std::string>(TradeDetails(list, 0)[1]), "2023-03-01T09:01:00");
+  EXPECT_EQ(list.Records[1].Side, TTradeSide::Short);  // order 2 sold, stopped out
+  EXPECT_EQ(list.Records[1].Net, -30.00);
+}
+
+// A MetaTrader 4 statement writes every detail on the trade's own row; a
+// stop of 0.0000 is no stop.
+TEST(TradeDetails, AMetaTrader4StatementGivesEachRowsDetails) {
+  const TTradeList list = Read(FixturePath("mt4_statement_costs.htm"));
+  ASSERT_EQ(list.Records.size(), list.Values.size());
+  const TTradeRecord& first = list.Records[0];  // ticket 70002
+  EXPECT_EQ(first.Id, "70002");
+  EXPECT_EQ(first.Side, TTradeSide::Long);
+  EXPECT_EQ(first.Symbol, "eurusd");
+  EXPECT_EQ(first.Size, 1.0);
+  EXPECT_EQ(first.Entry, 1.1020);
+  EXPECT_FALSE(first.Stop.has_value());
+  EXPECT_EQ(first.Gross, 1344.00);
+  EXPECT_EQ(first.Commission, -7.00);
+  EXPECT_EQ(first.Fees, 0.0);
+  EXPECT_EQ(first.Swap, -1.20);
+  EXPECT_DOUBLE_EQ(first.Net, 1344.00 - 7.00 - 1.20);
+  EXPECT_EQ(list.Records[2].Fees, -0.50);  // ticket 70004's taxes
+  EXPECT_EQ(list.Records[1].Side, TTradeSide::Short);
+}
+
+TEST(TradeDetails, CsvHasTheHeaderAndOneLineATradeWithEmptyCellsWhereUnknown) {
+  TTradeList plain;
+  plain.Values = {12.5, -3};
+  std::string csv;
+  WriteTradeDetailsCsv(plain, csv);
+  EXPECT_EQ(csv,
+            "Close Time,Open Time,Side,Symbol,Size,Gross,Commission,Swap,Fees,Net,Entry,Stop,Id\n"
+            ",,,,,,,,,12.5,,,\n"
+            ",,,,,,,,,-3,,,\n");
+
+  TTradeList quoted;
+  quoted.Values = {1};
+  TTradeRecord trade;
+  trade.Net = 1;
+  trade.Symbol = "ES \"Mini\", Dec";
+  trade.Id = "a\x1b[2Jb";
+  quoted.Records = {trade};
+  csv.clear();
+  WriteTradeDetailsCsv(quoted, csv);
+  EXPECT_EQ(csv.substr(csv.find('\n') + 1), ",,,\"ES \"\"Mini\"\", Dec\",,,,,,1,,,a\\x1b[2Jb\n");
+}
+
+}  // namespace
