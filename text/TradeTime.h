@@ -44,7 +44,8 @@ std::optional<TTradeTime> ParseTradeTime(std::string_view text,
                                          TDayOrder order = TDayOrder::MonthFirst);
 
 // ISO 8601, "2024-01-05T13:45:10", with the offset ("+05:30", "-05:00",
-// "+00:00") appended when it is known. ParseTradeTime reads it back.
+// "+00:00") appended when it is known. ParseTradeTime reads it back for the
+// years 0 to 9999, the ones it reads.
 std::string FormatTradeTime(const TTradeTime& time);
 
 // The order that reads every one of `texts` (e.g. all values of a column):
