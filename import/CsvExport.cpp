@@ -3,6 +3,7 @@
 // MetaTrader 5 tester's graph export.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -323,6 +324,110 @@ bool IsTradeNumberColumn(std::string_view name) {
   return key == "trade#" || key == "tradenumber" || key == "tradeno" || key == "tradeid";
 }
 
+// ---- What an export says of each trade besides its result ----
+
+enum TDetail : std::size_t {
+  dClose,
+  dOpen,
+  dSide,
+  dSize,
+  dSymbol,
+  dCommission,
+  dFees,
+  dSwap,
+  dGross,
+  dEntry,
+  dStop,
+  dId,
+  kDetailCount
+};
+
+// The detail a column holds, by its name's key; kDetailCount for none.
+// Names the exports of the platforms write, and the usual journal ones.
+std::size_t DetailOf(std::string_view name) {
+  static const std::map<std::string, std::size_t, std::less<>> kDetails = {
+      {"exittime", dClose},
+      {"closetime", dClose},
+      {"closingtime", dClose},
+      {"exitedat", dClose},
+      {"closedat", dClose},
+      {"closedate", dClose},
+      {"timeclosed", dClose},
+      {"exitdate", dClose},
+      {"date/time", dClose},
+      {"date", dClose},
+      {"entrytime", dOpen},
+      {"opentime", dOpen},
+      {"openingtime", dOpen},
+      {"enteredat", dOpen},
+      {"openedat", dOpen},
+      {"opendate", dOpen},
+      {"entrydate", dOpen},
+      {"timeopened", dOpen},
+      {"side", dSide},
+      {"marketpos", dSide},
+      {"marketposition", dSide},
+      {"direction", dSide},
+      {"openingdirection", dSide},
+      {"type", dSide},
+      {"qty", dSize},
+      {"quantity", dSize},
+      {"size", dSize},
+      {"contracts", dSize},
+      {"closingquantity", dSize},
+      {"volume", dSize},
+      {"lots", dSize},
+      {"shares", dSize},
+      {"positionsize(qty)", dSize},
+      {"symbol", dSymbol},
+      {"instrument", dSymbol},
+      {"contractname", dSymbol},
+      {"ticker", dSymbol},
+      {"market", dSymbol},
+      {"commission", dCommission},
+      {"commissions", dCommission},
+      {"comm", dCommission},
+      {"comm/fee", dCommission},
+      {"fees", dFees},
+      {"fee", dFees},
+      {"swap", dSwap},
+      {"entryprice", dEntry},
+      {"entry", dEntry},
+      {"openprice", dEntry},
+      {"stop", dStop},
+      {"stoploss", dStop},
+      {"sl", dStop},
+      {"s/l", dStop},
+      {"id", dId},
+      {"tradeid", dId},
+      {"trade#", dId},
+      {"tradenumber", dId},
+      {"tradeno", dId},
+      {"ticket", dId},
+      {"positionid", dId},
+  };
+  std::string key = ColumnKey(name);
+  // "Closing time (UTC+0)": the clock in brackets names no other column.
+  if (const std::size_t bracket = key.find("(utc");
+      bracket != std::string::npos && key.back() == ')')
+    key.erase(bracket);
+  const auto found = kDetails.find(key);
+  if (found != kDetails.end()) return found->second;
+  return ColumnRank(name) == 1 ? dGross : kDetailCount;
+}
+
+// The side a cell names: long or short in any words ("Long", "Exit short"),
+// or buy and sell where the column is the side a trade opened with.
+std::optional<TTradeSide> SideIn(std::string_view text, bool openingSide) {
+  const std::string lower = LowerAscii(TrimSpaces(text));
+  if (lower.find("long") != std::string::npos) return TTradeSide::Long;
+  if (lower.find("short") != std::string::npos) return TTradeSide::Short;
+  if (!openingSide) return std::nullopt;
+  if (lower == "buy" || lower == "b" || lower == "bot") return TTradeSide::Long;
+  if (lower == "sell" || lower == "s" || lower == "sld") return TTradeSide::Short;
+  return std::nullopt;
+}
+
 std::string ListColumns(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < 30; ++i) {
@@ -431,6 +536,15 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     if (tradeColumn == names.size() && IsTradeNumberColumn(names[i])) tradeColumn = i;
     if (typeColumn == names.size() && ColumnKey(names[i]) == "type") typeColumn = i;
   }
+  // The columns that say more of each trade: the first of each detail.
+  std::array<std::size_t, kDetailCount> detailColumn;
+  detailColumn.fill(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t detail = i == chosen ? kDetailCount : DetailOf(names[i]);
+    if (detail < kDetailCount && detailColumn[detail] == names.size()) detailColumn[detail] = i;
+  }
+  const bool anyDetail = std::any_of(detailColumn.begin(), detailColumn.end(),
+                                     [&](std::size_t c) { return c < names.size(); });
 
   // The data rows, kept as text until the column's decimal separator is
   // known.
@@ -438,8 +552,19 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     std::string Amount;
     std::string Trade;
     bool Exit = false;
+    // Where the row's detail cells stand in `details`: cell d is
+    // [Cuts[d], Cuts[d + 1]).
+    std::array<std::size_t, kDetailCount + 1> Cuts{};
+  };
+  // The detail cells of every row, one after another: one buffer rather
+  // than a dozen strings a row.
+  std::string details;
+  auto detail = [&details](const TRow& row, std::size_t d) {
+    return std::string_view(details).substr(row.Cuts[d], row.Cuts[d + 1] - row.Cuts[d]);
   };
   std::vector<TRow> rows;
+  rows.reserve(static_cast<std::size_t>(
+      std::count(text.begin() + static_cast<long>(start), text.end(), '\n')));
   std::size_t missing = 0;
   while (csv.Next(fields, count)) {
     bool blank = true;
@@ -450,6 +575,13 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     if (tradeColumn < count) row.Trade = std::string(TrimSpaces(fields[tradeColumn]));
     if (typeColumn < count)
       row.Exit = LowerAscii(TrimSpaces(fields[typeColumn])).rfind("exit", 0) == 0;
+    if (anyDetail) {
+      for (std::size_t d = 0; d < kDetailCount; ++d) {
+        row.Cuts[d] = details.size();
+        if (detailColumn[d] < count) details += TrimSpaces(fields[detailColumn[d]]);
+      }
+      row.Cuts[kDetailCount] = details.size();
+    }
     rows.push_back(std::move(row));
   }
 
@@ -468,14 +600,18 @@ TReading ReadExport(std::string_view text, std::string_view column) {
                                    [](const auto& entry) { return entry.second > 1; });
 
   std::size_t unreadable = 0;
+  // For each value, the row that gave it and the trade's first row.
+  std::vector<std::pair<std::size_t, std::size_t>> valueRows;
   if (!grouped) {
     reading.Values.reserve(rows.size());
-    for (const TRow& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const TRow& row = rows[r];
       double value = 0;
       if (row.Amount.empty()) {
         ++missing;
       } else if (ParseMoney(row.Amount, decimalComma, value)) {
         reading.Values.push_back(value);
+        valueRows.emplace_back(r, r);
       } else {
         ++unreadable;
       }
@@ -484,10 +620,13 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     struct TTrade {
       std::optional<double> Exit, Last;
       std::size_t Order = 0;
+      std::size_t FirstRow = 0, ExitRow = 0, LastRow = 0;
     };
     std::map<std::string, TTrade> trades;
-    for (const TRow& row : rows) {
-      TTrade& trade = trades.try_emplace(row.Trade, TTrade{{}, {}, trades.size()}).first->second;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const TRow& row = rows[r];
+      TTrade& trade =
+          trades.try_emplace(row.Trade, TTrade{{}, {}, trades.size(), r, r, r}).first->second;
       double value = 0;
       if (row.Amount.empty()) continue;
       if (!ParseMoney(row.Amount, decimalComma, value)) {
@@ -495,7 +634,11 @@ TReading ReadExport(std::string_view text, std::string_view column) {
         continue;
       }
       trade.Last = value;
-      if (row.Exit) trade.Exit = value;
+      trade.LastRow = r;
+      if (row.Exit) {
+        trade.Exit = value;
+        trade.ExitRow = r;
+      }
     }
     std::vector<std::pair<double, const TTrade*>> ordered;  // by trade number, else by first row
     bool numbered = true;
@@ -513,11 +656,61 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     for (const auto& [key, trade] : ordered) {
       if (trade->Exit) {
         reading.Values.push_back(*trade->Exit);
+        valueRows.emplace_back(trade->ExitRow, trade->FirstRow);
       } else if (trade->Last) {
         reading.Values.push_back(*trade->Last);
+        valueRows.emplace_back(trade->LastRow, trade->FirstRow);
       } else {
         ++missing;
       }
+    }
+  }
+
+  if (anyDetail) {
+    // Each column's dates in one order of day and month, the one that reads
+    // them all; a column no one order reads gives no times at all.
+    auto orderOf = [&](std::size_t d) {
+      std::vector<std::string_view> texts;
+      texts.reserve(rows.size());
+      for (const TRow& row : rows) texts.push_back(detail(row, d));
+      return DayOrderOf(texts);
+    };
+    const std::optional<TDayOrder> closeOrder = orderOf(dClose), openOrder = orderOf(dOpen);
+    const bool openingSide = detailColumn[dSide] < names.size() &&
+                             ColumnKey(names[detailColumn[dSide]]) == "openingdirection";
+    auto money = [&](std::string_view text) -> std::optional<double> {
+      double value = 0;
+      if (text.empty() || !ParseMoney(text, decimalComma, value)) return std::nullopt;
+      return value;
+    };
+    auto time = [](std::string_view text, const std::optional<TDayOrder>& order) {
+      return order ? ParseTradeTime(text, *order) : std::nullopt;
+    };
+    reading.Records.reserve(valueRows.size());
+    for (std::size_t i = 0; i < valueRows.size(); ++i) {
+      const auto& [at, firstAt] = valueRows[i];
+      std::array<std::string_view, kDetailCount> cells;
+      for (std::size_t d = 0; d < kDetailCount; ++d) cells[d] = detail(rows[at], d);
+      TTradeRecord& trade = reading.Records.emplace_back();
+      trade.Net = reading.Values[i];
+      trade.Close = time(cells[dClose], closeOrder);
+      trade.Open = time(cells[dOpen], openOrder);
+      // A trade over several rows opened at its first row's time.
+      if (!trade.Open && detailColumn[dOpen] == names.size() && firstAt != at)
+        trade.Open = time(detail(rows[firstAt], dClose), closeOrder);
+      trade.Side = SideIn(cells[dSide], openingSide);
+      // "0.1 Lots", "-10": the size is the number, whatever its sign says.
+      const std::string_view size = cells[dSize];
+      if (const auto number = money(size.substr(0, size.find(' '))))
+        trade.Size = std::fabs(*number);
+      trade.Symbol = std::string(cells[dSymbol]);
+      trade.Commission = money(cells[dCommission]);
+      trade.Fees = money(cells[dFees]);
+      trade.Swap = money(cells[dSwap]);
+      trade.Gross = money(cells[dGross]);
+      trade.Entry = money(cells[dEntry]);
+      trade.Stop = money(cells[dStop]);
+      trade.Id = !cells[dId].empty() ? std::string(cells[dId]) : rows[at].Trade;
     }
   }
 

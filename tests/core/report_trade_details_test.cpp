@@ -120,3 +120,53 @@ TEST(TradeDetails, CsvHasTheHeaderAndOneLineATradeWithEmptyCellsWhereUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+// CSV exports name their detail columns in their own words; each trade's
+// row (or, for an export of entry and exit rows, its exit row and its
+// first row) gives its details.
+TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
+  const struct {
+    const char* File;
+    std::size_t Trade;
+    const char* Close;
+    const char* Open;  // "" where the export has no open time
+    TTradeSide Side;
+    const char* Symbol;
+    double Size;
+  } cases[] = {
+      {"export_ninjatrader.csv", 0, "2023-05-02T10:15:00", "2023-05-02T09:30:00", TTradeSide::Long,
+       "ES 06-23", 1},
+      {"export_ninjatrader.csv", 1, "2023-05-03T10:15:00", "2023-05-03T09:30:00",
+       TTradeSide::Short, "ES 06-23", 1},
+      {"export_tradingview_profit_usd.csv", 0, "2022-06-01T16:00:00", "2022-06-01T10:00:00",
+       TTradeSide::Long, "", 1},
+      {"export_ctrader.csv", 0, "2023-01-03T12:00:00", "", TTradeSide::Long, "EURUSD", 0.1},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = Read(FixturePath(c.File));
+    ASSERT_EQ(list.Records.size(), list.Values.size()) << c.File;
+    for (std::size_t i = 0; i < list.Values.size(); ++i)
+      EXPECT_EQ(list.Records[i].Net, list.Values[i]) << c.File << " trade " << i;
+    const TTradeRecord& trade = list.Records[c.Trade];
+    ASSERT_TRUE(trade.Close.has_value()) << c.File;
+    EXPECT_EQ(FormatTradeTime(*trade.Close), c.Close) << c.File;
+    EXPECT_EQ(trade.Open ? FormatTradeTime(*trade.Open) : "", c.Open) << c.File;
+    EXPECT_EQ(trade.Side, c.Side) << c.File;
+    EXPECT_EQ(trade.Symbol, c.Symbol) << c.File;
+    EXPECT_EQ(trade.Size, c.Size) << c.File;
+  }
+  // A journal's fees and gross result beside its net one.
+  const TTradeList journal = Read(FixturePath("export_prop_journal.csv"));
+  ASSERT_FALSE(journal.Records.empty());
+  EXPECT_EQ(journal.Records[0].Gross, -10.00);
+  EXPECT_EQ(journal.Records[0].Fees, 3.90);
+  EXPECT_EQ(journal.Records[0].Net, -13.90);
+  // A time of day without its date is no time at all.
+  const TTradeList das = Read(FixturePath("export_das_trader.csv"));
+  ASSERT_FALSE(das.Records.empty());
+  EXPECT_FALSE(das.Records[0].Close.has_value());
+}
+
+}  // namespace
