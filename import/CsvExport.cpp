@@ -559,6 +559,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
   // The detail cells of every row, one after another: one buffer rather
   // than a dozen strings a row.
   std::string details;
+  if (anyDetail) details.reserve(text.size() - start);  // never more than the text
   auto detail = [&details](const TRow& row, std::size_t d) {
     return std::string_view(details).substr(row.Cuts[d], row.Cuts[d + 1] - row.Cuts[d]);
   };

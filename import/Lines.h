@@ -32,4 +32,13 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
   }
 }
 
+// Whether ForEachLine would give `text` in more than one line: a line break
+// with something after it. Looks no further than the first break.
+inline bool HasSeveralLines(std::string_view text) {
+  const std::size_t end = FindLineBreak(text, 0);
+  if (end >= text.size()) return false;
+  const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+  return end + (crlf ? 2 : 1) < text.size();
+}
+
 }  // namespace orvel

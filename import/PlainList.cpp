@@ -48,9 +48,6 @@ void SplitAt(std::string_view text, char separator, OnPiece&& onPiece) {
 }  // namespace
 
 TDoubleDynArray ParsePlainList(std::string_view text, const TRegionalSettings& regional) {
-  std::size_t lineCount = 0;
-  ForEachLine(text, [&](std::string_view) { ++lineCount; });
-
   // The lines joined by line breaks and trimmed are the text itself trimmed:
   // the two differ only in the kind of inner line breaks, which neither the
   // tests below nor a one-line split can see.
@@ -59,7 +56,7 @@ TDoubleDynArray ParsePlainList(std::string_view text, const TRegionalSettings& r
 
   const bool hasComma = content.find(',') != std::string_view::npos;
   const bool hasSemicolon = content.find(';') != std::string_view::npos;
-  const bool manyLines = lineCount > 1;
+  const bool manyLines = HasSeveralLines(text);
   if (int{hasComma} + int{hasSemicolon} + int{manyLines} >= 2) return {};
 
   if (hasComma || hasSemicolon) {
@@ -183,12 +180,10 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional, bool
   TReading reading;
   reading.Unit = "values";
 
-  std::size_t lineCount = 0;
-  ForEachLine(text, [&](std::string_view) { ++lineCount; });
   const std::string_view content = TrimBlanks(text);
   const bool hasComma = content.find(',') != std::string_view::npos;
   const bool hasSemicolon = content.find(';') != std::string_view::npos;
-  const bool manyLines = lineCount > 1;
+  const bool manyLines = HasSeveralLines(text);
   const bool decimalComma = regional.DecimalSeparator != "." && !regional.DecimalSeparator.empty();
 
   reading.Values = ParsePlainList(text, regional);
@@ -226,7 +221,7 @@ TReading ReadList(std::string_view text, const TRegionalSettings& regional, bool
                    ", but a list of several lines has one number a line";
       }
     });
-    reading.Entries = lineCount;
+    reading.Entries = number;
   } else if (hasComma && hasSemicolon && !decimalComma) {
     bad = {1, 0, std::string(content), "holds both commas and semicolons"};
   } else if (hasSemicolon || hasComma) {
