@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -543,7 +545,10 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     const std::size_t detail = i == chosen ? kDetailCount : DetailOf(names[i]);
     if (detail < kDetailCount && detailColumn[detail] == names.size()) detailColumn[detail] = i;
   }
-  const bool anyDetail = std::any_of(detailColumn.begin(), detailColumn.end(),
+  // (A text of 4 GiB or more, which no machine reads whole anyway, would
+  // overflow the offsets of the cells: its details are left out.)
+  const bool anyDetail = text.size() < std::numeric_limits<std::uint32_t>::max() &&
+                         std::any_of(detailColumn.begin(), detailColumn.end(),
                                      [&](std::size_t c) { return c < names.size(); });
 
   // The data rows, kept as text until the column's decimal separator is
@@ -554,7 +559,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
     bool Exit = false;
     // Where the row's detail cells stand in `details`: cell d is
     // [Cuts[d], Cuts[d + 1]).
-    std::array<std::size_t, kDetailCount + 1> Cuts{};
+    std::array<std::uint32_t, kDetailCount + 1> Cuts{};
   };
   // The detail cells of every row, one after another: one buffer rather
   // than a dozen strings a row.
@@ -578,10 +583,10 @@ TReading ReadExport(std::string_view text, std::string_view column) {
       row.Exit = LowerAscii(TrimSpaces(fields[typeColumn])).rfind("exit", 0) == 0;
     if (anyDetail) {
       for (std::size_t d = 0; d < kDetailCount; ++d) {
-        row.Cuts[d] = details.size();
+        row.Cuts[d] = static_cast<std::uint32_t>(details.size());
         if (detailColumn[d] < count) details += TrimSpaces(fields[detailColumn[d]]);
       }
-      row.Cuts[kDetailCount] = details.size();
+      row.Cuts[kDetailCount] = static_cast<std::uint32_t>(details.size());
     }
     rows.push_back(std::move(row));
   }
