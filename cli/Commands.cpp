@@ -66,6 +66,33 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
   return list;
 }
 
+// A filter's flag, for messages that name it.
+std::string FilterFlag(TFilterField field) {
+  switch (field) {
+    case TFilterField::Side:
+      return "--side";
+    case TFilterField::Symbol:
+      return "--symbol";
+    case TFilterField::From:
+      return "--from";
+    case TFilterField::To:
+      return "--to";
+    case TFilterField::DropBest:
+      return "--drop-best";
+  }
+  return {};
+}
+
+// The trades the filter keeps; a filter on a detail the file does not give
+// ends the command.
+TTradeList ChooseTrades(TTradeList list, const TTradeFilter& filter,
+                        const TRegionalSettings& regional) {
+  if (!filter.Any()) return list;
+  TFilteredList chosen = FilterTrades(list, filter, FilterFlag, regional);
+  if (!chosen.Problem.empty()) throw TCliExit(ExitUsage, chosen.Problem);
+  return std::move(chosen.List);
+}
+
 // Refuses a list too short to simulate with the message both programs
 // show, followed by the line that says what was read. A list that reads
 // under the other separators names the flags that choose them (both, since
@@ -359,7 +386,8 @@ int RunImport(const std::string& file, const TRegionalSettings& regional, std::o
               const std::string& column, const TDetailsOptions& details) {
   if (details.Json && !details.Details)
     throw TCliExit(ExitUsage, "--json prints the details of import; add --details.");
-  const TTradeList list = ReadTradeFile(file, regional, column);
+  const TTradeList list =
+      ChooseTrades(ReadTradeFile(file, regional, column), details.Filter, regional);
   if (details.Details) {
     PrintTradeDetails(list, details.Json, out);
     RequireEnoughValues(list);
@@ -389,7 +417,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
   const TRiskSettings& risk = settings.Settings;
 
-  const TTradeList list = ReadTradeFile(options.File, regional, options.Column);
+  const TTradeList list =
+      ChooseTrades(ReadTradeFile(options.File, regional, options.Column), options.Filter, regional);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
 

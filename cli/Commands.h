@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/RiskSettingsText.h"
+#include "import/TradeFilter.h"
 #include "text/Regional.h"
 
 namespace orvel::cli {
@@ -42,6 +43,7 @@ int RunImport(const std::string& file, const TRegionalSettings& regional, std::o
 struct TDetailsOptions {
   bool Details = false;
   bool Json = false;
+  TTradeFilter Filter;  // the trades listed
 };
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
               const std::string& column, const TDetailsOptions& details);
@@ -61,6 +63,7 @@ struct TSimulateOptions {
   // The risk settings as given, numbers read under the regional separators.
   TRiskSettingsText RiskText;
   std::string BandsCsv;  // empty: no bands file
+  TTradeFilter Filter;   // the trades simulated; by default every trade of the file
 };
 
 // The balance bands of a run that keeps no path come from its first this

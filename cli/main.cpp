@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "cli/Commands.h"
@@ -23,7 +24,10 @@
 #include "import/Import.h"
 #include "platform/SystemRegional.h"
 #include "text/ControlCharacters.h"
+#include "text/Numbers.h"
 #include "text/Regional.h"
+#include "text/TradeTime.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -69,6 +73,68 @@ std::int64_t ReadRounds(const std::string& text) {
   }
   return value;
 }
+
+// The filter flags of a command, shared by import and simulate.
+struct TFilterTexts {
+  std::string Side, Symbols, From, To, DropBest;
+
+  void AddTo(CLI::App& command) {
+    const char* group = "Choosing trades (by what the file says of each)";
+    command.add_option("--side", Side, "Only the long or only the short trades: long or short")
+        ->group(group);
+    command.add_option("--symbol", Symbols, "Only the trades in these symbols: S[,S...]")
+        ->group(group);
+    command.add_option("--from", From, "Only the trades closed on or after this date (2024-01-31)")
+        ->group(group);
+    command.add_option("--to", To, "Only the trades closed on or before this date")->group(group);
+    command.add_option("--drop-best", DropBest, "Leave out the N trades with the largest results")
+        ->group(group);
+  }
+
+  TTradeFilter Read(const CLI::App& command) const {
+    TTradeFilter filter;
+    if (command.count("--side") > 0) {
+      const std::string side = LowerAscii(Side);
+      if (side != "long" && side != "short")
+        throw TCliExit(ExitUsage,
+                       "--side must be long or short; got \"" + ShowOutsideText(Side) + "\".");
+      filter.Side = side == "long" ? TTradeSide::Long : TTradeSide::Short;
+    }
+    if (command.count("--symbol") > 0) {
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t comma = Symbols.find(',', start);
+        const std::string symbol(TrimBlanks(std::string_view(Symbols).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (symbol.empty())
+          throw TCliExit(ExitUsage, "--symbol names symbols separated by commas; got \"" +
+                                        ShowOutsideText(Symbols) + "\".");
+        filter.Symbols.push_back(symbol);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+    auto date = [&](const char* flag, const std::string& text) {
+      const std::optional<TTradeTime> time = ParseTradeTime(text);
+      if (!time || time->Seconds % 86'400 != 0 || time->OffsetMinutes)
+        throw TCliExit(ExitUsage, std::string(flag) + " must be a date such as 2024-01-31; got \"" +
+                                      ShowOutsideText(text) + "\".");
+      return time;
+    };
+    if (command.count("--from") > 0) filter.From = date("--from", From);
+    if (command.count("--to") > 0) filter.To = date("--to", To);
+    if (filter.From && filter.To && filter.To->Seconds < filter.From->Seconds)
+      throw TCliExit(ExitUsage, "--to must not be before --from; got " + From + " to " + To + ".");
+    if (command.count("--drop-best") > 0) {
+      std::uint64_t count = 0;
+      if (!ReadDecimal(DropBest, count))
+        throw TCliExit(ExitUsage, "--drop-best must be a whole number, such as 3; got \"" +
+                                      ShowOutsideText(DropBest) + "\".");
+      filter.DropBest = static_cast<std::size_t>(count);
+    }
+    return filter;
+  }
+};
 
 // An option given an empty value ("--report ''", "--rounds ''") is a slip
 // of a script, never a choice: refused, rather than read as no file, the
@@ -119,6 +185,8 @@ int Run(int argc, char** argv) {
   import->add_option("FILE", importFile, fileHelp)->required();
   import->add_option("--column", importColumn, columnHelp);
   TDetailsOptions importDetails;
+  TFilterTexts importFilter;
+  importFilter.AddTo(*import);
   import->add_flag("--details", importDetails.Details,
                    "Print one line a trade as CSV: Close Time, Open Time, Side, Symbol, Size, "
                    "Gross, Commission, Swap, Fees, Net (the value simulated), Entry, Stop, Id; an "
@@ -194,6 +262,8 @@ int Run(int argc, char** argv) {
                   "file, one line a point; a run that keeps no paths takes them from its first "
                   "10,000 paths")
       ->group(riskGroup);
+  TFilterTexts simulateFilter;
+  simulateFilter.AddTo(*sim);
   sim->add_flag("--quiet", simulate.Quiet,
                 "Show no progress bar (one is shown on a terminal when a run takes more than "
                 "about a second)");
@@ -211,6 +281,8 @@ int Run(int argc, char** argv) {
     return ExitUsage;
   }
   RefuseEmptyValues(app);
+  if (import->parsed()) importDetails.Filter = importFilter.Read(*import);
+  if (sim->parsed()) simulate.Filter = simulateFilter.Read(*sim);
   simulate.WithReplacement = with->count() > 0;
   if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
   if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;

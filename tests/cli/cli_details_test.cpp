@@ -51,3 +51,76 @@ TEST_F(Cli, JsonWithoutDetailsIsBadUsage) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// An export of 45 trades, long and short in turn, in two symbols, one a
+// day from 2024-03-01.
+std::string Export45() {
+  std::string text = "Symbol,Side,Exit time,Net P&L\n";
+  for (int i = 0; i < 45; ++i) {
+    text += (i % 3 == 0 ? "ES," : "NQ,") + std::string(i % 2 == 0 ? "Long," : "Short,");
+    const int day = 1 + i % 28, month = 3 + i / 28;
+    text += "2024-0" + std::to_string(month) + "-" + (day < 10 ? "0" : "") + std::to_string(day) +
+            " 15:00:00," + std::to_string((i * 37) % 101 - 40) + ".25\n";
+  }
+  return text;
+}
+
+// A filtered run is the run of a list of just the trades it keeps: the
+// same figures for the same seed.
+TEST_F(Cli, AFilteredRunIsTheRunOfTheTradesItKeeps) {
+  const std::string file = WriteFile("export.csv", Export45());
+  const std::vector<std::vector<std::string>> filters = {
+      {"--side", "long"},
+      {"--symbol", "NQ"},
+      {"--drop-best", "5"},
+      {"--from", "2024-03-05", "--to", "2024-04-10"}};
+  for (const std::vector<std::string>& filter : filters) {
+    std::vector<std::string> details = {"import", file, "--details"};
+    details.insert(details.end(), filter.begin(), filter.end());
+    const TRun kept = Run(details);
+    ASSERT_EQ(kept.Status, 0) << filter[0] << ": " << kept.Err;
+    std::string values;
+    const std::vector<std::string> lines = Lines(kept.Out);
+    for (std::size_t i = 1; i < lines.size(); ++i) values += Split(lines[i], ',')[9] + "\n";
+    ASSERT_GE(lines.size(), 21u) << filter[0];
+    const std::string list = WriteFile("kept.txt", values);
+
+    std::vector<std::string> filtered = {"simulate", file, "--seed", "9", "--json"};
+    filtered.insert(filtered.end(), filter.begin(), filter.end());
+    const TRun byFilter = Run(filtered);
+    const TRun byList = Run({"simulate", list, "--seed", "9", "--json"});
+    ASSERT_EQ(byFilter.Status, 0) << byFilter.Err;
+    EXPECT_EQ(byFilter.Out, byList.Out) << filter[0];
+  }
+}
+
+TEST_F(Cli, FiltersThatCannotBeReadOrAppliedAreBadUsage) {
+  const std::string file = WriteFile("export.csv", Export45());
+  const std::string plain = WriteList("plain.csv", 30);
+  const struct {
+    std::vector<std::string> Args;
+    const char* Says;
+  } cases[] = {
+      {{"simulate", file, "--side", "both"}, "--side must be long or short"},
+      {{"simulate", file, "--symbol", "ES,,NQ"}, "--symbol names symbols"},
+      {{"simulate", file, "--from", "2024-02-30"}, "--from must be a date"},
+      {{"simulate", file, "--to", "13:45"}, "--to must be a date"},
+      {{"simulate", file, "--from", "2024-04-01", "--to", "2024-03-01"}, "--to must not be before"},
+      {{"simulate", file, "--drop-best", "0x3"}, "--drop-best must be a whole number"},
+      {{"simulate", plain, "--side", "long"}, "--side: this file does not say the side"},
+      {{"import", plain, "--from", "2024-01-01"}, "--from: this file does not say the close time"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args[2] << ": " << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
+  // Fewer than 20 trades chosen is a short list like any other.
+  EXPECT_EQ(Run({"simulate", file, "--symbol", "ES"}).Status, 3);
+}
+
+}  // namespace
+}  // namespace cli_test
