@@ -14,6 +14,7 @@
 
 #include "import/CodePages.h"
 #include "import/TradeList.h"
+#include "trade_records_check.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void Check(const orvel::TTradeList& list, std::size_t size) {
   if (!orvel::IsValidUtf8(list.Description) || !orvel::IsValidUtf8(list.Problem))
     Fail("what the reading says is not valid UTF-8");
   if (list.ColumnMissing && list.Problem.empty()) Fail("a missing column without a message");
+  fuzz_support::CheckRecords(list, Fail);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "import/CodePages.h"
 #include "import/HtmlTables.h"
 #include "import/TradeList.h"
+#include "trade_records_check.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (list.Description.empty()) Fail("nothing said about the reading");
     if (!orvel::IsValidUtf8(list.Description) || !orvel::IsValidUtf8(list.Problem))
       Fail("what the reading says is not valid UTF-8");
+    fuzz_support::CheckRecords(list, Fail);
     const std::string written = diagnostics.str();
     if (!written.empty() && written != "No profit data rows found\n")
       Fail("unexpected diagnostic output");
