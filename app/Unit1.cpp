@@ -101,6 +101,7 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
   CreateControls();
   CreateMenus();
   CreateRiskControls();
+  CreateTradesPage();
   NameControls();
   ConnectHandlers();
   CreatePopupMenus();
@@ -425,6 +426,10 @@ void TForm1::NameControls() {
       {ConfidenceLabel1, "ConfidenceLabel1"},
       {ConfidenceTable1, "ConfidenceTable1"},
       {MenuItem22, "MenuItem22"},
+      {TabSheet11, "TabSheet11"},
+      {TradesLabel1, "TradesLabel1"},
+      {TradesView1, "TradesView1"},
+      {MenuItem23, "MenuItem23"},
       {TabSheet8, "TabSheet8"},
       {Chart6, "Chart6"},
       {TabSheet9, "TabSheet9"},

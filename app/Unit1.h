@@ -64,6 +64,9 @@
 //   MenuItem22                "Copy" (Ctrl+C) on ConfidenceTable1 MenuItem22Click
 //   TabSheet8, Chart6         page "Fan Chart": balance bands     BuildRiskPages; hover as Chart1
 //   TabSheet9, Chart7         page "Time Under Water"             BuildRiskPages; hover as Chart2
+//   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
+//   TradesLabel1, TradesView1 loaded trades and their details
+//   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
 //   (window)                  construction, layout, FormShow      Unit1.cpp
 
 #include <QMainWindow>
@@ -80,6 +83,7 @@
 #include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "engine/Simulation.h"
+#include "engine/TradeRecord.h"
 #include "import/Import.h"
 #include "text/Regional.h"
 
@@ -103,6 +107,8 @@ class QTimer;
 class QWidget;
 class TChart;
 class TPrompts;
+class TTradesModel;
+class QTableView;
 class TRadioGroup;
 
 namespace orvel {
@@ -115,6 +121,8 @@ struct TSimulationRun;
 // the command that writes it, never edited in place.
 struct TMainState {
   orvel::TDoubleDynArray ProfitLoss;
+  // What the file says of each trade of ProfitLoss; empty for a plain list.
+  orvel::TTradeRecords TradeRecords;
   // The last run as the engine returned it: replaced whole by START and
   // dropped whole by an upload, so nothing of a run outlives the list it was
   // drawn from. None before the first run.
@@ -253,6 +261,13 @@ class TForm1 final : public QMainWindow {
   QWidget* TabSheet9 = nullptr;   // "Time Under Water"
   TChart* Chart7 = nullptr;       // time-under-water distribution
 
+  // The loaded trades (TradesPage.cpp).
+  QWidget* TabSheet11 = nullptr;   // "Trades", after "Risk"
+  QLabel* TradesLabel1 = nullptr;  // the number of trades and their sum
+  QTableView* TradesView1 = nullptr;
+  TTradesModel* TradesModel1 = nullptr;
+  QAction* MenuItem23 = nullptr;  // "Copy" on the trades
+
   // The risk settings and the seed of the next START, as the settings
   // dialog left them; at their defaults until the user changes them.
   orvel::TRiskSettings RiskSettings;
@@ -332,7 +347,9 @@ class TForm1 final : public QMainWindow {
   // ---- The risk answers (RiskCommands.cpp) ----
   void MenuItem20Click();  // Simulation settings…
   void MenuItem21Click();  // Export to HTML report with risk analysis
-  void MenuItem22Click();  // Copy the confidence table's selected cells
+  void MenuItem22Click();
+  void MenuItem23Click();   // Copy the selected trades under their column titles
+  void CreateTradesPage();  // Copy the confidence table's selected cells
   // The generator START draws its paths from: the program's own, or one
   // seeded with the fixed seed.
   orvel::TRandom& RunRandom();

@@ -9,6 +9,7 @@
 
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
+#include "app/TradesPage.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "import/Readers.h"
@@ -71,6 +72,9 @@ void TForm1::UploadTradeFile(const QString& chosen) {
       "open the file again");
 
   State.ProfitLoss = std::move(list.Values);
+  State.TradeRecords = std::move(list.Records);
+  FillTradesPage(State.ProfitLoss, State.TradeRecords, TradesModel1, TradesView1, TradesLabel1,
+                 Regional);
   State.CurrentFileName = path;
   // The last run belongs to the list it was drawn from: none of it (paths,
   // figures, risk answers, bands, seed) stays for the new one. The charts

@@ -55,12 +55,17 @@ void AppendCsvCell(std::string& out, const TTradeDetail& cell) {
 std::span<const std::string_view> TradeDetailColumns() { return kColumns; }
 
 std::vector<TTradeDetail> TradeDetails(const TTradeList& list, std::size_t i) {
+  return TradeDetails(list.Values, list.Records, i);
+}
+
+std::vector<TTradeDetail> TradeDetails(std::span<const double> values, const TTradeRecords& records,
+                                       std::size_t i) {
   std::vector<TTradeDetail> cells(kColumns.size());
-  if (i >= list.Records.size()) {
-    cells[9] = list.Values[i];
+  if (i >= records.size()) {
+    cells[9] = values[i];
     return cells;
   }
-  const TTradeRecord& trade = list.Records[i];
+  const TTradeRecord& trade = records[i];
   cells = {Time(trade.Close),
            Time(trade.Open),
            trade.Side

@@ -26,6 +26,9 @@ using TTradeDetail = std::variant<std::monostate, double, std::string>;
 // The cells of the list's trade `i`, one a column. A list without records
 // (a plain list) knows each trade's net result alone.
 std::vector<TTradeDetail> TradeDetails(const TTradeList& list, std::size_t i);
+// The same from a list's values and records (none, or one a value).
+std::vector<TTradeDetail> TradeDetails(std::span<const double> values, const TTradeRecords& records,
+                                       std::size_t i);
 
 // The details as CSV: the header line, then one line a trade; numbers in
 // the shortest text that reads back to the same double, with "."; an empty

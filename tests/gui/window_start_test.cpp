@@ -94,12 +94,13 @@ TEST_F(StartedProgram, ControlsHoldTheirDesignValues) {
 
 TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   // The three chart pages come first; the Risk page, holding the risk
-  // pages, follows them.
-  ASSERT_EQ(form().PageControl1->count(), 4);
+  // pages, follows them, and the loaded trades come last.
+  ASSERT_EQ(form().PageControl1->count(), 5);
   EXPECT_EQ(form().PageControl1->tabText(0), QStringLiteral("Simulation"));
   EXPECT_EQ(form().PageControl1->tabText(1), QStringLiteral("End Balance Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(2), QStringLiteral("DD Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Risk"));
+  EXPECT_EQ(form().PageControl1->tabText(4), QStringLiteral("Trades"));
   ASSERT_EQ(form().PageControl3->count(), 3);
   EXPECT_EQ(form().PageControl3->tabText(0), QStringLiteral("Confidence"));
   EXPECT_EQ(form().PageControl3->tabText(1), QStringLiteral("Fan Chart"));
