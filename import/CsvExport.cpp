@@ -341,6 +341,12 @@ enum TDetail : std::size_t {
   dEntry,
   dStop,
   dId,
+  // A fill export's two sides (Tradovate): the times and prices of the buy
+  // and of the sell; the earlier opened the trade.
+  dBought,
+  dSold,
+  dBuyPrice,
+  dSellPrice,
   kDetailCount
 };
 
@@ -407,6 +413,10 @@ std::size_t DetailOf(std::string_view name) {
       {"tradeno", dId},
       {"ticket", dId},
       {"positionid", dId},
+      {"boughttimestamp", dBought},
+      {"soldtimestamp", dSold},
+      {"buyprice", dBuyPrice},
+      {"sellprice", dSellPrice},
   };
   std::string key = ColumnKey(name);
   // "Closing time (UTC+0)": the clock in brackets names no other column.
@@ -682,6 +692,7 @@ TReading ReadExport(std::string_view text, std::string_view column) {
       return DayOrderOf(texts);
     };
     const std::optional<TDayOrder> closeOrder = orderOf(dClose), openOrder = orderOf(dOpen);
+    const std::optional<TDayOrder> boughtOrder = orderOf(dBought), soldOrder = orderOf(dSold);
     const bool openingSide = detailColumn[dSide] < names.size() &&
                              ColumnKey(names[detailColumn[dSide]]) == "openingdirection";
     auto money = [&](std::string_view text) -> std::optional<double> {
@@ -717,6 +728,19 @@ TReading ReadExport(std::string_view text, std::string_view column) {
       trade.Entry = money(cells[dEntry]);
       trade.Stop = money(cells[dStop]);
       trade.Id = !cells[dId].empty() ? std::string(cells[dId]) : rows[at].Trade;
+      // The earlier of a buy and a sell opened the trade: bought first is
+      // long, sold first is short.
+      if (!trade.Close && !trade.Open) {
+        const auto bought = time(cells[dBought], boughtOrder);
+        const auto sold = time(cells[dSold], soldOrder);
+        if (bought && sold && bought->Seconds != sold->Seconds) {
+          const bool longTrade = bought->Seconds < sold->Seconds;
+          trade.Open = longTrade ? bought : sold;
+          trade.Close = longTrade ? sold : bought;
+          if (!trade.Side) trade.Side = longTrade ? TTradeSide::Long : TTradeSide::Short;
+          if (!trade.Entry) trade.Entry = money(cells[longTrade ? dBuyPrice : dSellPrice]);
+        }
+      }
     }
   }
 

@@ -138,11 +138,14 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
   } cases[] = {
       {"export_ninjatrader.csv", 0, "2023-05-02T10:15:00", "2023-05-02T09:30:00", TTradeSide::Long,
        "ES 06-23", 1},
-      {"export_ninjatrader.csv", 1, "2023-05-03T10:15:00", "2023-05-03T09:30:00",
-       TTradeSide::Short, "ES 06-23", 1},
+      {"export_ninjatrader.csv", 1, "2023-05-03T10:15:00", "2023-05-03T09:30:00", TTradeSide::Short,
+       "ES 06-23", 1},
       {"export_tradingview_profit_usd.csv", 0, "2022-06-01T16:00:00", "2022-06-01T10:00:00",
        TTradeSide::Long, "", 1},
       {"export_ctrader.csv", 0, "2023-01-03T12:00:00", "", TTradeSide::Long, "EURUSD", 0.1},
+      // Fills: bought before sold is a long trade, opened at the buy.
+      {"export_tradovate.csv", 0, "2023-05-02T09:35:40", "2023-05-02T09:31:02", TTradeSide::Long,
+       "MNQM3", 1},
   };
   for (const auto& c : cases) {
     const TTradeList list = Read(FixturePath(c.File));
