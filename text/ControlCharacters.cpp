@@ -14,27 +14,33 @@ void AppendEscape(std::string& out, const char* prefix, unsigned value, int digi
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
+// Appends the character at the start of `text` as a message shows it and
+// returns the bytes it took. With `oneLine`, a tab and line breaks are
+// written out too, so that a quoted text stays on its line.
+std::size_t AppendShown(std::string& out, std::string_view text, bool oneLine) {
+  char32_t c = 0;
+  const std::size_t length = Utf8SequenceAt(text, c);
+  if (length == 0) {
+    AppendEscape(out, "\\x", static_cast<unsigned char>(text[0]), 2);
+    return 1;
+  }
+  if (oneLine && (c == '\t' || c == '\n' || c == '\r'))
+    out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+  else if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+    AppendEscape(out, "\\x", static_cast<unsigned>(c), 2);
+  else if (c >= 0x80 && c <= 0x9F)
+    AppendEscape(out, "\\u", static_cast<unsigned>(c), 4);
+  else
+    out.append(text.substr(0, length));
+  return length;
+}
+
 }  // namespace
 
 std::string EscapeControlCharacters(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = 0;
-    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
-    if (length == 0) {
-      AppendEscape(out, "\\x", static_cast<unsigned char>(text[i]), 2);
-      ++i;
-      continue;
-    }
-    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
-      AppendEscape(out, "\\x", static_cast<unsigned>(c), 2);
-    else if (c >= 0x80 && c <= 0x9F)
-      AppendEscape(out, "\\u", static_cast<unsigned>(c), 4);
-    else
-      out.append(text.substr(i, length));
-    i += length;
-  }
+  for (std::size_t i = 0; i < text.size();) i += AppendShown(out, text.substr(i), false);
   return out;
 }
 
@@ -46,26 +52,7 @@ std::string ShowOutsideText(std::string_view text, std::size_t limit) {
       out += "\xE2\x80\xA6";  // …
       break;
     }
-    char32_t c = 0;
-    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
-    if (length == 0) {
-      AppendEscape(out, "\\x", static_cast<unsigned char>(text[i]), 2);
-      ++i;
-      continue;
-    }
-    if (c == '\t')
-      out += "\\t";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c < 0x20 || c == 0x7F)
-      AppendEscape(out, "\\x", static_cast<unsigned>(c), 2);
-    else if (c >= 0x80 && c <= 0x9F)
-      AppendEscape(out, "\\u", static_cast<unsigned>(c), 4);
-    else
-      out.append(text.substr(i, length));
-    i += length;
+    i += AppendShown(out, text.substr(i), true);
   }
   return out;
 }

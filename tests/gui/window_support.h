@@ -35,6 +35,13 @@ class TErrorRecorder final {
   std::function<void(const QString&)> previous_;
 };
 
+// The bytes of a file of tests/fixtures.
+inline QByteArray Fixture(const char* name) {
+  QFile file(QStringLiteral(ORVEL_FIXTURES_DIR "/") + QString::fromUtf8(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+
 // A temporary folder for trade files.
 class TTradeFiles final {
  public:

@@ -17,12 +17,6 @@
 
 namespace {
 
-QByteArray Fixture(const char* name) {
-  QFile file(QStringLiteral(ORVEL_FIXTURES_DIR "/") + QString::fromUtf8(name));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-  return file.readAll();
-}
-
 class Trades : public ::testing::Test {
  protected:
   Trades() : form(prompts, orvel::TRandom::FixedSeed(7)) {

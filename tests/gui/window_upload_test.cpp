@@ -34,13 +34,6 @@ QByteArray TesterReport(int count) {
   return html + "</table>\r\n</body></html>\r\n";
 }
 
-// The bytes of a file of tests/fixtures.
-QByteArray Fixture(const char* name) {
-  QFile file(QStringLiteral(ORVEL_FIXTURES_DIR "/") + QString::fromUtf8(name));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-  return file.readAll();
-}
-
 class Upload : public ::testing::Test {
  protected:
   Upload() : form(prompts, orvel::TRandom::FixedSeed(7)) {
