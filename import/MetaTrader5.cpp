@@ -157,7 +157,7 @@ struct TEntry {
   double Costs;                    // commission and fee of the entry deal, for its whole volume
   double Commission = 0, Fee = 0;  // the two parts of Costs
   std::optional<double> Price;     // of the entry deal
-  std::string Time;                // of the entry deal, as the report writes it
+  std::optional<TTradeTime> Time;  // of the entry deal
 };
 
 // What the entries a close takes from the queue bring to its trade.
@@ -165,7 +165,7 @@ struct TClosedEntries {
   double Costs = 0;                // their share of the entry costs
   double Commission = 0, Fee = 0;  // the same, part by part
   double Volume = 0, PricedVolume = 0, PriceTimesVolume = 0;
-  std::string FirstTime;  // the oldest entry's time
+  std::optional<TTradeTime> FirstTime;  // the oldest entry's
 };
 
 // The entry costs carried by `volume` closed from `queue`, first in, first
@@ -186,7 +186,7 @@ TClosedEntries CloseFromQueue(std::deque<TEntry>& queue, double volume, bool who
       closed.Commission += entry.Commission * share;
       closed.Fee += entry.Fee * share;
     }
-    if (closed.FirstTime.empty()) closed.FirstTime = entry.Time;
+    if (!closed.FirstTime) closed.FirstTime = entry.Time;
     closed.Volume += taken;
     if (entry.Price) {
       closed.PricedVolume += taken;
@@ -259,8 +259,6 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
   std::map<std::string, std::deque<TEntry>> open;  // by position, or by symbol and side
   bool anySwap = false, anyCommission = false, anyFee = false;
   std::size_t unreadable = 0, unmatched = 0;
-  // Each trade's times as the report writes them, read once the table ends.
-  std::vector<std::string> closeTimes, openTimes;
 
   for (std::size_t r = header + 1; r < rows.size(); ++r) {
     const THtmlRow& row = rows[r];
@@ -285,7 +283,7 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
 
     if (way == "in") {
       open[key(opened)].push_back({volume, volume, commission + fee, commission, fee,
-                                   PriceAt(row, columns.Price), row.Cells[0].Text});
+                                   PriceAt(row, columns.Price), ParseTradeTime(row.Cells[0].Text)});
       continue;
     }
     double profit = 0;
@@ -313,9 +311,9 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
       value += own * ownShare;
       size = std::min(closing, volume);
       if (volume - closing > 1e-12)
-        open[key(opened)].push_back({volume - closing, volume - closing, own * (1 - ownShare),
-                                     commission * (1 - ownShare), fee * (1 - ownShare),
-                                     PriceAt(row, columns.Price), row.Cells[0].Text});
+        open[key(opened)].push_back(
+            {volume - closing, volume - closing, own * (1 - ownShare), commission * (1 - ownShare),
+             fee * (1 - ownShare), PriceAt(row, columns.Price), ParseTradeTime(row.Cells[0].Text)});
     } else {
       entries = CloseFromQueue(open[key(closed)], volume, false, unmatched);
       value += entries.Costs;
@@ -341,14 +339,10 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
       trade.Id = row.Cells[*columns.Position].Text;
     else if (columns.Deal < row.Cells.size() && IsWholeNumber(row.Cells[columns.Deal].Text))
       trade.Id = row.Cells[columns.Deal].Text;
-    closeTimes.push_back(row.Cells[0].Text);
-    openTimes.push_back(entries.FirstTime);
+    trade.Close = ParseTradeTime(row.Cells[0].Text);
+    trade.Open = entries.FirstTime;
   }
 
-  for (std::size_t i = 0; i < reading.Records.size(); ++i) {
-    reading.Records[i].Close = ParseTradeTime(closeTimes[i]);
-    if (!openTimes[i].empty()) reading.Records[i].Open = ParseTradeTime(openTimes[i]);
-  }
   if (anySwap) reading.NetOf.push_back("swap");
   if (anyCommission) reading.NetOf.push_back("commission");
   if (anyFee) reading.NetOf.push_back("fees");
