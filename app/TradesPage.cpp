@@ -18,6 +18,7 @@
 #include "import/TradeList.h"
 #include "report/TradeDetails.h"
 #include "text/Formats.h"
+#include "text/Numbers.h"
 
 namespace {
 
@@ -34,11 +35,10 @@ void TTradesModel::SetTrades(std::span<const double> values, const orvel::TTrade
   known_.assign(orvel::TradeDetailColumns().size(), false);
   known_[9] = true;  // Net: every trade has it
   if (records_ != nullptr) {
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      const auto cells = orvel::TradeDetails(values_, *records_, i);
-      for (std::size_t c = 0; c < cells.size(); ++c)
-        if (!std::holds_alternative<std::monostate>(cells[c])) known_[c] = true;
-    }
+    for (std::size_t c = 0; c < known_.size(); ++c)
+      for (std::size_t i = 0; i < values_.size() && !known_[c]; ++i)
+        known_[c] =
+            !std::holds_alternative<std::monostate>(orvel::TradeDetail(values_, *records_, i, c));
   }
   endResetModel();
 }
@@ -60,9 +60,9 @@ QVariant TTradesModel::data(const QModelIndex& index, int role) const {
       (role != Qt::DisplayRole && role != kSortRole && role != Qt::TextAlignmentRole))
     return {};
   static const orvel::TTradeRecords kNone;
-  const auto cells = orvel::TradeDetails(values_, records_ != nullptr ? *records_ : kNone,
-                                         static_cast<std::size_t>(index.row()));
-  const orvel::TTradeDetail& cell = cells[static_cast<std::size_t>(index.column())];
+  const orvel::TTradeDetail cell = orvel::TradeDetail(
+      values_, records_ != nullptr ? *records_ : kNone, static_cast<std::size_t>(index.row()),
+      static_cast<std::size_t>(index.column()));
   if (const double* number = std::get_if<double>(&cell)) {
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == kSortRole) return *number;
@@ -106,7 +106,7 @@ void FillTradesPage(std::span<const double> values, const orvel::TTradeRecords& 
                                   : QStringLiteral("%1 trades, sum %2")
                                         .arg(values.size())
                                         .arg(QString::fromStdString(orvel::FormatAmount(
-                                            orvel::SumOfValues(values), regional))));
+                                            orvel::CompensatedSum(values), regional))));
 }
 
 QString TradesTableText(const QTableView* view) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Sort.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 
@@ -70,22 +71,6 @@ double FigureOf(TFigure figure, const TMC_Summary& s, double initial) {
   return 0;
 }
 
-// Neumaier's compensated sum: the low part each addition rounds away is
-// carried along and added at the end.
-class TCompensatedSum {
- public:
-  void Add(double v) {
-    const double next = sum_ + v;
-    carried_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - next) + v : (v - next) + sum_;
-    sum_ = next;
-  }
-  double Value() const { return sum_ + carried_; }
-
- private:
-  double sum_ = 0;
-  double carried_ = 0;
-};
-
 // Median of ascending values: the middle one, or the mean of the two middle
 // ones for an even count.
 double Median(const std::vector<double>& ascending) {
@@ -109,12 +94,6 @@ double PopulationStdDev(std::span<const double> values, double mean) {
   // Equal values have no spread, even where the rounded mean is a hair off.
   if (allEqual) return 0;
   return std::sqrt(sumOfSquares / static_cast<double>(values.size()));
-}
-
-double CompensatedSum(std::span<const double> values) {
-  TCompensatedSum sum;
-  for (const double v : values) sum.Add(v);
-  return sum.Value();
 }
 
 double MeanAbout(std::span<const double> values, double origin, double plainSum) {

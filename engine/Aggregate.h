@@ -34,12 +34,6 @@ double Percentile(std::span<const double> ascending, std::int32_t high, double p
 // (mean 5) sigma is 2.
 double PopulationStdDev(std::span<const double> values, double mean);
 
-// Sum of `values` with the rounding error of each addition carried along
-// (Neumaier's compensated sum): within a few units in the last place of the
-// exact sum, whatever the order and the number of values, where a plain sum
-// of n values may be off by n units.
-double CompensatedSum(std::span<const double> values);
-
 // Mean of balances (or other values far from zero that vary by little):
 //   origin + sum(v - origin) / n,
 // the sum of the changes from `origin` compensated, held within the smallest

@@ -5,6 +5,7 @@
 
 #include "import/Reading.h"
 #include "text/Formats.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 
@@ -114,7 +115,8 @@ TFilteredList FilterTrades(const TTradeList& list, const TTradeFilter& filter,
                                            : std::to_string(filter.DropBest) + " best trades"));
   out.Description += "; " + JoinWords(chosen) + ": " + std::to_string(kept.size()) + " of " +
                      Trades(list.Values.size());
-  if (!kept.empty()) out.Description += ", sum " + FormatAmount(SumOfValues(out.Values), regional);
+  if (!kept.empty())
+    out.Description += ", sum " + FormatAmount(CompensatedSum(out.Values), regional);
   return result;
 }
 

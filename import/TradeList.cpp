@@ -6,6 +6,7 @@
 #include "import/CodePages.h"
 #include "import/Reading.h"
 #include "text/Formats.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {
@@ -29,7 +30,7 @@ std::string Describe(const TReading& reading, const TDoubleDynArray& values,
   if (!reading.Source.empty())
     line += (reading.Source.rfind("from", 0) == 0 ? " " : ", ") + reading.Source;
   if (count > 0 && !reading.NetOf.empty()) line += ", net of " + JoinWords(reading.NetOf);
-  if (count > 0) line += ", sum " + FormatAmount(SumOfValues(values), regional);
+  if (count > 0) line += ", sum " + FormatAmount(CompensatedSum(values), regional);
   if (!reading.Note.empty()) line += "; " + reading.Note;
   if (count == 0 && !reading.Reason.empty()) line += ": " + reading.Reason;
   return line;
@@ -72,18 +73,6 @@ TTradeList Unread(TSourceKind kind) {
 }
 
 }  // namespace
-
-double SumOfValues(std::span<const double> values) {
-  // Compensated (Neumaier): a plain sum of a long list of large trades that
-  // cancel could be off in the cents it shows.
-  double sum = 0, carried = 0;
-  for (const double value : values) {
-    const double next = sum + value;
-    carried += std::fabs(sum) >= std::fabs(value) ? (sum - next) + value : (value - next) + sum;
-    sum = next;
-  }
-  return sum + carried;
-}
 
 TClassifiedFile ClassifyTradeFile(const std::string& path) {
   TClassifiedFile file;

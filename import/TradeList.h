@@ -5,7 +5,6 @@
 
 #include <iosfwd>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,10 +26,6 @@ inline constexpr std::string_view TooFewValuesMessage =
 // its own control in their place (the command line's flag, the window's
 // regional setting) with NameTheWayOut (report/PrepareRun.h).
 inline constexpr std::string_view kChooseThatDecimalSeparator = "choose that decimal separator";
-
-// The sum of a list's values as its description gives it, compensated so
-// that long lists of large trades keep their cents.
-double SumOfValues(std::span<const double> values);
 
 // A file whose kind is known. An HTML report is read to be classified (its
 // marker decides between tester and general report), and its text is kept.

@@ -58,29 +58,49 @@ std::vector<TTradeDetail> TradeDetails(const TTradeList& list, std::size_t i) {
   return TradeDetails(list.Values, list.Records, i);
 }
 
+TTradeDetail TradeDetail(std::span<const double> values, const TTradeRecords& records,
+                         std::size_t i, std::size_t column) {
+  if (i >= records.size()) return column == 9 ? TTradeDetail(values[i]) : TTradeDetail();
+  const TTradeRecord& trade = records[i];
+  switch (column) {
+    case 0:
+      return Time(trade.Close);
+    case 1:
+      return Time(trade.Open);
+    case 2:
+      if (!trade.Side) return {};
+      return std::string(*trade.Side == TTradeSide::Long ? "long" : "short");
+    case 3:
+      return Text(trade.Symbol);
+    case 4:
+      return Number(trade.Size);
+    case 5:
+      return Number(trade.Gross);
+    case 6:
+      return Number(trade.Commission);
+    case 7:
+      return Number(trade.Swap);
+    case 8:
+      return Number(trade.Fees);
+    case 9:
+      return trade.Net;
+    case 10:
+      return Number(trade.Entry);
+    case 11:
+      return Number(trade.Stop);
+    case 12:
+      return Text(trade.Id);
+    default:
+      return {};
+  }
+}
+
 std::vector<TTradeDetail> TradeDetails(std::span<const double> values, const TTradeRecords& records,
                                        std::size_t i) {
-  std::vector<TTradeDetail> cells(kColumns.size());
-  if (i >= records.size()) {
-    cells[9] = values[i];
-    return cells;
-  }
-  const TTradeRecord& trade = records[i];
-  cells = {Time(trade.Close),
-           Time(trade.Open),
-           trade.Side
-               ? TTradeDetail(std::string(*trade.Side == TTradeSide::Long ? "long" : "short"))
-               : TTradeDetail(),
-           Text(trade.Symbol),
-           Number(trade.Size),
-           Number(trade.Gross),
-           Number(trade.Commission),
-           Number(trade.Swap),
-           Number(trade.Fees),
-           trade.Net,
-           Number(trade.Entry),
-           Number(trade.Stop),
-           Text(trade.Id)};
+  std::vector<TTradeDetail> cells;
+  cells.reserve(kColumns.size());
+  for (std::size_t c = 0; c < kColumns.size(); ++c)
+    cells.push_back(TradeDetail(values, records, i, c));
   return cells;
 }
 

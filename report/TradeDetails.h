@@ -29,6 +29,9 @@ std::vector<TTradeDetail> TradeDetails(const TTradeList& list, std::size_t i);
 // The same from a list's values and records (none, or one a value).
 std::vector<TTradeDetail> TradeDetails(std::span<const double> values, const TTradeRecords& records,
                                        std::size_t i);
+// One cell of those: column `column` of trade `i`.
+TTradeDetail TradeDetail(std::span<const double> values, const TTradeRecords& records,
+                         std::size_t i, std::size_t column);
 
 // The details as CSV: the header line, then one line a trade; numbers in
 // the shortest text that reads back to the same double, with "."; an empty

@@ -125,4 +125,10 @@ bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, do
   return true;
 }
 
+double CompensatedSum(std::span<const double> values) {
+  TCompensatedSum sum;
+  for (const double v : values) sum.Add(v);
+  return sum.Value();
+}
+
 }  // namespace orvel

@@ -1,6 +1,8 @@
 #pragma once
 // The one conversion of text to a number, under the regional separators.
 
+#include <cmath>
+#include <span>
 #include <string_view>
 
 #include "text/Regional.h"
@@ -18,5 +20,27 @@ bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, do
 
 // Removes the characters of code 0..32 from both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// Neumaier's compensated sum: the low part each addition rounds away is
+// carried along and added at the end.
+class TCompensatedSum {
+ public:
+  void Add(double v) {
+    const double next = sum_ + v;
+    carried_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - next) + v : (v - next) + sum_;
+    sum_ = next;
+  }
+  double Value() const { return sum_ + carried_; }
+
+ private:
+  double sum_ = 0;
+  double carried_ = 0;
+};
+
+// Sum of `values` with the rounding error of each addition carried along:
+// within a few units in the last place of the exact sum, whatever the order
+// and the number of values, where a plain sum of n values may be off by n
+// units (a long list of large trades that cancel keeps its cents).
+double CompensatedSum(std::span<const double> values);
 
 }  // namespace orvel

@@ -14,6 +14,7 @@
 #include "engine/Aggregate.h"
 #include "engine/Sort.h"
 #include "tests/core/engine_reference.h"
+#include "text/Numbers.h"
 
 namespace orvel {
 namespace {
