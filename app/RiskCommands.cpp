@@ -162,15 +162,19 @@ void TForm1::MenuItem20Click() {
   const std::optional<std::size_t> tradeCount =
       State.ProfitLoss.empty() ? std::nullopt : std::optional(State.ProfitLoss.size());
   TSettingsForm dialog(RiskSettings, FixedSeed, State.SimSeed(), tradeCount, Regional, this);
+  dialog.ChooseTrades(TradeFilter, State.ProfitLoss.empty() ? nullptr : &State.ProfitLoss,
+                      &State.TradeRecords);
   if (!Prompts().ShowModal(dialog)) return;
   RiskSettings = dialog.Risk();
   FixedSeed = dialog.Seed();
+  TradeFilter = dialog.TradeFilter();
   UpdateSettingsSummary();
 }
 
 void TForm1::UpdateSettingsSummary() {
   // Automatic blocks are named as such: the list may change before START.
-  const std::string summary = orvel::RiskSettingsSummary(RiskSettings, FixedSeed, Regional);
+  const std::string summary = orvel::RiskSettingsSummary(RiskSettings, FixedSeed, Regional, 0,
+                                                         orvel::DescribeTradeFilter(TradeFilter));
   Label7->setText(QString::fromStdString(summary));
   Label7->setVisible(!summary.empty());
 }
@@ -178,6 +182,7 @@ void TForm1::UpdateSettingsSummary() {
 void TForm1::ResetRiskSettings() {
   RiskSettings = orvel::TRiskSettings();
   FixedSeed.reset();
+  TradeFilter = orvel::TTradeFilter();
   UpdateSettingsSummary();
 }
 
@@ -201,7 +206,7 @@ void TForm1::ShowRunSettings() {
   const std::string line =
       State.SimSeed()
           ? orvel::RunSettingsLine(State.SimRiskSettings(), *State.SimSeed(), State.SimSeedFixed,
-                                   Regional, State.ProfitLoss.size())
+                                   Regional, State.SimTradeCount, State.SimTradesChosen)
           : std::string();
   Label8->setText(QString::fromStdString(line));
   Label8->setVisible(!line.empty());
@@ -215,7 +220,8 @@ void TForm1::MenuItem21Click() {
                      risk.Settings = State.SimRiskSettings();
                      risk.Seed = State.SimSeed();
                      risk.SeedFixed = State.SimSeedFixed;
-                     risk.TradeCount = State.ProfitLoss.size();
+                     risk.TradeCount = State.SimTradeCount;
+                     risk.TradesChosen = State.SimTradesChosen;
                      risk.Risk = State.SimRisk();
                      risk.BandPaths = State.SimBands().PathCount;
                      risk.RunPaths = State.SimPaths()->size();

@@ -1,6 +1,7 @@
 #include "app/SettingsDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
+#include <set>
 #include <string>
 
 #include "app/DesignScale.h"
 #include "engine/RiskSettingsText.h"
+#include "import/Import.h"
 #include "report/RiskReport.h"
 #include "text/Numbers.h"
 
@@ -63,6 +66,22 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Goal balance";
     case orvel::TRiskField::Confidence:
       return "Confidence levels %";
+  }
+  return "";
+}
+
+std::string TradeFilterLabel(orvel::TFilterField field) {
+  switch (field) {
+    case orvel::TFilterField::Side:
+      return "Side";
+    case orvel::TFilterField::Symbol:
+      return "Symbols";
+    case orvel::TFilterField::From:
+      return "Closed from";
+    case orvel::TFilterField::To:
+      return "Closed to";
+    case orvel::TFilterField::DropBest:
+      return "Leave out the best";
   }
   return "";
 }
@@ -158,6 +177,43 @@ void TSettingsForm::CreateControls() {
   field(QStringLiteral("Seed"), seed, SeedReason);
   connect(LastSeedButton, &QPushButton::clicked, this, &TSettingsForm::LastSeedButtonClick);
 
+  // The trades START draws from, by what the file says of each.
+  {
+    auto* heading = new QLabel(QStringLiteral("Trades to simulate"), this);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    grid->addWidget(heading, row, 0, 1, 3);
+    grid->setRowMinimumHeight(row, ScaledFromDesign(this, 28));
+    grid->setAlignment(heading, Qt::AlignBottom);
+    ++row;
+  }
+  auto label = [](orvel::TFilterField f) { return QString::fromStdString(TradeFilterLabel(f)); };
+  SideBox = new QComboBox(this);
+  SideBox->addItems({QStringLiteral("Long and short"), QStringLiteral("Long only"),
+                     QStringLiteral("Short only")});
+  field(label(orvel::TFilterField::Side), SideBox, SideReason);
+  SymbolsEdit = new QLineEdit(this);
+  field(label(orvel::TFilterField::Symbol), SymbolsEdit, SymbolsReason,
+        QStringLiteral("every symbol"));
+  SymbolsEdit->setToolTip(QStringLiteral("One or more symbols, separated by commas"));
+  FromEdit = new QLineEdit(this);
+  field(label(orvel::TFilterField::From), FromEdit, FromReason,
+        QStringLiteral("the first trade (a date such as 2024-01-31)"));
+  ToEdit = new QLineEdit(this);
+  field(label(orvel::TFilterField::To), ToEdit, ToReason,
+        QStringLiteral("the last trade (a date, included)"));
+  DropBestEdit = new QLineEdit(this);
+  field(label(orvel::TFilterField::DropBest), DropBestEdit, DropBestReason,
+        QStringLiteral("none (a number of trades)"));
+  DropBestEdit->setToolTip(
+      QStringLiteral("Leaves out this many of the trades with the largest results: does the "
+                     "strategy still make money without them?"));
+  TradesReason = NewReason(this);
+  grid->addWidget(TradesReason, row, 0, 1, 3);
+  ++row;
+
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -200,6 +256,17 @@ void TSettingsForm::CreateControls() {
       {SeedEdit, "SeedEdit"},
       {SeedReason, "SeedReason"},
       {LastSeedButton, "LastSeedButton"},
+      {SideBox, "SideBox"},
+      {SideReason, "SideReason"},
+      {SymbolsEdit, "SymbolsEdit"},
+      {SymbolsReason, "SymbolsReason"},
+      {FromEdit, "FromEdit"},
+      {FromReason, "FromReason"},
+      {ToEdit, "ToEdit"},
+      {ToReason, "ToReason"},
+      {DropBestEdit, "DropBestEdit"},
+      {DropBestReason, "DropBestReason"},
+      {TradesReason, "TradesReason"},
       {OkButton, "OkButton"},
       {CancelButton, "CancelButton"},
   };
@@ -257,12 +324,96 @@ bool TSettingsForm::Check() {
   for (const orvel::TRiskProblem& problem : read.Problems)
     ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));
   ShowReason(SeedReason, seedReason);
+  const bool tradesValid = CheckTrades();
   // The reasons take the room they need, the dialog grows to hold them.
   adjustSize();
-  if (!read.Problems.empty() || !seedReason.isEmpty()) return false;
+  if (!read.Problems.empty() || !seedReason.isEmpty() || !tradesValid) return false;
   risk_ = read.Settings;
   seed_ = seed;
   return true;
+}
+
+bool TSettingsForm::CheckTrades() {
+  orvel::TTradeFilterTexts texts;
+  if (SideBox->currentIndex() > 0) texts.Side = SideBox->currentIndex() == 1 ? "long" : "short";
+  auto given = [](const QLineEdit* edit) -> std::optional<std::string> {
+    const QString text = edit->text().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional(text.toStdString());
+  };
+  texts.Symbols = given(SymbolsEdit);
+  texts.From = given(FromEdit);
+  texts.To = given(ToEdit);
+  texts.DropBest = given(DropBestEdit);
+  const orvel::TTradeFilterRead read = orvel::ReadTradeFilter(texts, TradeFilterLabel);
+
+  // In the order of TFilterField.
+  QLabel* const reasons[] = {SideReason, SymbolsReason, FromReason, ToReason, DropBestReason};
+  for (QLabel* reason : reasons) ShowReason(reason, QString());
+  ShowReason(TradesReason, QString());
+  for (const orvel::TFilterProblem& problem : read.Problems)
+    ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));
+  if (!read.Problems.empty()) return false;
+
+  // Checked against the loaded list: a detail its file does not give, or
+  // too few trades left to run.
+  if (read.Filter.Any() && values_ != nullptr && !values_->empty()) {
+    orvel::TTradeList loaded;
+    loaded.Values = *values_;
+    if (records_ != nullptr) loaded.Records = *records_;
+    const orvel::TFilteredList chosen =
+        orvel::FilterTrades(loaded, read.Filter, TradeFilterLabel, regional_);
+    if (chosen.Refused) {
+      ShowReason(reasons[static_cast<int>(chosen.Refused->Field)],
+                 QString::fromStdString(chosen.Refused->Reason));
+      return false;
+    }
+    const std::size_t kept = chosen.List.Values.size();
+    if (kept < orvel::MinimumTradeCount) {
+      ShowReason(TradesReason,
+                 QString::fromStdString(
+                     "These choose " + orvel::TradesChosenText(read.Filter, kept, values_->size()) +
+                     "; a run needs at least " + std::to_string(orvel::MinimumTradeCount) + "."));
+      return false;
+    }
+  }
+  filter_ = read.Filter;
+  return true;
+}
+
+void TSettingsForm::ChooseTrades(const orvel::TTradeFilter& filter,
+                                 const orvel::TDoubleDynArray* values,
+                                 const orvel::TTradeRecords* records) {
+  filter_ = filter;
+  values_ = values;
+  records_ = records;
+  SideBox->setCurrentIndex(!filter.Side ? 0 : *filter.Side == orvel::TTradeSide::Long ? 1 : 2);
+  QStringList symbols;
+  for (const std::string& symbol : filter.Symbols) symbols << QString::fromStdString(symbol);
+  SymbolsEdit->setText(symbols.join(QStringLiteral(", ")));
+  auto date = [](const std::optional<orvel::TTradeTime>& time) {
+    return time ? QString::fromStdString(orvel::FormatTradeTime(*time).substr(0, 10)) : QString();
+  };
+  FromEdit->setText(date(filter.From));
+  ToEdit->setText(date(filter.To));
+  DropBestEdit->setText(filter.DropBest > 0 ? QString::number(filter.DropBest) : QString());
+  // The loaded list's symbols, as a hint of what to type.
+  if (records != nullptr) {
+    std::set<std::string> names;
+    for (const orvel::TTradeRecord& trade : *records)
+      if (!trade.Symbol.empty()) names.insert(trade.Symbol);
+    if (!names.empty()) {
+      QStringList shown;
+      for (const std::string& name : names) {
+        if (shown.size() == 6) {
+          shown << QStringLiteral("\u2026");
+          break;
+        }
+        shown << QString::fromStdString(name);
+      }
+      SymbolsEdit->setPlaceholderText(QStringLiteral("every symbol: ") +
+                                      shown.join(QStringLiteral(", ")));
+    }
+  }
 }
 
 void TSettingsForm::accept() {

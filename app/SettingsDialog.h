@@ -1,5 +1,6 @@
 #pragma once
-// "Simulation settings…": the risk settings and the seed of the next START.
+// "Simulation settings…": the risk settings, the seed and the trades of the
+// next START.
 // Every field is read under the user's regional separators; OK refuses
 // wrong values with the reason beside each wrong field and keeps the dialog
 // open, so nothing is applied until every value is valid. The window runs
@@ -18,6 +19,11 @@
 //   LevelsEdit           confidence levels, in %
 //   SeedEdit             the seed (empty: a new seed every run)
 //   LastSeedButton       "Use the last run's seed"
+//   SideBox              the trades of both sides, the long or the short
+//   SymbolsEdit          only these symbols, separated by commas (empty: all)
+//   FromEdit, ToEdit     only the trades closed from, up to these dates
+//   DropBestEdit         leave out this many of the best trades (empty: none)
+//   TradesReason         why the trades chosen are too few to run
 //   OkButton, CancelButton
 // Beside each field a label holds the reason it was refused; its name is
 // the field's with "Reason" in place of "Edit" or "Box".
@@ -28,9 +34,13 @@
 #include <optional>
 
 #include "engine/RiskSettings.h"
+#include "engine/SimTypes.h"
+#include "engine/TradeRecord.h"
+#include "import/TradeFilter.h"
 #include "text/Regional.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +58,13 @@ class TSettingsForm final : public QDialog {
   // The settings OK accepted; the start values until then.
   const orvel::TRiskSettings& Risk() const { return risk_; }
   std::optional<std::uint64_t> Seed() const { return seed_; }
+  const orvel::TTradeFilter& TradeFilter() const { return filter_; }
+
+  // The filters the trade fields start from, and the loaded list they are
+  // checked against (none before an upload): a filter on a detail its file
+  // does not give, or one that leaves too few trades, is refused.
+  void ChooseTrades(const orvel::TTradeFilter& filter, const orvel::TDoubleDynArray* values,
+                    const orvel::TTradeRecords* records);
 
   // Reads and checks every field, showing the reason beside each wrong one
   // and clearing it beside the others. When all are valid, Risk() and Seed()
@@ -80,11 +97,25 @@ class TSettingsForm final : public QDialog {
   QLineEdit* SeedEdit = nullptr;
   QLabel* SeedReason = nullptr;
   QPushButton* LastSeedButton = nullptr;
+  QComboBox* SideBox = nullptr;
+  QLabel* SideReason = nullptr;
+  QLineEdit* SymbolsEdit = nullptr;
+  QLabel* SymbolsReason = nullptr;
+  QLineEdit* FromEdit = nullptr;
+  QLabel* FromReason = nullptr;
+  QLineEdit* ToEdit = nullptr;
+  QLabel* ToReason = nullptr;
+  QLineEdit* DropBestEdit = nullptr;
+  QLabel* DropBestReason = nullptr;
+  QLabel* TradesReason = nullptr;
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
  private:
   void CreateControls();
+  // Reads the trade fields into filter_, showing the reasons; false when
+  // one is wrong.
+  bool CheckTrades();
   void Fill(const orvel::TRiskSettings& risk, std::optional<std::uint64_t> seed);
 
   orvel::TRiskSettings risk_;
@@ -92,8 +123,13 @@ class TSettingsForm final : public QDialog {
   std::optional<std::uint64_t> lastSeed_;
   std::optional<std::size_t> tradeCount_;
   orvel::TRegionalSettings regional_;
+  orvel::TTradeFilter filter_;
+  const orvel::TDoubleDynArray* values_ = nullptr;
+  const orvel::TTradeRecords* records_ = nullptr;
 };
 
 // The label of a risk setting's field in the dialog ("Block size"), for
 // messages that name it.
 const char* RiskFieldLabel(orvel::TRiskField field);
+// The same for a filter's field ("Closed from").
+std::string TradeFilterLabel(orvel::TFilterField field);

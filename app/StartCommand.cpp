@@ -31,6 +31,7 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "engine/Simulation.h"
+#include "import/TradeFilter.h"
 #include "report/PrepareRun.h"
 
 namespace {
@@ -60,11 +61,11 @@ std::string RunProblemMessage(const orvel::TPreparedRun& prepared) {
 
 }  // namespace
 
-std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions options) {
+std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions options,
+                                                       orvel::TDoubleDynArray list) {
   orvel::TRunControl control;
   options.Control = &control;
   // The worker draws from its own copy of the list.
-  const orvel::TDoubleDynArray list = State.ProfitLoss;
   std::optional<orvel::TSimulationRun> run;
   std::exception_ptr error;
   std::promise<void> finished;
@@ -158,20 +159,42 @@ void TForm1::Button2Click() {
   options.Rounds = ReadRounds(ComboBox1->currentText());
   options.Risk = RiskSettings;
   options.ComputeBands = true;  // the fan chart
+  // The trades drawn from: the loaded list's, or those the settings'
+  // filters choose of it.
+  orvel::TDoubleDynArray list;
+  std::string tradesChosen;
+  if (!TradeFilter.Any()) {
+    list = State.ProfitLoss;
+  } else {
+    orvel::TTradeList loaded;
+    loaded.Values = State.ProfitLoss;
+    loaded.Records = State.TradeRecords;
+    orvel::TFilteredList chosen =
+        orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
+    if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
+    list = std::move(chosen.List.Values);
+    tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
+    if (list.size() < orvel::MinimumTradeCount)
+      throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
+                               " The simulation settings choose " + tradesChosen + ".");
+  }
   // Counted besides the run: the charts of the window, and the report an
   // export would render. A run refused changes nothing.
   const orvel::TPreparedRun prepared =
-      orvel::PrepareRun(State.ProfitLoss, options, {.Charts = true, .Report = true});
+      orvel::PrepareRun(list, options, {.Charts = true, .Report = true});
   if (!prepared.Ready()) throw std::runtime_error(RunProblemMessage(prepared));
 
   // The engine runs first; nothing on screen changes until the store holds
   // the new run. A cancelled run leaves the last one in place.
-  std::optional<orvel::TSimulationRun> run = RunEngine(options);
+  const std::size_t tradeCount = list.size();
+  std::optional<orvel::TSimulationRun> run = RunEngine(options, std::move(list));
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
   State.SimSeedFixed = FixedSeed.has_value();
+  State.SimTradeCount = tradeCount;
+  State.SimTradesChosen = std::move(tradesChosen);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the drawing holds the event loop; show the caption now

@@ -85,6 +85,7 @@
 #include "engine/Simulation.h"
 #include "engine/TradeRecord.h"
 #include "import/Import.h"
+#include "import/TradeFilter.h"
 #include "text/Regional.h"
 
 class QAction;
@@ -130,6 +131,10 @@ struct TMainState {
   // Whether the last run's seed was chosen in the settings rather than
   // drawn; it means nothing without a Run.
   bool SimSeedFixed = false;
+  // The trades the last run drew from: how many, and what the filters of
+  // the settings chose ("long only: 15 of 22 trades"; empty for all).
+  std::size_t SimTradeCount = 0;
+  std::string SimTradesChosen;
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -272,6 +277,7 @@ class TForm1 final : public QMainWindow {
   // dialog left them; at their defaults until the user changes them.
   orvel::TRiskSettings RiskSettings;
   std::optional<std::uint64_t> FixedSeed;  // none: a new seed every run
+  orvel::TTradeFilter TradeFilter;         // the trades START draws from; default: all
 
   // Height of the controller panel when shown, in pixels on this screen.
   int ControllerHeight() const;
@@ -386,7 +392,8 @@ class TForm1 final : public QMainWindow {
   void ConnectRiskHandlers();
   // Runs Engine on the loaded list on threads of its own and waits for it;
   // empty when the user cancelled it. What the engine throws is thrown here.
-  std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options);
+  std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options,
+                                                 orvel::TDoubleDynArray list);
 
   TPrompts& prompts_;
   bool runInProgress_ = false;

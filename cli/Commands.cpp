@@ -34,6 +34,22 @@
 
 namespace orvel::cli {
 
+std::string FilterFlag(TFilterField field) {
+  switch (field) {
+    case TFilterField::Side:
+      return "--side";
+    case TFilterField::Symbol:
+      return "--symbol";
+    case TFilterField::From:
+      return "--from";
+    case TFilterField::To:
+      return "--to";
+    case TFilterField::DropBest:
+      return "--drop-best";
+  }
+  return {};
+}
+
 namespace {
 
 // Reads a trade list the way the window's upload does, except that a file
@@ -64,23 +80,6 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
                                   "\" reads as " + SourceKindName(list.Kind) + ".");
   }
   return list;
-}
-
-// A filter's flag, for messages that name it.
-std::string FilterFlag(TFilterField field) {
-  switch (field) {
-    case TFilterField::Side:
-      return "--side";
-    case TFilterField::Symbol:
-      return "--symbol";
-    case TFilterField::From:
-      return "--from";
-    case TFilterField::To:
-      return "--to";
-    case TFilterField::DropBest:
-      return "--drop-best";
-  }
-  return {};
 }
 
 // The trades the filter keeps; a filter on a detail the file does not give
@@ -232,9 +231,10 @@ bool CheckOutputs(const TSimulateOptions& options) {
 
 // The report, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
-                     const TSimulationRun& result, TSourceKind kind, TRandom& rng,
+                     const TSimulationRun& result, TSourceKind kind,
+                     const std::string& tradesChosen, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TReportSource source{options.File, kind};
+  const TReportSource source{options.File, kind, tradesChosen};
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -417,8 +417,10 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
   const TRiskSettings& risk = settings.Settings;
 
-  const TTradeList list =
-      ChooseTrades(ReadTradeFile(options.File, regional, options.Column), options.Filter, regional);
+  TTradeList file = ReadTradeFile(options.File, regional, options.Column);
+  const std::size_t fileTrades = file.Values.size();
+  const TTradeList list = ChooseTrades(std::move(file), options.Filter, regional);
+  const std::string tradesChosen = TradesChosenText(options.Filter, list.Values.size(), fileTrades);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
 
@@ -471,7 +473,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
               << options.Rounds << " paths.\n";
 
-  if (report) WriteReportFile(options, run, result, list.Kind, rng, regional);
+  if (report) WriteReportFile(options, run, result, list.Kind, tradesChosen, rng, regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;
@@ -479,6 +481,11 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (!summaryOnStandardOutput) return ExitOk;
   if (options.Json) {
     nlohmann::ordered_json j = AggregateJson(aggregate, seed);
+    // The trades a filter chose, beside the figures drawn from them.
+    if (options.Filter.Any())
+      j["TradesChosen"] = {{"Filter", DescribeTradeFilter(options.Filter)},
+                           {"Trades", list.Values.size()},
+                           {"TradesInFile", fileTrades}};
     if (riskAnswers)
       AddRiskJson(j, result, risk, list.Values.size(), bandsFromFirstPaths ? bandPaths : 0);
     out << j.dump(2) << '\n';

@@ -34,6 +34,9 @@ class TCliExit : public std::runtime_error {
 // standard error in one line what was read. Ends with ExitTooFewValues
 // (after listing) when the list is too short to simulate. `column` names
 // the column of a CSV export to read; empty: the program chooses.
+// A filter's flag ("--side"), for messages that name it.
+std::string FilterFlag(TFilterField field);
+
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
               const std::string& column = {});
 

@@ -14,6 +14,7 @@ namespace orvel::cli {
 struct TReportSource {
   std::string Path;
   TSourceKind Kind = skUnknown;
+  std::string TradesChosen;  // as TRiskReport's: empty for every trade of the file
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -92,47 +92,21 @@ struct TFilterTexts {
   }
 
   TTradeFilter Read(const CLI::App& command) const {
-    TTradeFilter filter;
-    if (command.count("--side") > 0) {
-      const std::string side = LowerAscii(Side);
-      if (side != "long" && side != "short")
-        throw TCliExit(ExitUsage,
-                       "--side must be long or short; got \"" + ShowOutsideText(Side) + "\".");
-      filter.Side = side == "long" ? TTradeSide::Long : TTradeSide::Short;
-    }
-    if (command.count("--symbol") > 0) {
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t comma = Symbols.find(',', start);
-        const std::string symbol(TrimBlanks(std::string_view(Symbols).substr(
-            start, comma == std::string::npos ? std::string::npos : comma - start)));
-        if (symbol.empty())
-          throw TCliExit(ExitUsage, "--symbol names symbols separated by commas; got \"" +
-                                        ShowOutsideText(Symbols) + "\".");
-        filter.Symbols.push_back(symbol);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    }
-    auto date = [&](const char* flag, const std::string& text) {
-      const std::optional<TTradeTime> time = ParseTradeTime(text);
-      if (!time || time->Seconds % 86'400 != 0 || time->OffsetMinutes)
-        throw TCliExit(ExitUsage, std::string(flag) + " must be a date such as 2024-01-31; got \"" +
-                                      ShowOutsideText(text) + "\".");
-      return time;
+    TTradeFilterTexts texts;
+    auto given = [&](const char* flag, const std::string& text) {
+      return command.count(flag) > 0 ? std::optional(text) : std::nullopt;
     };
-    if (command.count("--from") > 0) filter.From = date("--from", From);
-    if (command.count("--to") > 0) filter.To = date("--to", To);
-    if (filter.From && filter.To && filter.To->Seconds < filter.From->Seconds)
-      throw TCliExit(ExitUsage, "--to must not be before --from; got " + From + " to " + To + ".");
-    if (command.count("--drop-best") > 0) {
-      std::uint64_t count = 0;
-      if (!ReadDecimal(DropBest, count))
-        throw TCliExit(ExitUsage, "--drop-best must be a whole number, such as 3; got \"" +
-                                      ShowOutsideText(DropBest) + "\".");
-      filter.DropBest = static_cast<std::size_t>(count);
+    texts.Side = given("--side", Side);
+    texts.Symbols = given("--symbol", Symbols);
+    texts.From = given("--from", From);
+    texts.To = given("--to", To);
+    texts.DropBest = given("--drop-best", DropBest);
+    const TTradeFilterRead read = ReadTradeFilter(texts, FilterFlag);
+    if (!read.Problems.empty()) {
+      const TFilterProblem& first = read.Problems.front();
+      throw TCliExit(ExitUsage, FilterFlag(first.Field) + " " + first.Reason);
     }
-    return filter;
+    return read.Filter;
   }
 };
 

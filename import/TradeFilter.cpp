@@ -1,11 +1,17 @@
 #include "import/TradeFilter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <numeric>
+#include <string_view>
 
 #include "import/Reading.h"
+#include "text/ControlCharacters.h"
 #include "text/Formats.h"
 #include "text/Numbers.h"
+#include "text/Utf8.h"
 
 namespace orvel {
 
@@ -32,15 +38,16 @@ std::string Date(const TTradeTime& time) { return FormatTradeTime(time).substr(0
 
 TFilteredList FilterTrades(const TTradeList& list, const TTradeFilter& filter,
                            std::string (*name)(TFilterField), const TRegionalSettings& regional) {
-  TFilteredList result{list, {}};
+  TFilteredList result{list, {}, std::nullopt};
   if (!filter.Any()) return result;
 
   auto refuse = [&](TFilterField field, std::size_t missing, const char* detail) {
-    result.Problem = name(field) + ": " +
-                     (missing == list.Values.size()
-                          ? "this file does not say " + std::string(detail) + " of its trades."
-                          : Trades(missing) + " of this file " + (missing == 1 ? "does" : "do") +
-                                " not say " + detail + ".");
+    result.Refused = TFilterProblem{
+        field, missing == list.Values.size()
+                   ? "this file does not say " + std::string(detail) + " of its trades."
+                   : Trades(missing) + " of this file " + (missing == 1 ? "does" : "do") +
+                         " not say " + detail + "."};
+    result.Problem = name(field) + ": " + result.Refused->Reason;
   };
   std::size_t missing = 0;
   if (filter.Side && (missing = CountMissing(
@@ -95,12 +102,19 @@ TFilteredList FilterTrades(const TTradeList& list, const TTradeFilter& filter,
     out.Values.push_back(list.Values[i]);
     if (records) out.Records.push_back(list.Records[i]);
   }
+  out.Description += "; " + TradesChosenText(filter, kept.size(), list.Values.size());
+  if (!kept.empty())
+    out.Description += ", sum " + FormatAmount(CompensatedSum(out.Values), regional);
+  return result;
+}
+
+std::string DescribeTradeFilter(const TTradeFilter& filter) {
   std::vector<std::string> chosen;
   if (filter.Side) chosen.push_back(*filter.Side == TTradeSide::Long ? "long only" : "short only");
   if (!filter.Symbols.empty()) {
     std::string symbols;
     for (const std::string& symbol : filter.Symbols)
-      symbols += (symbols.empty() ? "" : ", ") + symbol;
+      symbols += (symbols.empty() ? "" : ", ") + ShowOutsideText(symbol);
     chosen.push_back(symbols);
   }
   if (filter.From && filter.To)
@@ -113,11 +127,74 @@ TFilteredList FilterTrades(const TTradeList& list, const TTradeFilter& filter,
     chosen.push_back("without the " + (filter.DropBest == 1
                                            ? std::string("best trade")
                                            : std::to_string(filter.DropBest) + " best trades"));
-  out.Description += "; " + JoinWords(chosen) + ": " + std::to_string(kept.size()) + " of " +
-                     Trades(list.Values.size());
-  if (!kept.empty())
-    out.Description += ", sum " + FormatAmount(CompensatedSum(out.Values), regional);
-  return result;
+  return chosen.empty() ? std::string() : JoinWords(chosen);
+}
+
+std::string TradesChosenText(const TTradeFilter& filter, std::size_t kept, std::size_t total) {
+  if (!filter.Any()) return {};
+  return DescribeTradeFilter(filter) + ": " + std::to_string(kept) + " of " + Trades(total);
+}
+
+TTradeFilterRead ReadTradeFilter(const TTradeFilterTexts& texts,
+                                 std::string (*name)(TFilterField)) {
+  TTradeFilterRead read;
+  auto refuse = [&](TFilterField field, std::string reason) {
+    read.Problems.push_back({field, std::move(reason)});
+  };
+  auto got = [](const std::string& text) { return "got \"" + ShowOutsideText(text) + "\"."; };
+  if (texts.Side) {
+    const std::string side = LowerAscii(TrimBlanks(*texts.Side));
+    if (side == "long" || side == "short")
+      read.Filter.Side = side == "long" ? TTradeSide::Long : TTradeSide::Short;
+    else
+      refuse(TFilterField::Side, "must be long or short; " + got(*texts.Side));
+  }
+  if (texts.Symbols) {
+    const std::string_view all = *texts.Symbols;
+    std::vector<std::string> symbols;
+    bool empty = false;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = all.find(',', start);
+      const std::string_view symbol =
+          TrimBlanks(all.substr(start, comma == std::string_view::npos ? all.npos : comma - start));
+      if (symbol.empty()) empty = true;
+      symbols.emplace_back(symbol);
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    if (empty)
+      refuse(TFilterField::Symbol, "names symbols separated by commas; " + got(*texts.Symbols));
+    else
+      read.Filter.Symbols = std::move(symbols);
+  }
+  auto date = [&](TFilterField field, const std::optional<std::string>& text,
+                  std::optional<TTradeTime>& into) {
+    if (!text) return;
+    const std::optional<TTradeTime> time = ParseTradeTime(*text);
+    if (!time || time->Seconds % kSecondsADay != 0 || time->OffsetMinutes)
+      refuse(field, "must be a date such as 2024-01-31; " + got(*text));
+    else
+      into = time;
+  };
+  date(TFilterField::From, texts.From, read.Filter.From);
+  date(TFilterField::To, texts.To, read.Filter.To);
+  if (read.Filter.From && read.Filter.To && read.Filter.To->Seconds < read.Filter.From->Seconds)
+    refuse(TFilterField::To, "must not be before " + name(TFilterField::From) + "; got " +
+                                 ShowOutsideText(*texts.From) + " to " +
+                                 ShowOutsideText(*texts.To) + ".");
+  if (texts.DropBest) {
+    // Decimal digits, a "+" allowed; no other base, exponent or blank.
+    std::string_view digits = *texts.DropBest;
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+        count <= std::numeric_limits<std::size_t>::max())
+      read.Filter.DropBest = static_cast<std::size_t>(count);
+    else
+      refuse(TFilterField::DropBest, "must be a whole number, such as 3; " + got(*texts.DropBest));
+  }
+  return read;
 }
 
 }  // namespace orvel

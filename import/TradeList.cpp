@@ -1,10 +1,16 @@
 #include "import/TradeList.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <ostream>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "import/CodePages.h"
 #include "import/Reading.h"
+#include "text/ControlCharacters.h"
 #include "text/Formats.h"
 #include "text/Numbers.h"
 
@@ -21,6 +27,43 @@ std::string_view ToUtf8(const std::string& text, std::string& decoded) {
   return decoded;
 }
 
+// What the records say of the list as a whole, for its description: the
+// days its trades closed, their sides, their symbols ("2024-01-03 to
+// 2024-12-30, long and short, 4 symbols"). A detail no trade gives is left
+// out; sides are told only when every trade gives its own.
+std::string DescribeRecords(const TTradeRecords& records) {
+  std::vector<std::string> parts;
+  std::optional<std::int64_t> first, last;
+  bool anyLong = false, anyShort = false, everySide = !records.empty();
+  std::set<std::string_view> symbols;
+  for (const TTradeRecord& trade : records) {
+    if (trade.Close) {
+      const std::int64_t seconds = trade.Close->Seconds;
+      if (!first || seconds < *first) first = seconds;
+      if (!last || seconds > *last) last = seconds;
+    }
+    if (!trade.Side)
+      everySide = false;
+    else
+      (*trade.Side == TTradeSide::Long ? anyLong : anyShort) = true;
+    if (!trade.Symbol.empty()) symbols.insert(trade.Symbol);
+  }
+  if (first) {
+    const std::string from = FormatTradeTime({*first, std::nullopt}).substr(0, 10);
+    const std::string to = FormatTradeTime({*last, std::nullopt}).substr(0, 10);
+    parts.push_back(from == to ? from : from + " to " + to);
+  }
+  if (everySide)
+    parts.push_back(anyLong && anyShort ? "long and short" : anyLong ? "all long" : "all short");
+  if (symbols.size() == 1)
+    parts.push_back(ShowOutsideText(*symbols.begin()));
+  else if (symbols.size() > 1)
+    parts.push_back(std::to_string(symbols.size()) + " symbols");
+  std::string line;
+  for (const std::string& part : parts) line += ", " + part;
+  return line;
+}
+
 std::string Describe(const TReading& reading, const TDoubleDynArray& values,
                      const TRegionalSettings& regional) {
   const std::size_t count = values.size();
@@ -30,6 +73,7 @@ std::string Describe(const TReading& reading, const TDoubleDynArray& values,
   if (!reading.Source.empty())
     line += (reading.Source.rfind("from", 0) == 0 ? " " : ", ") + reading.Source;
   if (count > 0 && !reading.NetOf.empty()) line += ", net of " + JoinWords(reading.NetOf);
+  if (count > 0 && reading.Records.size() == count) line += DescribeRecords(reading.Records);
   if (count > 0) line += ", sum " + FormatAmount(CompensatedSum(values), regional);
   if (!reading.Note.empty()) line += "; " + reading.Note;
   if (count == 0 && !reading.Reason.empty()) line += ": " + reading.Reason;

@@ -56,7 +56,8 @@ bool RiskSettingsChanged(const TRiskSettings& settings) {
 }
 
 std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std::uint64_t> seed,
-                                const TRegionalSettings& regional, std::size_t tradeCount) {
+                                const TRegionalSettings& regional, std::size_t tradeCount,
+                                std::string_view tradesChosen) {
   std::vector<std::string> items;
   if (settings.RuinBalance != 0)
     items.push_back("ruin below " + FormatAmount(settings.RuinBalance, regional));
@@ -77,6 +78,7 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
   if (settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels())
     items.push_back("confidence " + FormatConfidenceLevels(settings.ConfidenceLevels, regional) +
                     " %");
+  if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));
   if (seed) items.push_back("seed " + std::to_string(*seed));
 
   std::string line;
@@ -89,9 +91,10 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
 }
 
 std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, bool seedFixed,
-                            const TRegionalSettings& regional, std::size_t tradeCount) {
-  if (!seedFixed && !RiskSettingsChanged(settings)) return {};
-  return "Run settings: " + RiskSettingsSummary(settings, seed, regional, tradeCount);
+                            const TRegionalSettings& regional, std::size_t tradeCount,
+                            std::string_view tradesChosen) {
+  if (!seedFixed && !RiskSettingsChanged(settings) && tradesChosen.empty()) return {};
+  return "Run settings: " + RiskSettingsSummary(settings, seed, regional, tradeCount, tradesChosen);
 }
 
 const std::vector<std::string>& ConfidenceColumnTitles() {
@@ -171,6 +174,7 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
   lines.push_back(
       ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
+  if (!report.TradesChosen.empty()) lines.push_back(ReportTableRow("Trades", report.TradesChosen));
   lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")
                            : std::to_string(*report.Seed) + (report.SeedFixed ? " (fixed)" : "")));

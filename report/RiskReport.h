@@ -31,15 +31,19 @@ bool RiskSettingsChanged(const TRiskSettings& settings);
 // joined by " · ": "Ruin at −30 % · blocks of 5 · cost 2.00". A seed, when
 // given, ends the line ("seed 42"). Empty when nothing differs and no seed is
 // given. With the list's length (`tradeCount` above 0) automatic blocks read
-// "blocks of 8 (automatic)", without it "automatic blocks".
+// "blocks of 8 (automatic)", without it "automatic blocks". The trades a
+// filter chose, when given, come before the seed ("trades: long only").
 std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std::uint64_t> seed,
-                                const TRegionalSettings& regional, std::size_t tradeCount = 0);
+                                const TRegionalSettings& regional, std::size_t tradeCount = 0,
+                                std::string_view tradesChosen = {});
 
 // The line that tells, after a run, with what it was made: "Run settings: "
 // and the summary with the run's seed. Empty when every setting was at its
-// default and the seed was not fixed, so that a default run says nothing.
+// default, every trade was drawn from and the seed was not fixed, so that a
+// default run says nothing.
 std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, bool seedFixed,
-                            const TRegionalSettings& regional, std::size_t tradeCount);
+                            const TRegionalSettings& regional, std::size_t tradeCount,
+                            std::string_view tradesChosen = {});
 
 // The confidence table's column titles, level first: the catalogue's
 // ConfidenceColumns.
@@ -83,6 +87,9 @@ struct TRiskReport {
   std::size_t BandPaths = 0;      // paths the balance bands were taken from
   std::size_t RunPaths = 0;       // paths of the run
   std::string FanChartPngBase64;  // the fan chart's picture
+  // The trades the run drew from, when a filter chose them ("long only: 15
+  // of 22 trades"); empty for every trade of the file, and then not shown.
+  std::string TradesChosen;
 };
 
 // The risk sections as lines without line ends: a heading, the settings

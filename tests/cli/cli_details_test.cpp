@@ -93,8 +93,31 @@ TEST_F(Cli, AFilteredRunIsTheRunOfTheTradesItKeeps) {
     const TRun byFilter = Run(filtered);
     const TRun byList = Run({"simulate", list, "--seed", "9", "--json"});
     ASSERT_EQ(byFilter.Status, 0) << byFilter.Err;
-    EXPECT_EQ(byFilter.Out, byList.Out) << filter[0];
+    // The same figures, and beside them what the filter chose.
+    nlohmann::ordered_json chosen = nlohmann::ordered_json::parse(byFilter.Out);
+    EXPECT_EQ(chosen["TradesChosen"]["Trades"], lines.size() - 1) << filter[0];
+    EXPECT_EQ(chosen["TradesChosen"]["TradesInFile"], 45) << filter[0];
+    chosen.erase("TradesChosen");
+    EXPECT_EQ(chosen, nlohmann::ordered_json::parse(byList.Out)) << filter[0];
+    EXPECT_FALSE(nlohmann::ordered_json::parse(byList.Out).contains("TradesChosen"));
   }
+}
+
+// The report with risk analysis names the trades a filter chose beside the
+// settings; without a filter it has no such row.
+TEST_F(Cli, TheRiskReportNamesTheTradesChosen) {
+  const std::string file = WriteFile("export.csv", Export45());
+  const std::string filtered = Path("filtered.html").string(), whole = Path("whole.html").string();
+  ASSERT_EQ(Run({"simulate", file, "--seed", "3", "--rounds", "20", "--risk", "--report", filtered,
+                 "--side", "short"})
+                .Status,
+            0);
+  ASSERT_EQ(
+      Run({"simulate", file, "--seed", "3", "--rounds", "20", "--risk", "--report", whole}).Status,
+      0);
+  EXPECT_NE(ReadAll(filtered).find("<tr><th>Trades</th><td>short only: 22 of 45 trades</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(ReadAll(whole).find("<th>Trades</th>"), std::string::npos);
 }
 
 TEST_F(Cli, FiltersThatCannotBeReadOrAppliedAreBadUsage) {

@@ -295,14 +295,18 @@ TEST_F(Cli, ImportSaysInOneLineOnStandardErrorWhatWasRead) {
     const char* Read;
   } const cases[] = {
       {"mt5_tester_report_utf16le.htm", "MetaTrader 5 Strategy Tester Report", 22,
-       "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25"},
+       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
+       "2023-03-02, long and short, 4 symbols, sum 3,221.25"},
       {"mt4_statement_costs.htm", "HTML General", 21,
        "21 trades from the Closed Transactions of the statement, net of swap, commission and "
-       "taxes, sum 3,114.40; 2 open trades and 1 pending order left out"},
+       "taxes, 2023-05-02 to 2023-05-08, long and short, eurusd, sum 3,114.40; 2 open trades and 1 "
+       "pending order left out"},
       {"mt4_tester_fr.htm", "HTML General", 21,
-       "21 trades from the column \"&Profit\" of the trade table, sum 331.84"},
+       "21 trades from the column \"&Profit\" of the trade table, 2023-03-01 to 2023-03-08, all "
+       "long, sum 331.84"},
       {"export_ninjatrader.csv", "CSV Trade Export", 21,
-       "21 trades from the column \"Profit\", sum 1,589.75"},
+       "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES 06-23, "
+       "sum 1,589.75"},
       {"plain_lines.txt", "TXT", 20, "20 values, one a line, sum 329.34"},
   };
   for (const auto& c : cases) {
@@ -319,7 +323,8 @@ TEST_F(Cli, SimulateReadsEveryKindTheWayImportDoes) {
   const TRun run = Run({"simulate", kFixtures + "mt5_tester_report_utf8.htm", "--rounds", "5"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err,
-            "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25\n");
+            "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
+            "2023-03-02, long and short, 4 symbols, sum 3,221.25\n");
   EXPECT_EQ(Lines(run.Out)[0], "Statistic\tValue");
 }
 
@@ -333,7 +338,8 @@ TEST_F(Cli, AShortListKeepsItsMessageAndSaysWhatWasFound) {
         err[0],
         "Not enough data: Please use at least 20 profit/loss values for reliable simulation.");
     EXPECT_EQ(err[1],
-              "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40; "
+              "4 trades from the Deals table, net of swap, commission and fees, 2023-03-01, long "
+              "and short, 3 symbols, sum 2,683.40; "
               "1 closing deal without its entry");
   }
 }
@@ -426,7 +432,9 @@ TEST_F(Cli, ColumnPicksTheColumnOfAnExport) {
   const TRun gross = Run({"import", journal, "--column", "Gross P&L"});
   EXPECT_EQ(gross.Status, 3) << gross.Err;
   EXPECT_EQ(gross.Out, "kind: CSV Trade Export\nvalues: 4\n-10\n1250\n-2\n40\n");
-  EXPECT_EQ(ErrLines(gross).back(), "4 trades from the column \"Gross P&L\", sum 1,278.00");
+  EXPECT_EQ(ErrLines(gross).back(),
+            "4 trades from the column \"Gross P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum "
+            "1,278.00");
 
   for (const char* command : {"import", "simulate"}) {
     const TRun missing = Run({command, journal, "--column", "Result"});
@@ -450,7 +458,9 @@ TEST_F(Cli, ReadsReportsWithAPointAndListsWithADecimalCommaInACommaRegion) {
   const TRun report = Run({"import", kFixtures + "mt4_tester_fr.htm"}, "de_DE.UTF-8");
   ASSERT_EQ(report.Status, 0) << report.Err;
   EXPECT_EQ(Lines(report.Out)[2], "45.2");
-  EXPECT_EQ(report.Err, "21 trades from the column \"&Profit\" of the trade table, sum 331,84\n");
+  EXPECT_EQ(report.Err,
+            "21 trades from the column \"&Profit\" of the trade table, 2023-03-01 to 2023-03-08, "
+            "all long, sum 331,84\n");
 
   std::string list;
   for (int i = 0; i < 20; ++i) list += i % 2 ? "-3,25\n" : "1.012,5\n";

@@ -47,35 +47,38 @@ const TExportCase kExportCases[] = {
     {"export_ninjatrader.csv",
      {14.50,  -102.50, 37.25, 250.00, -12.75, 5.00,   -60.00, 88.50, 19.25,  -3.75, 41.00,
       -27.50, 1250.00, -8.25, 66.00,  12.50,  -45.00, 3.25,   71.75, -19.00, 9.50},
-     "21 trades from the column \"Profit\", sum 1,589.75"},
+     "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES 06-23, "
+     "sum 1,589.75"},
     // "$(58.50)", "$1,025.00" in quotes.
     {"export_tradovate.csv",
      {20.00, -58.50, 112.50, -5.00, 1025.00},
-     "5 trades from the column \"pnl\", sum 1,094.00"},
+     "5 trades from the column \"pnl\", 2023-05-02, all long, MNQM3, sum 1,094.00"},
     {"export_das_trader.csv",
      {12.40, -35.10, 8.00, -1.25},
-     "4 trades from the column \"P / L\", sum -15.95"},
+     "4 trades from the column \"P / L\", 4 symbols, sum -15.95"},
     // A byte-order mark, the currency in the names, the newest trade first,
     // exit and entry rows both carrying the net P&L, the minus sign U+2212:
     // one value per trade, in the order of the trade numbers.
     {"export_tradingview.csv",
      {1520.50, -310.00, 95.25, -4200.75, 780.00},
-     "5 trades from the column \"Net P&L INR\", one per trade number, sum -2,115.00"},
+     "5 trades from the column \"Net P&L INR\", one per trade number, 2024-01-02 to 2024-01-06, "
+     "all long, sum -2,115.00"},
     // The older list: the profit on the exit row only.
     {"export_tradingview_profit_usd.csv",
      {45.50, -12.25, 101.00},
-     "3 trades from the column \"Profit USD\", one per trade number, sum 134.25"},
+     "3 trades from the column \"Profit USD\", one per trade number, 2022-06-01 to 2022-06-03, all "
+     "long, sum 134.25"},
     // The net column before the gross one.
     {"export_ctrader.csv",
      {23.40, -41.60, 5.90},
-     "3 trades from the column \"Net USD\", sum -12.30"},
+     "3 trades from the column \"Net USD\", 2023-01-03, all long, EURUSD, sum -12.30"},
     {"export_interactive_brokers.csv",
      {152.31, -48.02, 0.00, 1003.50},
-     "4 trades from the column \"Realized P/L\", sum 1,107.79"},
+     "4 trades from the column \"Realized P/L\", 2023-04-03, 4 symbols, sum 1,107.79"},
     // "-$13.90", "$-3.00", quoted fields holding commas; net before gross.
     {"export_prop_journal.csv",
      {-13.90, 1234.50, -3.00, 38.00},
-     "4 trades from the column \"NET P&L\", sum 1,255.60"},
+     "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum 1,255.60"},
     // UTF-16, tab-separated: each change of the balance is a closed trade.
     {"mt5_tester_graph.csv",
      {12.35, -32.25, 64.50, -13.35},
@@ -92,7 +95,8 @@ TEST(ReadTradeList, ReadsEachPlatformsExportUnderBothSeparatorPairs) {
     EXPECT_EQ(dot.Problem, "") << c.File;
   }
   EXPECT_EQ(ReadPath(FixturePath("export_ninjatrader.csv"), kCommaDot).Description,
-            "21 trades from the column \"Profit\", sum 1.589,75");
+            "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES "
+            "06-23, sum 1.589,75");
 }
 
 TEST(ReadTradeList, TakesTheBestNamedColumnOfAnExport) {
@@ -189,7 +193,9 @@ TEST(ReadTradeList, TakesTheColumnTheUserNames) {
   const std::string journal = FixturePath("export_prop_journal.csv");
   const TTradeList gross = ReadPath(journal, kDotComma, "gross p&l");
   EXPECT_EQ(gross.Values, (List{-10.00, 1250.00, -2.00, 40.00}));
-  EXPECT_EQ(gross.Description, "4 trades from the column \"Gross P&L\", sum 1,278.00");
+  EXPECT_EQ(gross.Description,
+            "4 trades from the column \"Gross P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum "
+            "1,278.00");
   EXPECT_FALSE(gross.ColumnMissing);
 
   const TTradeList missing = ReadPath(journal, kDotComma, "Profit");

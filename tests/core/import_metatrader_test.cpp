@@ -63,17 +63,23 @@ struct TReportCase {
 
 const TReportCase kReportCases[] = {
     {"mt5_tester_report_utf16le.htm", skMt5Tester, kMt5TesterTrades,
-     "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25",
-     "22 trades from the Deals table, net of swap, commission and fees, sum 3.221,25"},
+     "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, "
+     "long and short, 4 symbols, sum 3,221.25",
+     "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, "
+     "long and short, 4 symbols, sum 3.221,25"},
     {"mt5_tester_report_utf8.htm", skMt5Tester, kMt5TesterTrades,
-     "22 trades from the Deals table, net of swap, commission and fees, sum 3,221.25",
-     "22 trades from the Deals table, net of swap, commission and fees, sum 3.221,25"},
+     "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, "
+     "long and short, 4 symbols, sum 3,221.25",
+     "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, "
+     "long and short, 4 symbols, sum 3.221,25"},
     // Russian labels, the 13 columns of older builds, UTF-16.
     {"mt5_tester_report_ru.htm",
      skMt5Tester,
      {11.70, -9.00, 29.30, -5.15, 6.90},
-     "5 trades from the Deals table, net of swap and commission, sum 33.75",
-     "5 trades from the Deals table, net of swap and commission, sum 33,75"},
+     "5 trades from the Deals table, net of swap and commission, 2023-03-01, all long, EURUSD, sum "
+     "33.75",
+     "5 trades from the Deals table, net of swap and commission, 2023-03-01, all long, EURUSD, sum "
+     "33,75"},
     // Positions first (with hidden cells), then Orders, then the Deals that
     // count: a close of a position opened before the period (no entry
     // costs), three round trips; a withdrawal, a credit and a position still
@@ -81,9 +87,11 @@ const TReportCase kReportCases[] = {
     {"mt5_history_report.htm",
      skMt5History,
      {134.50, 2985.00, -1268.10, 832.00},
-     "4 trades from the Deals table, net of swap, commission and fees, sum 2,683.40; "
+     "4 trades from the Deals table, net of swap, commission and fees, 2023-03-01, long and short, "
+     "3 symbols, sum 2,683.40; "
      "1 closing deal without its entry",
-     "4 trades from the Deals table, net of swap, commission and fees, sum 2.683,40; "
+     "4 trades from the Deals table, net of swap, commission and fees, 2023-03-01, long and short, "
+     "3 symbols, sum 2.683,40; "
      "1 closing deal without its entry"},
     // Closed Transactions only, net of commission, taxes and swap; "1 344.00"
     // has a space between thousands. Open trades, a cancelled order, the
@@ -94,49 +102,63 @@ const TReportCase kReportCases[] = {
      {1335.80, -217.50, 78.50, -64.40, 113.00,  -3.00,  -102.10, 251.75, -19.00, 37.90,  0.00,
       -308.00, 11.25,   56.20, -16.50, 2093.00, -51.00, 27.40,   -13.00, 64.10,  -160.00},
      "21 trades from the Closed Transactions of the statement, net of swap, commission and "
-     "taxes, sum 3,114.40; 2 open trades and 1 pending order left out",
+     "taxes, 2023-05-02 to 2023-05-08, long and short, eurusd, sum 3,114.40; 2 open trades and 1 "
+     "pending order left out",
      "21 trades from the Closed Transactions of the statement, net of swap, commission and "
-     "taxes, sum 3.114,40; 2 open trades and 1 pending order left out"},
+     "taxes, 2023-05-02 to 2023-05-08, long and short, eurusd, sum 3.114,40; 2 open trades and 1 "
+     "pending order left out"},
     // Japanese labels in Shift-JIS, no charset tag.
     {"mt4_statement_ja.htm",
      skHtmlGeneral,
      {1495.00, -817.00, 2295.00},
-     "3 trades from the 決済情報 of the statement, net of swap and commission, sum 2,973.00; 1 "
+     "3 trades from the 決済情報 of the statement, net of swap and commission, 2023-05-02, long "
+     "and short, eurusd, sum 2,973.00; 1 "
      "open trade left out",
-     "3 trades from the 決済情報 of the statement, net of swap and commission, sum 2.973,00; 1 "
+     "3 trades from the 決済情報 of the statement, net of swap and commission, 2023-05-02, long "
+     "and short, eurusd, sum 2.973,00; 1 "
      "open trade left out"},
     // French, Windows-1252, "&Profit" as the profit header.
     {"mt4_tester_fr.htm",
      skHtmlGeneral,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00,  23.05,  -5.55, 88.80, -42.00,
       14.60, 100.00, -0.25,  7.00,   8.00,  -0.01,  33.30, -12.00, 19.95, 2.50},
-     "21 trades from the column \"&Profit\" of the trade table, sum 331.84",
-     "21 trades from the column \"&Profit\" of the trade table, sum 331,84"},
+     "21 trades from the column \"&Profit\" of the trade table, 2023-03-01 to 2023-03-08, all "
+     "long, sum 331.84",
+     "21 trades from the column \"&Profit\" of the trade table, 2023-03-01 to 2023-03-08, all "
+     "long, sum 331,84"},
     // Russian, Windows-1251, "№" for "#"; the two "swap close" lines are
     // trades of their own.
     {"mt4_tester_ru.htm",
      skHtmlGeneral,
      {15.00, -7.50, 22.10, -3.00, 9.90, 4.05},
-     "6 trades from the column \"Прибыль\" of the trade table, sum 40.55",
-     "6 trades from the column \"Прибыль\" of the trade table, sum 40,55"},
+     "6 trades from the column \"Прибыль\" of the trade table, 2023-03-01 to 2023-03-03, all long, "
+     "sum 40.55",
+     "6 trades from the column \"Прибыль\" of the trade table, 2023-03-01 to 2023-03-03, all long, "
+     "sum 40,55"},
     // English MT4 tester reports read exactly as the first reader read them.
     {"tester_report.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
-     "12 trades from the column \"Profit\" of the trade table, sum 173.35",
-     "12 trades from the column \"Profit\" of the trade table, sum 173,35"},
+     "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
+     "short, sum 173.35",
+     "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
+     "short, sum 173,35"},
     {"tester_report_utf16be.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
-     "12 trades from the column \"Profit\" of the trade table, sum 173.35",
-     "12 trades from the column \"Profit\" of the trade table, sum 173,35"},
+     "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
+     "short, sum 173.35",
+     "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
+     "short, sum 173,35"},
     // The first reader's statement: now net of its swap (0.35 a trade), and
     // "1 250.00" is read.
     {"account_history.htm",
      skHtmlGeneral,
      {48.65, -21.55, -110.87, 1249.65, 24.25, 43.75, -21.95},
-     "7 trades from the Closed Transactions of the statement, net of swap, sum 1,211.93",
-     "7 trades from the Closed Transactions of the statement, net of swap, sum 1.211,93"},
+     "7 trades from the Closed Transactions of the statement, net of swap, 2023-04-03 to "
+     "2023-04-09, long and short, 5 symbols, sum 1,211.93",
+     "7 trades from the Closed Transactions of the statement, net of swap, 2023-04-03 to "
+     "2023-04-09, long and short, 5 symbols, sum 1.211,93"},
 };
 
 TEST(ReadTradeList, ReadsMetaTraderReportsAlikeUnderBothSeparatorPairs) {
@@ -356,14 +378,16 @@ TEST(ReadTradeList, SaysHowManyClosingDealsOfAMetaTrader5ReportMissTheirEntry) {
   } const cases[] = {
       {"every close has its entry",
        {in, out},
-       "1 trade from the Deals table, net of commission, sum 6.00"},
+       "1 trade from the Deals table, net of commission, 2023-01-02, all long, EURUSD, sum 6.00"},
       {"one close without",
        {in, out, otherOut},
-       "2 trades from the Deals table, net of commission, sum 14.00; 1 closing deal without its "
+       "2 trades from the Deals table, net of commission, 2023-01-02, all long, 2 symbols, sum "
+       "14.00; 1 closing deal without its "
        "entry"},
       {"three closes without",
        {otherOut, otherOut, in, out, otherOut},
-       "4 trades from the Deals table, net of commission, sum 30.00; 3 closing deals without "
+       "4 trades from the Deals table, net of commission, 2023-01-02, all long, 2 symbols, sum "
+       "30.00; 3 closing deals without "
        "their entry"},
   };
   for (const auto& c : cases)

@@ -398,4 +398,129 @@ TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
   EXPECT_EQ(label->Text(), expected);
 }
 
+// An export of 50 trades: 30 long in EURUSD, 20 short in GBPUSD, one a
+// day from 2024-01-01; the long ones win 30 and lose 20 in turn, the short
+// ones all lose 5.
+QByteArray FiftyTrades() {
+  QByteArray csv = "Symbol,Side,Exit time,Profit\n";
+  for (int i = 0; i < 50; ++i) {
+    const bool isLong = i < 30;
+    const int day = i + 1;
+    csv += QStringLiteral("%1,%2,2024-%3-%4 10:00:00,%5\n")
+               .arg(isLong ? "EURUSD" : "GBPUSD", isLong ? "Long" : "Short")
+               .arg(day <= 31 ? 1 : 2, 2, 10, QLatin1Char('0'))
+               .arg(day <= 31 ? day : day - 31, 2, 10, QLatin1Char('0'))
+               .arg(isLong ? (i % 2 == 0 ? 30 : -20) : -5)
+               .toUtf8();
+  }
+  return csv;
+}
+
+TEST_F(RiskWindow, TheTradeFiltersChooseWhatStartDrawsFromAndAreNamed) {
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(files.Write(QStringLiteral("export.csv"), FiftyTrades()));
+  form->Button1Click();
+  ASSERT_EQ(form->State.ProfitLoss.size(), 50u);
+  Settings([](TSettingsForm& dialog) {
+    dialog.SideBox->setCurrentIndex(1);
+    Type(dialog.SymbolsEdit, QStringLiteral("EURUSD"));
+    Type(dialog.ToEdit, QStringLiteral("2024-01-25"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(form->Label7->text(),
+            QStringLiteral("Trades: long only, EURUSD and closed up to 2024-01-25"));
+  form->Button2Click();
+  // The original series is the last path: the 25 long trades up to the
+  // 25th, 13 wins of 30 and 12 losses of 20.
+  ASSERT_EQ(form->State.SimPaths()->back().size(), 26u);
+  EXPECT_EQ(form->State.SimPaths()->back().back(), 10000 + 13 * 30 - 12 * 20);
+  EXPECT_EQ(form->Label8->text().toStdString(),
+            "Run settings: Trades: long only, EURUSD and closed up to 2024-01-25: 25 of 50 "
+            "trades \u00B7 seed " +
+                std::to_string(*form->State.SimSeed()));
+  EXPECT_EQ(form->State.ProfitLoss.size(), 50u) << "the loaded list stays whole";
+
+  // The settings dialog opens with the filters as chosen; a reset clears them.
+  Settings([](TSettingsForm& dialog) {
+    EXPECT_EQ(dialog.SideBox->currentIndex(), 1);
+    EXPECT_EQ(dialog.SymbolsEdit->text(), QStringLiteral("EURUSD"));
+    EXPECT_EQ(dialog.ToEdit->text(), QStringLiteral("2024-01-25"));
+    QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+  });
+  form->MenuItem3Click();
+  EXPECT_FALSE(form->TradeFilter.Any());
+  EXPECT_TRUE(form->Label7->isHidden());
+}
+
+TEST_F(RiskWindow, TradeFiltersAreRefusedBesideTheirFields) {
+  struct TCase {
+    const char* Name;
+    bool Export;  // the export of 50 trades, or a plain list of 40
+    std::function<void(TSettingsForm&)> Type;
+    QLabel* TSettingsForm::*Reason;
+    QString Text;
+  } cases[] = {
+      {"a side of a list without sides", false,
+       [](TSettingsForm& d) { d.SideBox->setCurrentIndex(2); }, &TSettingsForm::SideReason,
+       QStringLiteral("this file does not say the side of its trades.")},
+      {"no date", true, [](TSettingsForm& d) { Type(d.FromEdit, QStringLiteral("2024-02-30")); },
+       &TSettingsForm::FromReason,
+       QStringLiteral("must be a date such as 2024-01-31; got \"2024-02-30\".")},
+      {"an end before the start", true,
+       [](TSettingsForm& d) {
+         Type(d.FromEdit, QStringLiteral("2024-02-01"));
+         Type(d.ToEdit, QStringLiteral("2024-01-01"));
+       },
+       &TSettingsForm::ToReason,
+       QStringLiteral("must not be before Closed from; got 2024-02-01 to 2024-01-01.")},
+      {"an empty symbol", true,
+       [](TSettingsForm& d) { Type(d.SymbolsEdit, QStringLiteral("EURUSD,")); },
+       &TSettingsForm::SymbolsReason,
+       QStringLiteral("names symbols separated by commas; got \"EURUSD,\".")},
+      {"too few left", true, [](TSettingsForm& d) { Type(d.DropBestEdit, QStringLiteral("35")); },
+       &TSettingsForm::TradesReason,
+       QStringLiteral("These choose without the 35 best trades: 15 of 50 trades; a run needs at "
+                      "least 20.")},
+      {"a count that is no number", true,
+       [](TSettingsForm& d) { Type(d.DropBestEdit, QStringLiteral("three")); },
+       &TSettingsForm::DropBestReason,
+       QStringLiteral("must be a whole number, such as 3; got \"three\".")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Export) {
+      prompts.ConfirmAnswers.push_back(true);
+      prompts.OpenAnswers.push_back(files.Write(QStringLiteral("export.csv"), FiftyTrades()));
+      form->Button1Click();
+    } else {
+      Upload(40);
+    }
+    Settings([&c](TSettingsForm& dialog) {
+      c.Type(dialog);
+      PressOk(dialog);
+      EXPECT_NE(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ((dialog.*c.Reason)->text(), c.Text);
+      EXPECT_FALSE((dialog.*c.Reason)->isHidden());
+      QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form->TradeFilter.Any());
+  }
+}
+
+// A filter chosen for one file meets another at START: the run is refused
+// with the reason, and nothing of the last run changes.
+TEST_F(RiskWindow, AFilterTheNextFileCannotMeetRefusesTheRun) {
+  form->TradeFilter.Side = orvel::TTradeSide::Long;
+  Upload(40);
+  try {
+    form->Button2Click();
+    ADD_FAILURE() << "the run started";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(),
+                 "Simulation settings: Side: this file does not say the side of its trades.");
+  }
+  EXPECT_EQ(form->State.Run, nullptr);
+}
+
 }  // namespace
