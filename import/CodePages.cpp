@@ -138,8 +138,10 @@ bool LooksLikeUtf8WithStrayBytes(std::string_view bytes) {
   std::size_t utf8Lines = 0, strayLines = 0;
   bool lineUtf8 = false, lineStray = false;
   auto endLine = [&] {
-    if (lineStray) ++strayLines;
-    else if (lineUtf8) ++utf8Lines;
+    if (lineStray)
+      ++strayLines;
+    else if (lineUtf8)
+      ++utf8Lines;
     lineUtf8 = lineStray = false;
   };
   for (std::size_t i = 0; i < bytes.size();) {
@@ -163,20 +165,26 @@ bool LooksLikeUtf8WithStrayBytes(std::string_view bytes) {
   return utf8Lines >= 2 && utf8Lines > strayLines;
 }
 
-// UTF-8 with every byte that begins no well-formed sequence as U+FFFD.
+// UTF-8 with every run of bytes above 0x7F that is not UTF-8 as U+FFFD, a
+// byte each. The whole run goes: a pair of another code page's bytes may
+// happen to be a UTF-8 letter, and a run of such text is foreign whole.
 std::string RepairUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    char32_t ignored = 0;
-    const std::size_t length = Utf8SequenceAt(bytes.substr(i), ignored);
-    if (length == 0) {
-      AppendUtf8(out, kReplacementCharacter);
-      ++i;
-    } else {
-      out.append(bytes.substr(i, length));
-      i += length;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      out += bytes[i++];
+      continue;
     }
+    std::size_t end = i;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80) ++end;
+    const std::string_view run = bytes.substr(i, end - i);
+    if (IsValidUtf8(run)) {
+      out.append(run);
+    } else {
+      for (std::size_t k = 0; k < run.size(); ++k) AppendUtf8(out, kReplacementCharacter);
+    }
+    i = end;
   }
   return out;
 }

@@ -20,7 +20,7 @@ enum class TCodePage {
   Windows932,   // Japanese (Shift-JIS)
   // UTF-8 but for a few lines of bytes that are not (a field pasted from
   // another code page, such as an expert's parameters in GBK): decoded as
-  // UTF-8, each stray byte U+FFFD.
+  // UTF-8, each byte of a run above 0x7F that is not UTF-8 as U+FFFD.
   Utf8WithStrayBytes,
 };
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/Reading.h"
@@ -109,8 +109,7 @@ bool HasCode(std::string_view codes, std::string_view code) {
 // has its own header line, and their columns differ (options add
 // "Exchange", Forex has no "Realized P/L").
 struct TTradeColumns {
-  std::optional<std::size_t> Discriminator, Currency, Symbol, Time, Quantity, Price, Realized,
-      Code;
+  std::optional<std::size_t> Discriminator, Currency, Symbol, Time, Quantity, Price, Realized, Code;
 
   explicit TTradeColumns(const TFields& header) {
     for (std::size_t i = 2; i < header.size(); ++i) {

@@ -20,10 +20,10 @@ enum TSourceKind {
   skHtmlGeneral = 2,
   skCsv = 3,
   skTxt = 4,
-  skMt5Tester = 5,   // MetaTrader 5 Strategy Tester report
-  skMt5History = 6,  // MetaTrader 5 Trade History report
-  skCsvExport = 7,   // a platform's CSV trade export with a header row
-  skMt5Graph = 8,    // the MetaTrader 5 tester's graph export
+  skMt5Tester = 5,      // MetaTrader 5 Strategy Tester report
+  skMt5History = 6,     // MetaTrader 5 Trade History report
+  skCsvExport = 7,      // a platform's CSV trade export with a header row
+  skMt5Graph = 8,       // the MetaTrader 5 tester's graph export
   skIbkrStatement = 9,  // an Interactive Brokers Activity Statement (CSV)
 };
 

@@ -20,7 +20,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char32_t LowerLetter(char32_t c) {
   if (c < 0x80) return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À-Þ, not ×
-  if (c == 0x130) return U'i';                                // İ
+  if (c == 0x130) return U'i';                               // İ
   if (c >= 0x100 && c <= 0x17F) {
     // Latin Extended-A pairs each capital with the small letter after it,
     // the capital at an even place up to ķ and from Ŋ, at an odd one
@@ -187,6 +187,7 @@ const TLabel kLabels[] = {
     {"ordine", TColumnRole::Order},
     {"posizione", TColumnRole::Position},
     {"commissione", TColumnRole::Commission},
+    {"tariffa", TColumnRole::Fee},
     {"profitto", TColumnRole::Profit},
     {"commento", TColumnRole::Comment},
     // Polish

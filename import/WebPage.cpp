@@ -23,8 +23,8 @@ bool LooksLikeWebPage(std::string_view text) {
     if (at == std::string::npos) continue;
     const std::size_t after = at + tag.size();
     // "<html>", "<html lang=...>", "<!doctype html>", not "<htmlfoo".
-    if (after == head.size() || head[after] == '>' || head[after] == ' ' ||
-        head[after] == '\t' || head[after] == '\r' || head[after] == '\n' || head[after] == '/')
+    if (after == head.size() || head[after] == '>' || head[after] == ' ' || head[after] == '\t' ||
+        head[after] == '\r' || head[after] == '\n' || head[after] == '/')
       return true;
   }
   return false;
