@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -158,17 +159,20 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
   bool anyTradesSection = false;
   std::size_t unreadable = 0;
   std::set<std::string> currencies;
-  // The opening executions by symbol: a closed lot names only the day it
-  // opened, which its opening execution gives to the second.
-  std::map<std::string, std::vector<std::pair<TTradeTime, double>>> openings;
+  // The opening executions by symbol and day: a closed lot names only the
+  // day it opened, which its opening execution gives to the second.
+  using TDayKey = std::pair<std::string, std::int64_t>;
+  auto dayKey = [](std::string_view symbol, const TTradeTime& time) {
+    const std::int64_t seconds = time.Seconds;
+    return TDayKey(std::string(symbol), seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400);
+  };
+  std::map<TDayKey, std::vector<std::pair<TTradeTime, double>>> openings;
   auto openingTime = [&](std::string_view symbol, const TTradeTime& day,
                          std::optional<double> price) {
-    const auto found = openings.find(std::string(symbol));
+    const auto found = openings.find(dayKey(symbol, day));
     if (found == openings.end() || !price) return day;
-    for (const auto& [time, at] : found->second) {
-      const bool sameDay = time.Seconds >= day.Seconds && time.Seconds < day.Seconds + 86400;
-      if (sameDay && at == *price) return time;
-    }
+    for (const auto& [time, at] : found->second)
+      if (at == *price && time.Seconds >= day.Seconds) return time;
     return day;
   };
   std::optional<TClosedLots> lots;  // of the latest trade
@@ -211,13 +215,14 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
     }
     finishLots();
     if (columns->Discriminator && discriminator != "Order" && discriminator != "Trade") return;
-    if (!HasCode(FieldAt(fields, columns->Code), "C")) {  // opens a position
+    const std::string_view codes = FieldAt(fields, columns->Code);
+    if (HasCode(codes, "O")) {  // opens a position, or reverses one ("O;C")
       const auto time = ParseTradeTime(FieldAt(fields, columns->Time));
       const auto price = AmountAt(fields, columns->Price);
-      if (time && price && HasCode(FieldAt(fields, columns->Code), "O"))
-        openings[std::string(FieldAt(fields, columns->Symbol))].emplace_back(*time, *price);
-      return;
+      if (time && price)
+        openings[dayKey(FieldAt(fields, columns->Symbol), *time)].emplace_back(*time, *price);
     }
+    if (!HasCode(codes, "C")) return;
     const auto realized = AmountAt(fields, columns->Realized);
     if (!realized) {
       ++unreadable;
