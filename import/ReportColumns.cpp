@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "import/Reading.h"
 #include "text/Numbers.h"
@@ -354,10 +355,18 @@ const TDealWord kDealWords[] = {
     {"خروج", "out"},
 };
 
-std::string_view TranslatedDealWord(std::string_view lower) {
-  for (const TDealWord& word : kDealWords)
-    if (lower == word.Text) return word.Word;
-  return {};
+// The English word for a lower-case word of the table, or for the English
+// word itself; empty for any other text.
+std::string_view KnownDealWord(std::string_view lower) {
+  static const std::unordered_map<std::string_view, std::string_view> kWords = [] {
+    std::unordered_map<std::string_view, std::string_view> words;
+    for (std::string_view english : {"buy", "sell", "in", "out", "in/out", "out by"})
+      words.emplace(english, english);
+    for (const TDealWord& word : kDealWords) words.emplace(word.Text, word.Word);
+    return words;
+  }();
+  const auto found = kWords.find(lower);
+  return found == kWords.end() ? std::string_view() : found->second;
 }
 
 }  // namespace
@@ -421,21 +430,17 @@ TColumnRole ColumnRoleOf(std::string_view header) {
 }
 
 std::string_view DealWord(std::string_view text) {
-  static constexpr std::string_view kEnglish[] = {"buy", "sell", "in", "out", "in/out", "out by"};
-  for (std::string_view word : kEnglish)
-    if (text == word) return word;
+  if (const std::string_view word = KnownDealWord(text); word == text) return word;  // English
   // Amounts, times and comments are no deal words; only short texts are
   // looked up.
   if (text.empty() || text.size() > 40 || (text[0] >= '0' && text[0] <= '9')) return {};
   const std::string lower = LowerLetters(TrimBlanks(text));
-  for (std::string_view word : kEnglish)
-    if (lower == word) return word;
-  if (const std::string_view word = TranslatedDealWord(lower); !word.empty()) return word;
+  if (const std::string_view word = KnownDealWord(lower); !word.empty()) return word;
   // A reversal written as the words for in and out around a slash.
   const std::size_t slash = lower.find('/');
   if (slash != std::string::npos &&
-      TranslatedDealWord(TrimBlanks(std::string_view(lower).substr(0, slash))) == "in" &&
-      TranslatedDealWord(TrimBlanks(std::string_view(lower).substr(slash + 1))) == "out")
+      KnownDealWord(TrimBlanks(std::string_view(lower).substr(0, slash))) == "in" &&
+      KnownDealWord(TrimBlanks(std::string_view(lower).substr(slash + 1))) == "out")
     return "in/out";
   return {};
 }
