@@ -71,8 +71,9 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
     throw TCliExit(ExitUsage, std::string(UnsupportedFileMessage) +
                                   "\n"
                                   "Trade lists are read from .csv and .txt files (plain lists, "
-                                  "CSV trade exports, MetaTrader 5 graph exports) and from "
-                                  "MetaTrader 4 and 5 reports saved as .htm or .html.");
+                                  "CSV trade exports, MetaTrader 5 graph exports, Interactive "
+                                  "Brokers Activity Statements) and from MetaTrader 4 and 5 "
+                                  "reports saved as .htm or .html.");
   }
   if (list.ColumnMissing) throw TCliExit(ExitUsage, list.Problem + "\n" + list.Description);
   if (!column.empty() && list.Kind != skCsvExport) {

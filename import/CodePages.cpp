@@ -102,21 +102,91 @@ bool LooksLikeShiftJis(std::string_view bytes) {
 }
 
 // Cyrillic words are written wholly in bytes above 0x7F; accented Western
-// letters stand among ASCII ones.
+// letters stand among ASCII ones. Each line votes by its own letters; a
+// tie of lines goes to the letters of the whole text.
 bool LooksLikeCyrillic(std::string_view bytes) {
-  std::size_t together = 0, apart = 0;
+  std::size_t together = 0, apart = 0;          // in the whole text
+  std::size_t lineTogether = 0, lineApart = 0;  // in the current line
+  std::size_t cyrillicLines = 0, westernLines = 0;
+  auto endLine = [&] {
+    if (lineTogether > lineApart) ++cyrillicLines;
+    if (lineApart > lineTogether) ++westernLines;
+    lineTogether = lineApart = 0;
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\n') endLine();
     if (b < 0xC0) continue;
     const auto before = i > 0 ? static_cast<unsigned char>(bytes[i - 1]) : 0;
     const auto after = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
     if (before >= 0xC0 || after >= 0xC0) {
       ++together;
+      ++lineTogether;
     } else if (IsAsciiLetter(before) || IsAsciiLetter(after)) {
       ++apart;
+      ++lineApart;
     }
   }
+  endLine();
+  if (cyrillicLines != westernLines) return cyrillicLines > westernLines;
   return together > apart;
+}
+
+// Whether text that is not valid UTF-8 is UTF-8 all the same, but for a few
+// lines: see DetectCodePage.
+bool LooksLikeUtf8WithStrayBytes(std::string_view bytes) {
+  std::size_t utf8Lines = 0, strayLines = 0;
+  bool lineUtf8 = false, lineStray = false;
+  auto endLine = [&] {
+    if (lineStray)
+      ++strayLines;
+    else if (lineUtf8)
+      ++utf8Lines;
+    lineUtf8 = lineStray = false;
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      if (b == '\n') endLine();
+      ++i;
+      continue;
+    }
+    char32_t ignored = 0;
+    const std::size_t length = Utf8SequenceAt(bytes.substr(i), ignored);
+    if (length == 0) {
+      lineStray = true;
+      ++i;
+    } else {
+      lineUtf8 = true;
+      i += length;
+    }
+  }
+  endLine();
+  return utf8Lines >= 2 && utf8Lines > strayLines;
+}
+
+// UTF-8 with every run of bytes above 0x7F that is not UTF-8 as U+FFFD, a
+// byte each. The whole run goes: a pair of another code page's bytes may
+// happen to be a UTF-8 letter, and a run of such text is foreign whole.
+std::string RepairUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      out += bytes[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80) ++end;
+    const std::string_view run = bytes.substr(i, end - i);
+    if (IsValidUtf8(run)) {
+      out.append(run);
+    } else {
+      for (std::size_t k = 0; k < run.size(); ++k) AppendUtf8(out, kReplacementCharacter);
+    }
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -138,6 +208,7 @@ bool IsValidUtf8(std::string_view text) {
 
 TCodePage DetectCodePage(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return TCodePage::Utf8;
+  if (LooksLikeUtf8WithStrayBytes(bytes)) return TCodePage::Utf8WithStrayBytes;
   TCodePage named;
   if (CharsetFromMetaTag(bytes, named)) return named;
   if (LooksLikeShiftJis(bytes)) return TCodePage::Windows932;
@@ -147,6 +218,7 @@ TCodePage DetectCodePage(std::string_view bytes) {
 
 std::string DecodeCodePage(std::string_view bytes, TCodePage page) {
   if (page == TCodePage::Utf8) return std::string(bytes);
+  if (page == TCodePage::Utf8WithStrayBytes) return RepairUtf8(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   if (const char16_t* table = SingleByteTable(page)) {
@@ -192,6 +264,8 @@ std::string_view CodePageName(TCodePage page) {
   switch (page) {
     case TCodePage::Utf8:
       return "UTF-8";
+    case TCodePage::Utf8WithStrayBytes:
+      return "UTF-8 with stray bytes";
     case TCodePage::Windows1250:
       return "Windows-1250";
     case TCodePage::Windows1251:

@@ -18,6 +18,10 @@ enum class TCodePage {
   Windows1254,  // Turkish
   Windows1257,  // Baltic
   Windows932,   // Japanese (Shift-JIS)
+  // UTF-8 but for a few lines of bytes that are not (a field pasted from
+  // another code page, such as an expert's parameters in GBK): decoded as
+  // UTF-8, each byte of a run above 0x7F that is not UTF-8 as U+FFFD.
+  Utf8WithStrayBytes,
 };
 
 // Whether `text` is well-formed UTF-8: shortest forms, no surrogates,
@@ -25,11 +29,15 @@ enum class TCodePage {
 bool IsValidUtf8(std::string_view text);
 
 // The code page of text without a byte-order mark: UTF-8 when the bytes are
-// valid UTF-8; otherwise the charset an HTML meta tag names, when it is one
-// of the pages above; otherwise told from the bytes: Shift-JIS when they
-// pair up as Japanese text does (most lead bytes 0x81-0x9F, the kana and
-// common kanji), Windows-1251 when letters above 0x7F stand together in
-// words (Cyrillic), else Windows-1252.
+// valid UTF-8; UTF-8 with stray bytes when more lines hold UTF-8 letters
+// (and nothing else above 0x7F) than hold bytes UTF-8 does not allow, and
+// at least two do; otherwise the charset an HTML meta tag names, when it is
+// one of the pages above; otherwise told from the bytes: Shift-JIS when
+// they pair up as Japanese text does (most lead bytes 0x81-0x9F, the kana
+// and common kanji), Windows-1251 when more lines write their letters
+// above 0x7F together in words (Cyrillic) than apart among ASCII letters
+// (accented Western letters), else Windows-1252. Lines vote, not bytes, so
+// that one long line of another script cannot outvote the rest of a file.
 TCodePage DetectCodePage(std::string_view bytes);
 
 // `bytes` decoded from `page` into UTF-8. A byte or byte pair the page

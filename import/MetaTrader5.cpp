@@ -16,19 +16,21 @@
 namespace orvel {
 namespace {
 
-bool IsDirection(std::string_view text) {
-  return text == "in" || text == "out" || text == "in/out" || text == "out by";
+bool IsDirection(std::string_view word) {
+  return word == "in" || word == "out" || word == "in/out" || word == "out by";
 }
+bool IsDealType(std::string_view word) { return word == "buy" || word == "sell"; }
 
 // The index of the direction cell of a deal row: the first cell after the
-// time that reads in, out, in/out or out by, where a Type cell (buy or sell)
-// stands right before it. The terminal writes these values in English
-// whatever its language.
+// time whose word (DealWord) is in, out, in/out or out by, where a Type
+// cell (buy or sell) stands right before it. Most terminals write these
+// words in English whatever their language; the others' words are known
+// too.
 std::optional<std::size_t> DirectionCell(const THtmlRow& row) {
   if (row.Cells.size() < 6 || !IsMetaTraderTime(row.Cells[0].Text)) return std::nullopt;
   for (std::size_t i = 2; i < row.Cells.size(); ++i) {
-    const std::string& type = row.Cells[i - 1].Text;
-    if (IsDirection(row.Cells[i].Text) && (type == "buy" || type == "sell")) return i;
+    if (IsDirection(DealWord(row.Cells[i].Text)) && IsDealType(DealWord(row.Cells[i - 1].Text)))
+      return i;
   }
   return std::nullopt;
 }
@@ -214,8 +216,7 @@ bool HasPositionsTableBefore(const std::vector<THtmlRow>& rows, std::size_t end)
   for (std::size_t r = 0; r < end; ++r) {
     const THtmlRow& row = rows[r];
     if (row.Cells.size() < 10 || !IsMetaTraderTime(row.Cells[0].Text)) continue;
-    const std::string& type = row.Cells[3].Text;
-    if (type != "buy" && type != "sell") continue;
+    if (!IsDealType(DealWord(row.Cells[3].Text))) continue;
     bool laterTime = false;
     for (std::size_t i = 4; i < row.Cells.size(); ++i)
       laterTime = laterTime || IsMetaTraderTime(row.Cells[i].Text);
@@ -264,16 +265,16 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
     const THtmlRow& row = rows[r];
     if (IsHeaderRow(row) && r > firstDeal) break;  // a further table begins
     if (row.Cells.size() <= columns.Volume || !IsMetaTraderTime(row.Cells[0].Text)) continue;
-    const std::string& type = row.Cells[columns.Type].Text;
-    const std::string& way = row.Cells[columns.Direction].Text;
-    if ((type != "buy" && type != "sell") || !IsDirection(way)) continue;
+    const std::string_view type = DealWord(row.Cells[columns.Type].Text);
+    const std::string_view way = DealWord(row.Cells[columns.Direction].Text);
+    if (!IsDealType(type) || !IsDirection(way)) continue;
 
     int decimals = 0;
     const double commission = AmountAt(row, columns.Commission, anyCommission, decimals);
     const double fee = AmountAt(row, columns.Fee, anyFee, decimals);
     const double volume = VolumeOf(row.Cells[columns.Volume].Text);
     const std::string& symbol = row.Cells[columns.Symbol].Text;
-    const std::string opened = type;                            // the side an entry opens
+    const std::string opened(type);                             // the side an entry opens
     const std::string closed = type == "buy" ? "sell" : "buy";  // the side a close ends
     auto key = [&](const std::string& side) {
       if (columns.Position && *columns.Position < row.Cells.size())

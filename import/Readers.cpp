@@ -24,10 +24,14 @@ std::string LowerExtension(std::string_view name) {
 }  // namespace
 
 const std::vector<TReaderEntry>& ReaderTable() {
-  // A list's readers: a plain list first, then the exports with a header
-  // line. A CSV file and a TXT file hold the same shapes.
-  static const std::vector<TReadFunction> kListReaders = {ReadPlainListText, ReadTesterGraph,
-                                                          ReadCsvExport};
+  // A list's readers: a plain list first (whose reading says why a list
+  // does not read, when nothing does), a web page saved as a list, which
+  // is said to be one, then the exports with a header line: the Activity
+  // Statement, whose sections a header-line reader would take for one
+  // table, before those of one table. A CSV file and a TXT file hold the
+  // same shapes.
+  static const std::vector<TReadFunction> kListReaders = {
+      ReadPlainListText, ReadWebPage, ReadTesterGraph, ReadIbkrActivityStatement, ReadCsvExport};
   static const std::vector<TReaderEntry> kTable = {
       // Files told by their extension.
       {.Kind = skHtmlGeneral,
@@ -57,6 +61,7 @@ const std::vector<TReaderEntry>& ReaderTable() {
       {.Kind = skMt5History, .Name = "MetaTrader 5 Trade History Report"},
       {.Kind = skCsvExport, .Name = "CSV Trade Export"},
       {.Kind = skMt5Graph, .Name = "MetaTrader 5 Tester Graph"},
+      {.Kind = skIbkrStatement, .Name = "Interactive Brokers Activity Statement"},
       {.Kind = skUnknown, .Name = "Unknown"},
   };
   return kTable;

@@ -20,10 +20,11 @@ enum TSourceKind {
   skHtmlGeneral = 2,
   skCsv = 3,
   skTxt = 4,
-  skMt5Tester = 5,   // MetaTrader 5 Strategy Tester report
-  skMt5History = 6,  // MetaTrader 5 Trade History report
-  skCsvExport = 7,   // a platform's CSV trade export with a header row
-  skMt5Graph = 8,    // the MetaTrader 5 tester's graph export
+  skMt5Tester = 5,      // MetaTrader 5 Strategy Tester report
+  skMt5History = 6,     // MetaTrader 5 Trade History report
+  skCsvExport = 7,      // a platform's CSV trade export with a header row
+  skMt5Graph = 8,       // the MetaTrader 5 tester's graph export
+  skIbkrStatement = 9,  // an Interactive Brokers Activity Statement (CSV)
 };
 
 struct TReaderInput;  // a file's text and the user's choices (import/Reading.h)
@@ -73,7 +74,8 @@ TSourceKind ClassifyText(TSourceKind byExtension, std::string_view text);
 
 // "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT",
 // "MetaTrader 5 Strategy Tester Report", "MetaTrader 5 Trade History Report",
-// "CSV Trade Export", "MetaTrader 5 Tester Graph"; "???" otherwise.
+// "CSV Trade Export", "MetaTrader 5 Tester Graph", "Interactive Brokers
+// Activity Statement"; "???" otherwise.
 std::string SourceKindName(int kind);
 
 // The extensions the table claims as a file dialog's patterns, separated by

@@ -107,6 +107,11 @@ enum class TColumnRole {
 // and surrounding blanks are ignored.
 TColumnRole ColumnRoleOf(std::string_view header);
 
+// The English word for a deal's Type or Direction cell in a MetaTrader 5
+// report, in any letter case and in the terminals' languages: "buy",
+// "sell", "in", "out", "in/out" or "out by"; empty for any other text.
+std::string_view DealWord(std::string_view text);
+
 // "a", "a and b", "a, b and c".
 std::string JoinWords(const std::vector<std::string>& words);
 
@@ -137,6 +142,12 @@ TReading ReadPlainListText(const TReaderInput& input);
 // every change of the balance is one closed trade. Passed over when the
 // user names a column.
 TReading ReadTesterGraph(const TReaderInput& input);
+// Interactive Brokers Activity Statements (CSV in sections): one trade per
+// closing execution of the Trades section, its Realized P/L.
+TReading ReadIbkrActivityStatement(const TReaderInput& input);
+// A web page (HTML) saved under a list's extension: recognised so that it
+// says what it is, never read for numbers.
+TReading ReadWebPage(const TReaderInput& input);
 // CSV trade exports with a header row: the profit column (or the column
 // the user names).
 TReading ReadCsvExport(const TReaderInput& input);

@@ -181,6 +181,16 @@ TReading ReadProfitColumn(const TReaderInput& input) {
   TReading reading;
   reading.Recognized = true;
   reading.Unit = "values";
+  if (input.Rows().empty()) {
+    // No table at all, outside the page's scripts and styles (whose text
+    // the patterns below would search too).
+    reading.Reason = "the file holds no table";
+    reading.Problem =
+        "This HTML file holds no table, so it has no trades to read. The program reads "
+        "MetaTrader 4 and MetaTrader 5 reports and statements, and any HTML table with a "
+        "\"Profit\" column.";
+    return reading;
+  }
   std::ostringstream written;
   reading.Values = ParseTesterReport(input.Text, kReportSeparators, written);
   const std::string line = written.str();

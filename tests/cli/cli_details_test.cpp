@@ -30,6 +30,35 @@ TEST_F(Cli, DetailsGiveOneLineATradeWhoseNetIsTheValueRead) {
   }
 }
 
+TEST_F(Cli, DetailsOfAnActivityStatementGiveItsClosingExecutions) {
+  const std::string file =
+      std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/ibkr_activity_statement.csv";
+  const TRun values = Run({"import", file});
+  EXPECT_EQ(values.Status, 3) << "six trades are fewer than a simulation needs";
+  EXPECT_EQ(Lines(values.Out)[0], "kind: Interactive Brokers Activity Statement");
+  EXPECT_NE(values.Err.find("6 trades from the Trades section, net of commission, 2026-01-07 to 2026-01-28, long and short, 5 symbols, sum 1,186.66"),
+            std::string::npos)
+      << values.Err;
+  const std::vector<std::string> lines = Lines(Run({"import", file, "--details"}).Out);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "2026-01-07T14:02:11,2026-01-05T10:31:20,long,AAPL,60,,,,,193.35,190.25,,");
+  EXPECT_EQ(lines[3], "2026-01-20T11:15:42,2026-01-12T09:45:03,short,MSFT,50,,,,,379.5,410,,");
+  const TRun column = Run({"import", file, "--column", "Realized P/L"});
+  EXPECT_EQ(column.Status, 2);
+  EXPECT_NE(column.Err.find("reads as Interactive Brokers Activity Statement"), std::string::npos)
+      << column.Err;
+}
+
+TEST_F(Cli, AWebPageSavedAsAListSaysWhatItIs) {
+  const TRun run = Run({"import", WriteFile("trades.csv",
+                                            "<!DOCTYPE html>\n<html><head><style>\n.a { width: "
+                                            "12px; }\n</style></head><body></body></html>\n")});
+  EXPECT_EQ(run.Status, 3);
+  EXPECT_EQ(run.Out, "kind: CSV\nvalues: 0\n");
+  EXPECT_NE(run.Err.find("This file is a web page (HTML), not a list of trades"), std::string::npos)
+      << run.Err;
+}
+
 TEST_F(Cli, DetailsAsJsonAreAnArrayOfObjectsWithNullWhereUnknown) {
   const TRun run = Run({"import", WriteList("list.csv", 21), "--details", "--json"});
   ASSERT_EQ(run.Status, 0) << run.Err;

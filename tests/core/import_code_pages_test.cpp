@@ -51,7 +51,30 @@ const TPageCase kPageCases[] = {
      TCodePage::Windows932,
      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">\xE6\x90\x8D"},
     {"an undefined byte becomes U+FFFD", "<meta charset=cp1252>\x81", TCodePage::Windows1252,
-     "<meta charset=cp1252>\xEF\xBF\xBD"},
+     "<meta charset=cp1252>\xEF\xBF\xBD"},  // An expert's parameters typed in GBK, in a report
+                                            // written otherwise in
+    // UTF-8 or in Windows-1252: the lines of the rest decide.
+    {"UTF-8 but for a line of GBK bytes, each of which becomes U+FFFD",
+     "<td>B\xC3\xA9n\xC3\xA9"
+     "fice</td>\n<td>P\xC3\xA9riode</td>\n<td>\xC7\xF7\xCA\xC6\xB8\xFA\xD7\xD9\xB2\xDF\xC2\xD4\xD6"
+     "\xB9\xCB\xF0</td>\n",
+     TCodePage::Utf8WithStrayBytes,
+     "<td>B\xC3\xA9n\xC3\xA9"
+     "fice</td>\n<td>P\xC3\xA9riode</"
+     "td>\n<td>"
+     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF"
+     "\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF"
+     "\xBF\xBD</td>\n"},
+    {"Windows-1252 with a line of GBK bytes that outnumber its accents",
+     "<td>B\xE9n\xE9"
+     "fice</td>\n<td>P\xE9riode</td>\n<td>\xC7\xF7\xCA\xC6\xB8\xFA\xD7\xD9\xB2\xDF\xC2\xD4\xD6"
+     "\xB9\xCB\xF0</td>\n",
+     TCodePage::Windows1252,
+     "<td>B\xC3\xA9n\xC3\xA9"
+     "fice</td>\n<td>P\xC3\xA9riode</td>\n<td>\xC3\x87\xC3\xB7\xC3\x8A\xC3\x86\xC2\xB8\xC3\xBA\xC3"
+     "\x97\xC3\x99\xC2\xB2\xC3\x9F\xC3\x82\xC3\x94\xC3\x96\xC2\xB9\xC3\x8B\xC3\xB0</td>\n"},
+    {"one line of UTF-8 is too little to outvote the bytes", "B\xC3\xA9n\xE9",
+     TCodePage::Windows1252, "B\xC3\x83\xC2\xA9n\xC3\xA9"},
 };
 
 TEST(DecodeCodePage, TellsThePageByTheBytesAndDecodesIt) {

@@ -135,6 +135,49 @@ const TReportCase kReportCases[] = {
      "sum 40.55",
      "6 trades from the column \"Прибыль\" of the trade table, 2023-03-01 to 2023-03-03, all long, "
      "sum 40,55"},
+    // German trade history, UTF-16, the 14 columns with a fee, section titles
+    // and labels translated; an entry of 0.30 closed in two parts, each
+    // carrying its share of the entry's costs (2.10 commission, 0.30 fee):
+    // 25.00 - 0.80 - a third of 2.40; -20.00 - 1.60 - 0.60 swap - two
+    // thirds; a short; a loss written "-2 450.00". The report's
+    // "Gesamtnettogewinn" reads -2 233.05.
+    {"mt5_history_de_utf16le.htm",
+     skMt5History,
+     {23.40, -23.80, 241.75, -2474.40},
+     "4 trades from the Deals table, net of swap, commission and fees, 2024-03-04 to 2024-03-08, "
+     "long and short, 3 symbols, sum -2,233.05",
+     "4 trades from the Deals table, net of swap, commission and fees, 2024-03-04 to 2024-03-08, "
+     "long and short, 3 symbols, sum -2.233,05"},
+    // Chinese tester report saved again as UTF-8, 13 columns, the deal
+    // words in Chinese: a reversal "入/出" of 0.30 closes a 0.10 short
+    // (20.00 - 0.70 entry - a third of its own 2.10) and opens 0.20 long,
+    // closed at -40.00 - 1.40 - 0.80 swap - the other two thirds. The
+    // report's total net profit reads 56.80.
+    {"mt5_tester_zh_utf8.htm",
+     skMt5Tester,
+     {53.60, 18.60, -43.60, 28.20},
+     "4 trades from the Deals table, net of swap and commission, 2024-01-02 to 2024-01-05, long "
+     "and short, 2 symbols, sum 56.80",
+     "4 trades from the Deals table, net of swap and commission, 2024-01-02 to 2024-01-05, long "
+     "and short, 2 symbols, sum 56,80"},
+    // French MT4 tester reports saved while the test ran: the summary and the
+    // symbol are empty, the parameters hold GBK bytes, the last order is
+    // still open. The rest of the file is UTF-8 in one, Windows-1252 in the
+    // other, and the label of the profit column reads as written.
+    {"mt4_tester_running_gbk_utf8.htm",
+     skHtmlGeneral,
+     {12.50, -8.20, 30.10, -15.00, 4.40, 22.75, -3.05},
+     "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
+     "short, sum 43.50",
+     "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
+     "short, sum 43,50"},
+    {"mt4_tester_running_gbk_1252.htm",
+     skHtmlGeneral,
+     {12.50, -8.20, 30.10, -15.00, 4.40, 22.75, -3.05},
+     "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
+     "short, sum 43.50",
+     "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
+     "short, sum 43,50"},
     // English MT4 tester reports read exactly as the first reader read them.
     {"tester_report.htm",
      skHtmlTester,
@@ -392,6 +435,197 @@ TEST(ReadTradeList, SaysHowManyClosingDealsOfAMetaTrader5ReportMissTheirEntry) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadText(Mt5Report(kMt5Labels, c.Deals)).Description, c.Description) << c.Why;
+}
+
+// What a partial close and a reversal keep of their entry: its time and
+// price as the trade's open, its side; the size is what the deal closed.
+TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
+  struct {
+    const char* File;
+    std::size_t Trade;
+    const char* Open;
+    const char* Close;
+    TTradeSide Side;
+    double Size;
+    double Entry;
+    const char* Symbol;
+  } const cases[] = {
+      {"mt5_history_de_utf16le.htm", 0, "2024-03-04T09:00:00", "2024-03-04T13:15:00",
+       TTradeSide::Long, 0.10, 1.085, "EURUSD"},
+      {"mt5_history_de_utf16le.htm", 1, "2024-03-04T09:00:00", "2024-03-05T10:30:00",
+       TTradeSide::Long, 0.20, 1.085, "EURUSD"},
+      {"mt5_history_de_utf16le.htm", 2, "2024-03-06T08:00:00", "2024-03-06T16:45:00",
+       TTradeSide::Short, 0.50, 1.27, "GBPUSD"},
+      // The reversal closes the short it meets, then its own rest is the
+      // entry of the long that follows.
+      {"mt5_tester_zh_utf8.htm", 1, "2024-01-03T09:00:00", "2024-01-03T15:00:00", TTradeSide::Short,
+       0.10, 1.095, "EURUSD"},
+      {"mt5_tester_zh_utf8.htm", 2, "2024-01-03T15:00:00", "2024-01-04T11:00:00", TTradeSide::Long,
+       0.20, 1.093, "EURUSD"},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadFixture(c.File, kDotComma);
+    ASSERT_GT(list.Records.size(), c.Trade) << c.File;
+    const TTradeRecord& trade = list.Records[c.Trade];
+    const std::string where = std::string(c.File) + " trade " + std::to_string(c.Trade + 1);
+    ASSERT_TRUE(trade.Open && trade.Close) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Open), c.Open) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Close), c.Close) << where;
+    EXPECT_EQ(trade.Side, c.Side) << where;
+    EXPECT_EQ(trade.Size, c.Size) << where;
+    EXPECT_EQ(trade.Entry, c.Entry) << where;
+    EXPECT_EQ(trade.Symbol, c.Symbol) << where;
+  }
+}
+
+// The Deals table of a terminal in each language: its 14 labels (Time,
+// Deal, Symbol, Type, Direction, Volume, Price, Order, Commission, Fee,
+// Swap, Profit, Balance, Comment) and its words for buy, sell, in and out.
+struct TLanguage {
+  const char* Name;
+  std::vector<std::string> Labels;
+  std::string Buy, Sell, In, Out;
+};
+
+const TLanguage kLanguages[] = {
+    {"English",
+     {"Time", "Deal", "Symbol", "Type", "Direction", "Volume", "Price", "Order", "Commission",
+      "Fee", "Swap", "Profit", "Balance", "Comment"},
+     "buy",
+     "sell",
+     "in",
+     "out"},
+    {"Russian",
+     {"Время", "Сделка", "Символ", "Тип", "Направление", "Объём", "Цена", "Ордер", "Комиссия",
+      "Сбор", "Своп", "Прибыль", "Баланс", "Комментарий"},
+     "buy",
+     "sell",
+     "in",
+     "out"},
+    {"Russian words",
+     {"ВРЕМЯ", "СДЕЛКА", "СИМВОЛ", "ТИП", "НАПРАВЛЕНИЕ", "ОБЪЕМ", "ЦЕНА", "ОРДЕР", "КОМИССИЯ",
+      "ПЛАТА", "СВОП", "ПРИБЫЛЬ", "БАЛАНС", "КОММЕНТАРИЙ"},
+     "Покупка",
+     "Продажа",
+     "Вход",
+     "Выход"},
+    {"German",
+     {"Zeit", "Geschäft", "Symbol", "Typ", "Richtung", "Volumen", "Preis", "Auftrag", "Kommission",
+      "GEBÜHR", "Swap", "Gewinn", "Kontostand", "Kommentar"},
+     "Kauf",
+     "Verkauf",
+     "Ein",
+     "Aus"},
+    {"Spanish",
+     {"Hora", "Transacción", "Símbolo", "Tipo", "Dirección", "Volumen", "Precio", "Orden",
+      "Comisión", "Cargo", "Swap", "Beneficio", "Balance", "Comentario"},
+     "compra",
+     "venta",
+     "entrada",
+     "salida"},
+    {"French",
+     {"Heure", "Transaction", "Symbole", "Type", "Direction", "Volume", "Prix", "Ordre",
+      "Commission", "Frais", "Swap", "BÉNÉFICE", "Solde", "Commentaire"},
+     "achat",
+     "vente",
+     "entrée",
+     "sortie"},
+    {"Italian",
+     {"Ora", "Operazione", "Simbolo", "Tipo", "Direzione", "Volume", "Prezzo", "Ordine",
+      "Commissione", "Tariffa", "Swap", "Profitto", "Saldo", "Commento"},
+     "acquisto",
+     "vendita",
+     "entrata",
+     "uscita"},
+    {"Portuguese",
+     {"Hora", "Negócio", "Ativo", "Tipo", "Direção", "Volume", "Preço", "Ordem", "Comissão", "Taxa",
+      "Swap", "Lucro", "Saldo", "Comentário"},
+     "compra",
+     "venda",
+     "entrada",
+     "saída"},
+    {"Polish",
+     {"Czas", "Transakcja", "Symbol", "Typ", "Kierunek", "Wolumen", "Cena", "Zlecenie", "Prowizja",
+      "OPŁATA", "Swap", "Zysk", "Saldo", "Komentarz"},
+     "kupno",
+     "sprzedaż",
+     "wejście",
+     "wyjście"},
+    {"Turkish",
+     {"Zaman", "İşlem", "Sembol", "Tip", "Yön", "Hacim", "Fiyat", "Emir", "Komisyon", "Ücret",
+      "Swap", "Kâr", "Bakiye", "Yorum"},
+     "Alış",
+     "Satış",
+     "Giriş",
+     "Çıkış"},
+    {"Chinese",
+     {"时间", "成交", "交易品种", "类型", "方向", "交易量", "价格", "订单", "手续费", "费用",
+      "库存费", "利润", "结余", "注释"},
+     "买入",
+     "卖出",
+     "入",
+     "出"},
+    {"Japanese",
+     {"時間", "約定", "シンボル", "タイプ", "方向", "数量", "価格", "注文", "手数料", "費用",
+      "スワップ", "損益", "残高", "コメント"},
+     "買い",
+     "売り",
+     "イン",
+     "アウト"},
+    {"Korean",
+     {"시간", "거래", "심볼", "유형", "방향", "거래량", "가격", "주문", "수수료", "요금", "스왑",
+      "손익", "잔고", "코멘트"},
+     "매수",
+     "매도",
+     "진입",
+     "청산"},
+    {"Arabic",
+     {"الوقت", "الصفقة", "الرمز", "النوع", "الاتجاه", "الحجم", "السعر", "الأمر", "العمولة",
+      "الرسوم", "المبادلة", "الربح", "الرصيد", "التعليق"},
+     "شراء",
+     "بيع",
+     "دخول",
+     "خروج"},
+};
+
+TEST(ReadTradeList, ReadsTheDealsTableOfAMetaTrader5ReportInEveryLanguage) {
+  // A column the program does not know stands after Comment, so that only
+  // the labels, not the layout counted from the right, find the money.
+  for (const TLanguage& language : kLanguages) {
+    std::string html = "<html><body><table>\n<tr>";
+    for (const std::string& label : language.Labels) html += "<td><b>" + label + "</b></td>";
+    html += "<td><b>?</b></td></tr>\n";
+    // time, symbol, type, direction, volume, price, commission, fee, swap, profit
+    const std::vector<std::vector<std::string>> deals = {
+        {"2024.05.06 09:00:00", "EURUSD", language.Buy, language.In, "1.00", "1.07000", "-2.00",
+         "-0.50", "0.00", "0.00"},
+        {"2024.05.06 15:00:00", "EURUSD", language.Sell, language.Out, "1.00", "1.07500", "-2.00",
+         "-0.50", "-1.00", "50.00"},
+        {"2024.05.07 09:00:00", "GBPUSD", language.Sell, language.In, "2.00", "1.25000", "-2.00",
+         "-1.00", "0.00", "0.00"},
+        {"2024.05.07 12:00:00", "GBPUSD", language.Buy, language.Out, "1.00", "1.24900", "-1.00",
+         "0.00", "0.00", "10.00"},
+        {"2024.05.08 12:00:00", "GBPUSD", language.Buy, language.Out, "1.00", "1.25040", "-1.00",
+         "0.00", "0.00", "-4.00"},
+    };
+    int number = 1;
+    for (const auto& d : deals) {
+      const std::string n = std::to_string(number++);
+      html += "<tr><td>" + d[0] + "</td><td>" + n + "</td><td>" + d[1] + "</td><td>" + d[2] +
+              "</td><td>" + d[3] + "</td><td>" + d[4] + "</td><td>" + d[5] + "</td><td>" + n +
+              "</td><td>" + d[6] + "</td><td>" + d[7] + "</td><td>" + d[8] + "</td><td>" + d[9] +
+              "</td><td>10 000.00</td><td></td><td>0</td></tr>\n";
+    }
+    html += "</table></body></html>\n";
+    const TTradeList list = ReadText(html);
+    // 50.00 - 1.00 swap - both deals' 2.50; each half of the short pays
+    // half its entry's 3.00 and its own 1.00.
+    EXPECT_EQ(list.Values, (List{44.00, 7.50, -6.50})) << language.Name;
+    ASSERT_EQ(list.Records.size(), 3u) << language.Name;
+    EXPECT_EQ(list.Records[0].Side, TTradeSide::Long) << language.Name;
+    EXPECT_EQ(list.Records[2].Side, TTradeSide::Short) << language.Name;
+    EXPECT_EQ(list.Records[2].Fees, -0.50) << language.Name;
+  }
 }
 
 }  // namespace

@@ -123,9 +123,11 @@ TEST(SourceKindName, NamesEveryKindAndMarksOtherValues) {
   EXPECT_EQ(SourceKindName(skMt5History), "MetaTrader 5 Trade History Report");
   EXPECT_EQ(SourceKindName(skCsvExport), "CSV Trade Export");
   EXPECT_EQ(SourceKindName(skMt5Graph), "MetaTrader 5 Tester Graph");
+  EXPECT_EQ(SourceKindName(skIbkrStatement), "Interactive Brokers Activity Statement");
   EXPECT_EQ(skMt5Tester, 5) << "kinds added later keep their numbers after the first five";
   EXPECT_EQ(skMt5Graph, 8);
-  EXPECT_EQ(SourceKindName(9), "???");
+  EXPECT_EQ(skIbkrStatement, 9);
+  EXPECT_EQ(SourceKindName(10), "???");
   EXPECT_EQ(SourceKindName(-1), "???");
 }
 

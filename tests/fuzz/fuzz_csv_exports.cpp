@@ -1,6 +1,7 @@
 // Fuzzes the reading of .csv and .txt files through the route both programs
-// take: plain lists (with the decimal-comma shapes), the MetaTrader 5 graph
-// export and CSV trade exports, with and without a column chosen by name,
+// take: plain lists (with the decimal-comma shapes), web pages saved as
+// lists, the MetaTrader 5 graph export, Interactive Brokers Activity
+// Statements and CSV trade exports, with and without a column chosen by name,
 // under both separator pairs. Checks that every value is finite, that no
 // more values come out than the file has bytes, and that what the reading
 // says is valid UTF-8.
