@@ -469,6 +469,7 @@ std::size_t DetailOf(const TColumnName& name) {
       {"volumen", dSize},
       {"lots", dSize},
       {"shares", dSize},
+      {"units", dSize},
       {"positionsize(qty)", dSize},
       {"symbol", dSymbol},
       {"símbolo", dSymbol},
@@ -476,6 +477,7 @@ std::size_t DetailOf(const TColumnName& name) {
       {"contractname", dSymbol},
       {"ticker", dSymbol},
       {"market", dSymbol},
+      {"product", dSymbol},
       {"commission", dCommission},
       {"commissions", dCommission},
       {"comisiones", dCommission},
@@ -503,6 +505,7 @@ std::size_t DetailOf(const TColumnName& name) {
       {"tradeno", dId},
       {"ticket", dId},
       {"positionid", dId},
+      {"reference", dId},
       {"boughttimestamp", dBought},
       {"soldtimestamp", dSold},
       {"buyprice", dBuyPrice},
@@ -872,6 +875,9 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     }
     return choice.ClosingRowsOnly && !HoldsWord(cells.Cell(r, sType), "close");
   };
+  // A repeated header (a Flex query of several accounts) is no row at all.
+  const std::string_view chosenName = names[chosen];
+  auto headerAgain = [&](std::size_t r) { return cells.Cell(r, sAmount) == chosenName; };
   // Without the indicator, a Flex query's opening executions realize zero.
   const bool zeroOpens = header.Columns[chosen].Key == "fifopnlrealized" && !cells.Has(sIndicator);
 
@@ -913,38 +919,39 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
   if (cells.Has(sTrade)) {
     // Numbers that only rise (or only fall) repeat none; any others are
     // looked up.
-    int direction = 0;
-    std::uint64_t previous = 0;
+    int direction = 0;  // +1 rising, -1 falling, 0 before the second number
+    std::optional<std::uint64_t> previous;
     bool monotonic = true;
     for (std::size_t r = 0; r < rows && monotonic; ++r) {
-      if (closesNoTrade(r)) continue;
+      if (headerAgain(r) || closesNoTrade(r)) continue;
       const std::string_view number = cells.Cell(r, sTrade);
       std::uint64_t value = 0;
       const auto [end, error] =
           std::from_chars(number.data(), number.data() + number.size(), value);
-      monotonic = error == std::errc() && end == number.data() + number.size() && !number.empty() &&
-                  number[0] != '-' && number[0] != '+';
-      if (monotonic && r > 0 && direction == 0) direction = value > previous ? 1 : -1;
-      if (monotonic && r > 0) monotonic = direction > 0 ? value > previous : value < previous;
+      monotonic = !number.empty() && error == std::errc() && end == number.data() + number.size();
+      if (monotonic && previous) {
+        if (direction == 0) direction = value > *previous ? 1 : -1;
+        monotonic = direction > 0 ? value > *previous : value < *previous;
+      }
       previous = value;
     }
     if (!monotonic) {
       std::unordered_set<std::string_view> seen;
       seen.reserve(rows);
       for (std::size_t r = 0; r < rows && !grouped; ++r)
-        if (!closesNoTrade(r)) grouped = !seen.insert(cells.Cell(r, sTrade)).second;
+        if (!headerAgain(r) && !closesNoTrade(r))
+          grouped = !seen.insert(cells.Cell(r, sTrade)).second;
     }
   }
 
   std::size_t missing = 0, unreadable = 0, notTrades = 0;
-  // A repeated header (a Flex query of several accounts) is no row at all.
-  const std::string_view chosenName = names[chosen];
   // For each value, the row that gave it and the trade's first row.
   std::vector<std::pair<std::size_t, std::size_t>> valueRows;
   if (!grouped) {
     reading.Values.reserve(rows);
     valueRows.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
+      if (headerAgain(r)) continue;
       if (closesNoTrade(r)) {
         ++notTrades;
         continue;
@@ -960,7 +967,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
         }
         reading.Values.push_back(value);
         valueRows.emplace_back(r, r);
-      } else if (amount != chosenName) {
+      } else {
         ++unreadable;
       }
     }
@@ -972,6 +979,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     };
     std::map<std::string_view, TTrade> trades;
     for (std::size_t r = 0; r < rows; ++r) {
+      if (headerAgain(r)) continue;
       if (closesNoTrade(r)) {
         ++notTrades;
         continue;
@@ -983,7 +991,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       double value = 0;
       if (amount.empty()) continue;
       if (!ParseMoney(amount, decimalComma, value)) {
-        if (amount != chosenName) ++unreadable;
+        ++unreadable;
         continue;
       }
       trade.Last = value;
