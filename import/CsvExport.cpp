@@ -2,15 +2,15 @@
 // TradingView, cTrader, Interactive Brokers, journals and the like), and the
 // MetaTrader 5 tester's graph export.
 
-#include <date/date.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -235,22 +235,40 @@ bool ParseMoneySlowly(std::string_view text, bool decimalComma, double& value) {
 // An amount as exports write it: a currency sign or code before or after,
 // a negative as "-$13.90", "$-13.90", "($102.50)", "$(58.50)" or with the
 // minus sign U+2212, thousands grouped by commas, spaces or apostrophes (by
-// points when `decimalComma`). Most cells are a plain "-123.45", which
-// from_chars reads as it stands; it gives the same double as the long way.
+// points when `decimalComma`). Most cells are a plain "-123.45" or
+// "$123.45", read here at once; the result is the same double as the long
+// way's.
 bool ParseMoney(std::string_view text, bool decimalComma, double& value) {
   // "-", then "$", then the digits
   std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
   const bool negative = i == 1;
   if (i < text.size() && text[i] == '$') ++i;
   const std::size_t digits = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  std::uint64_t mantissa = 0;  // the digits without the point, while there are at most 19
+  std::size_t fractionDigits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    mantissa = mantissa * 10 + (text[i++] - '0');
   bool plain = i > digits;
   if (plain && i < text.size() && text[i] == '.' && !decimalComma) {
     const std::size_t fraction = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    plain = i > fraction;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      mantissa = mantissa * 10 + (text[i++] - '0');
+    fractionDigits = i - fraction;
+    plain = fractionDigits > 0;
   }
   if (plain && i == text.size()) {
+    // A whole number below 2^53 and a power of ten up to 10^22 are both
+    // exact doubles, so their quotient is the correctly rounded value, as
+    // from_chars gives it (Clinger's fast path).
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::size_t length = i - digits - (fractionDigits > 0 ? 1 : 0);
+    if (length <= 19 && mantissa <= (std::uint64_t{1} << 53) && fractionDigits <= 22) {
+      value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+      if (negative) value = -value;
+      return true;
+    }
     const auto [end, error] = std::from_chars(text.data() + digits, text.data() + i, value);
     if (error == std::errc() && end == text.data() + i) {
       if (negative) value = -value;
@@ -542,20 +560,6 @@ std::size_t DetailOf(const TColumnName& name) {
   }
 }
 
-// The side a cell names: long or short in any words ("Long", "Exit short"),
-// or buy and sell where the column is the side a trade opened with.
-std::optional<TTradeSide> SideIn(std::string_view text, bool openingSide) {
-  const std::string lower = LowerAscii(TrimSpaces(text));
-  if (lower.find("long") != std::string::npos) return TTradeSide::Long;
-  if (lower.find("short") != std::string::npos) return TTradeSide::Short;
-  if (!openingSide) return std::nullopt;
-  if (lower == "buy" || lower == "b" || lower == "bot" || lower == "compra")
-    return TTradeSide::Long;
-  if (lower == "sell" || lower == "s" || lower == "sld" || lower == "venta")
-    return TTradeSide::Short;
-  return std::nullopt;
-}
-
 // Whether a text holds `word` (in small letters) in any letter case.
 bool HoldsWord(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -565,6 +569,25 @@ bool HoldsWord(std::string_view text, std::string_view word) {
     if (k == word.size()) return true;
   }
   return false;
+}
+
+// Whether a text is `word` (in small letters) in any letter case.
+bool SameLetters(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && HoldsWord(text, word);
+}
+
+// The side a cell names: long or short in any words ("Long", "Exit short"),
+// or buy and sell where the column is the side a trade opened with.
+std::optional<TTradeSide> SideIn(std::string_view text, bool openingSide) {
+  text = TrimSpaces(text);
+  if (HoldsWord(text, "long")) return TTradeSide::Long;
+  if (HoldsWord(text, "short")) return TTradeSide::Short;
+  if (!openingSide) return std::nullopt;
+  for (std::string_view word : {"buy", "b", "bot", "compra"})
+    if (SameLetters(text, word)) return TTradeSide::Long;
+  for (std::string_view word : {"sell", "s", "sld", "venta"})
+    if (SameLetters(text, word)) return TTradeSide::Short;
+  return std::nullopt;
 }
 
 std::string ListColumns(const std::vector<std::string>& names) {
@@ -621,39 +644,72 @@ class TRowCells {
  public:
   TRowCells(const std::array<std::size_t, kSlotCount>& columns, std::size_t none) {
     for (std::size_t s = 0; s < kSlotCount; ++s) {
-      at_[s] = columns[s] == none ? kAbsent : columns_.size();
-      if (columns[s] != none) columns_.push_back(columns[s]);
+      at_[s] = kAbsent;
+      if (columns[s] == none) continue;
+      const auto kept = std::find(columns_.begin(), columns_.end(), columns[s]);
+      at_[s] = static_cast<std::size_t>(kept - columns_.begin());
+      if (kept == columns_.end()) columns_.push_back(columns[s]);
     }
   }
 
+  // Room for about `rows` rows of `bytes` in all (a row's cells never take
+  // more than the row's text, since a column is kept once whatever slots it
+  // fills). Neither buffer is filled with zeros first.
   void Reserve(std::size_t rows, std::size_t bytes) {
-    cuts_.reserve(rows * columns_.size() + 1);
-    cells_.reserve(bytes);
+    Grow(cuts_, cutsCapacity_, rows * columns_.size() + 1);
+    Grow(cells_, cellsCapacity_, bytes);
   }
   void Add(const std::vector<std::string>& fields, std::size_t count) {
+    if (cutsSize_ + columns_.size() + 1 > cutsCapacity_)
+      Grow(cuts_, cutsCapacity_, 2 * cutsCapacity_ + columns_.size() + 1);
     for (const std::size_t column : columns_) {
-      cuts_.push_back(cells_.size());
-      if (column < count) cells_ += TrimSpaces(fields[column]);
+      cuts_[cutsSize_++] = cellsSize_;
+      if (column >= count) continue;
+      const std::string& field = fields[column];
+      // Most cells need no trimming: they begin and end in a printable
+      // ASCII character.
+      auto edge = [](char c) { return static_cast<unsigned char>(c) <= 32 || c < 0; };
+      const std::string_view cell = field.empty() || (!edge(field.front()) && !edge(field.back()))
+                                        ? std::string_view(field)
+                                        : TrimSpaces(field);
+      if (cellsSize_ + cell.size() > cellsCapacity_)
+        Grow(cells_, cellsCapacity_, 2 * cellsCapacity_ + cell.size());
+      std::memcpy(cells_.get() + cellsSize_, cell.data(), cell.size());
+      cellsSize_ += cell.size();
     }
     ++rows_;
   }
   // After the last row: the end of its last cell.
-  void Finish() { cuts_.push_back(cells_.size()); }
+  void Finish() {
+    if (cutsSize_ + 1 > cutsCapacity_) Grow(cuts_, cutsCapacity_, cutsSize_ + 1);
+    cuts_[cutsSize_++] = cellsSize_;
+  }
 
   std::size_t Rows() const { return rows_; }
   bool Has(std::size_t slot) const { return at_[slot] != kAbsent; }
   std::string_view Cell(std::size_t row, std::size_t slot) const {
     if (at_[slot] == kAbsent) return {};
     const std::size_t k = row * columns_.size() + at_[slot];
-    return std::string_view(cells_).substr(cuts_[k], cuts_[k + 1] - cuts_[k]);
+    return std::string_view(cells_.get() + cuts_[k], cuts_[k + 1] - cuts_[k]);
   }
 
  private:
+  template <typename T>
+  static void Grow(std::unique_ptr<T[]>& buffer, std::size_t& capacity, std::size_t wanted) {
+    if (wanted <= capacity) return;
+    std::unique_ptr<T[]> larger(new T[wanted]);
+    if (capacity > 0) std::memcpy(larger.get(), buffer.get(), capacity * sizeof(T));
+    buffer = std::move(larger);
+    capacity = wanted;
+  }
+
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
   std::array<std::size_t, kSlotCount> at_{};
-  std::vector<std::size_t> columns_;
-  std::vector<std::size_t> cuts_;
-  std::string cells_;
+  std::vector<std::size_t> columns_;  // each column once
+  std::unique_ptr<std::size_t[]> cuts_;
+  std::size_t cutsSize_ = 0, cutsCapacity_ = 0;
+  std::unique_ptr<char[]> cells_;
+  std::size_t cellsSize_ = 0, cellsCapacity_ = 0;
   std::size_t rows_ = 0;
 };
 
@@ -680,15 +736,20 @@ std::string CompactDateTime(std::string_view text) {
   return date;
 }
 
-// Whether ParseTradeTime reads `text` as a date with slashes and the year
-// last, whose order of day and month is a choice: it begins with one or two
-// digits and a slash.
-bool IsSlashYearLast(std::string_view text) {
+// Whether ParseTradeTime could read `text` as a date with slashes and the
+// year last, whose order of day and month is a choice: it begins with one or
+// two digits and a slash. `second` is then the number after the slash (0
+// when there is none).
+bool IsSlashYearLast(std::string_view text, int& second) {
   std::size_t i = 0;
   while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
   const std::size_t first = i;
   while (i < text.size() && i - first < 3 && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > first && i - first <= 2 && i < text.size() && text[i] == '/';
+  if (i == first || i - first > 2 || i >= text.size() || text[i] != '/') return false;
+  second = 0;
+  for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9' && second < 100; ++i)
+    second = second * 10 + (text[i] - '0');
+  return true;
 }
 
 // Every row's time in one slot, each column's dates in the one order of day
@@ -702,33 +763,30 @@ std::vector<std::optional<TTradeTime>> ColumnTimes(const TRowCells& cells, std::
   if (!cells.Has(slot)) return times;
   const std::size_t rows = cells.Rows();
   times.resize(rows);
-  std::vector<bool> slashed(rows, false);
-  bool monthFirstReadsAll = true, dayFirstReadsAll = true;
+  bool monthFirstReadsAll = true, dayFirstReadsAll = true, anySlashed = false;
   std::string compact;
   for (std::size_t r = 0; r < rows; ++r) {
     std::string_view text = cells.Cell(r, slot);
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9' && text.size() >= 8) {
+    if (text.size() >= 8 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
       compact = CompactDateTime(text);
       if (!compact.empty()) text = compact;
     }
-    slashed[r] = IsSlashYearLast(text);
+    int day = 0;  // read month first, the number after the first slash is the day
+    const bool slashed = IsSlashYearLast(text, day);
+    anySlashed = anySlashed || slashed;
     times[r] = ParseTradeTime(text, TDayOrder::MonthFirst);
     if (times[r]) {
-      if (slashed[r]) {
-        const date::year_month_day day{
-            date::floor<date::days>(date::sys_seconds{std::chrono::seconds{times[r]->Seconds}})};
-        dayFirstReadsAll = dayFirstReadsAll && static_cast<unsigned>(day.day()) <= 12;
-      }
-    } else if (slashed[r] && ParseTradeTime(text, TDayOrder::DayFirst)) {
+      if (slashed && day > 12) dayFirstReadsAll = false;
+    } else if (slashed && ParseTradeTime(text, TDayOrder::DayFirst)) {
       monthFirstReadsAll = false;
     }
   }
   if (monthFirstReadsAll) return times;
   if (!dayFirstReadsAll) return {};
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (!slashed[r]) continue;
-    std::string_view text = cells.Cell(r, slot);
-    times[r] = ParseTradeTime(text, TDayOrder::DayFirst);
+  for (std::size_t r = 0; r < rows && anySlashed; ++r) {
+    const std::string_view text = cells.Cell(r, slot);
+    int day = 0;
+    if (IsSlashYearLast(text, day)) times[r] = ParseTradeTime(text, TDayOrder::DayFirst);
   }
   return times;
 }
@@ -809,10 +867,6 @@ struct TColumnChoice {
   bool ClosingRowsOnly = false;  // an account history's amounts: the rows whose type closes a trade
 };
 
-bool SameLetters(std::string_view text, std::string_view lower) {
-  return text.size() == lower.size() && HoldsWord(text, lower);
-}
-
 // The export's rows read for one results column: its values, each value's
 // trade details, and what was left out.
 TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, const THeader& header,
@@ -881,17 +935,14 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
   // Without the indicator, a Flex query's opening executions realize zero.
   const bool zeroOpens = header.Columns[chosen].Key == "fifopnlrealized" && !cells.Has(sIndicator);
 
-  // The decimal separator, from the column's amounts; where they leave it
+  // The file's decimal separator, from the results; where they leave it
   // open, from the file's other amounts (a ';'-separated file may well
   // write its decimals with points).
-  std::array<std::optional<TDecimalVotes>, kSlotCount> votesCounted;
   auto votesOf = [&](std::size_t slot) {
-    if (!votesCounted[slot]) {
-      TDecimalVotes& votes = votesCounted[slot].emplace();
-      if (cells.Has(slot))
-        for (std::size_t r = 0; r < rows; ++r) votes.Add(cells.Cell(r, slot));
-    }
-    return *votesCounted[slot];
+    TDecimalVotes votes;
+    if (cells.Has(slot))
+      for (std::size_t r = 0; r < rows; ++r) votes.Add(cells.Cell(r, slot));
+    return votes;
   };
   constexpr std::array<std::size_t, 8> kMoneySlots = {
       sBalance,         sDetail + dCommission, sDetail + dFees, sDetail + dSwap,
@@ -907,10 +958,6 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     amountComma = pooled.DecimalComma();
   }
   const bool decimalComma = amountComma.value_or(false);
-  // Each other column of amounts by its own cells, or as the results.
-  auto commaOf = [&](std::size_t slot) {
-    return cells.Has(slot) ? votesOf(slot).DecimalComma().value_or(decimalComma) : decimalComma;
-  };
 
   // A trade split over several rows (TradingView's entry and exit rows)
   // gives one value: its exit row's, or else its last amount. Trades then
@@ -1040,7 +1087,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     for (std::size_t k = 0; k < TCostColumns::kCount; ++k) {
       const std::size_t slot = TCostColumns::kSlots[k];
       if (!cells.Has(slot)) continue;
-      comma[k] = commaOf(slot);
+      comma[k] = decimalComma;
       costs[k].resize(n);
       std::size_t positive = 0, negative = 0;
       for (std::size_t i = 0; i < n; ++i) {
@@ -1066,7 +1113,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     bool decided = false;
     if (cells.Has(sBalance) && !grouped) {
       TBalanceChanges balance;
-      const bool balanceComma = commaOf(sBalance);
+      const bool balanceComma = decimalComma;
       int decimals = 0;
       balance.Balance.resize(n);
       double largest = 0;
@@ -1152,14 +1199,10 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     const bool openingSide = slots[sDetail + dSide] != none &&
                              (header.Columns[slots[sDetail + dSide]].Key == "openingdirection" ||
                               header.Columns[slots[sDetail + dSide]].Role == TColumnRole::Type);
-    std::array<bool, kDetailCount> comma{};
-    for (const std::size_t d :
-         {dSize, dCommission, dFees, dSwap, dGross, dEntry, dStop, dBuyPrice, dSellPrice})
-      comma[d] = commaOf(sDetail + d);
     auto money = [&](std::size_t row, std::size_t d) -> std::optional<double> {
       const std::string_view text = cells.Cell(row, sDetail + d);
       double value = 0;
-      if (text.empty() || !ParseMoney(text, comma[d], value)) return std::nullopt;
+      if (text.empty() || !ParseMoney(text, decimalComma, value)) return std::nullopt;
       return value;
     };
     reading.Records.reserve(valueRows.size());
@@ -1184,7 +1227,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       // "0.1 Lots", "-10": the size is the number, whatever its sign says.
       if (const std::string_view size = cells.Cell(at, sDetail + dSize); !size.empty()) {
         double number = 0;
-        if (ParseMoney(size.substr(0, size.find(' ')), comma[dSize], number))
+        if (ParseMoney(size.substr(0, size.find(' ')), decimalComma, number))
           trade.Size = std::fabs(number);
       }
       trade.Symbol = std::string(cells.Cell(at, sDetail + dSymbol));

@@ -192,6 +192,14 @@ TEST(ReadTradeList, ReadsAmountsAsExportsWriteThem) {
       {"\xC2\xA3"
        "0.99",
        0.99},
+      // Plain amounts are read the short way: each must still be the
+      // nearest double, as the compiler reads the same digits.
+      {"-$0.1", -0.1},
+      {"4125.25", 4125.25},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"9007199254740993", 9007199254740993.0},
+      {"123456789.123456789", 123456789.123456789},
+      {"-0.000000000000000000000001", -1e-24},
   };
   for (const auto& c : cases) {
     const TTradeList list = ReadCsv(std::string("Date,Profit\n2023-01-02,") + c.Cell + "\n");
