@@ -182,7 +182,7 @@ bool StripCurrency(std::string_view& text) {
 // a negative as "-$13.90", "$-13.90", "($102.50)", "$(58.50)" or with the
 // minus sign U+2212, thousands grouped by commas, spaces or apostrophes (by
 // points when `decimalComma`).
-bool ParseMoneySlowly(std::string_view text, bool decimalComma, double& value) {
+[[gnu::noinline]] bool ParseMoneySlowly(std::string_view text, bool decimalComma, double& value) {
   text = TrimSpaces(text);
   bool negative = false;
   for (bool changed = true; changed && !text.empty();) {
@@ -1205,10 +1205,10 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       if (text.empty() || !ParseMoney(text, decimalComma, value)) return std::nullopt;
       return value;
     };
-    reading.Records.reserve(valueRows.size());
+    reading.Records.resize(valueRows.size());
     for (std::size_t i = 0; i < valueRows.size(); ++i) {
       const auto& [at, firstAt] = valueRows[i];
-      TTradeRecord& trade = reading.Records.emplace_back();
+      TTradeRecord& trade = reading.Records[i];
       trade.Net = reading.Values[i];
       trade.Close = timeAt(closeTimes, at);
       trade.Open = timeAt(openTimes, at);
