@@ -1,6 +1,7 @@
 // CSV trade exports with a header row (NinjaTrader, Tradovate, DAS Trader,
-// TradingView, cTrader, Interactive Brokers, journals and the like), and the
-// MetaTrader 5 tester's graph export.
+// TradingView, cTrader, ProjectX's TopstepX, Interactive Brokers and its Flex
+// queries, account histories, journals in the traders' languages and the
+// like), and the MetaTrader 5 tester's graph export.
 
 #include <algorithm>
 #include <array>
@@ -656,12 +657,12 @@ class TRowCells {
   // more than the row's text, since a column is kept once whatever slots it
   // fills). Neither buffer is filled with zeros first.
   void Reserve(std::size_t rows, std::size_t bytes) {
-    Grow(cuts_, cutsCapacity_, rows * columns_.size() + 1);
-    Grow(cells_, cellsCapacity_, bytes);
+    Grow(cuts_, cutsCapacity_, cutsSize_, rows * columns_.size() + 1);
+    Grow(cells_, cellsCapacity_, cellsSize_, bytes);
   }
   void Add(const std::vector<std::string>& fields, std::size_t count) {
     if (cutsSize_ + columns_.size() + 1 > cutsCapacity_)
-      Grow(cuts_, cutsCapacity_, 2 * cutsCapacity_ + columns_.size() + 1);
+      Grow(cuts_, cutsCapacity_, cutsSize_, 2 * cutsCapacity_ + columns_.size() + 1);
     for (const std::size_t column : columns_) {
       cuts_[cutsSize_++] = cellsSize_;
       if (column >= count) continue;
@@ -673,15 +674,15 @@ class TRowCells {
                                         ? std::string_view(field)
                                         : TrimSpaces(field);
       if (cellsSize_ + cell.size() > cellsCapacity_)
-        Grow(cells_, cellsCapacity_, 2 * cellsCapacity_ + cell.size());
-      std::memcpy(cells_.get() + cellsSize_, cell.data(), cell.size());
+        Grow(cells_, cellsCapacity_, cellsSize_, 2 * cellsCapacity_ + cell.size());
+      if (!cell.empty()) std::memcpy(cells_.get() + cellsSize_, cell.data(), cell.size());
       cellsSize_ += cell.size();
     }
     ++rows_;
   }
   // After the last row: the end of its last cell.
   void Finish() {
-    if (cutsSize_ + 1 > cutsCapacity_) Grow(cuts_, cutsCapacity_, cutsSize_ + 1);
+    if (cutsSize_ + 1 > cutsCapacity_) Grow(cuts_, cutsCapacity_, cutsSize_, cutsSize_ + 1);
     cuts_[cutsSize_++] = cellsSize_;
   }
 
@@ -695,10 +696,11 @@ class TRowCells {
 
  private:
   template <typename T>
-  static void Grow(std::unique_ptr<T[]>& buffer, std::size_t& capacity, std::size_t wanted) {
+  static void Grow(std::unique_ptr<T[]>& buffer, std::size_t& capacity, std::size_t used,
+                   std::size_t wanted) {
     if (wanted <= capacity) return;
     std::unique_ptr<T[]> larger(new T[wanted]);
-    if (capacity > 0) std::memcpy(larger.get(), buffer.get(), capacity * sizeof(T));
+    if (used > 0) std::memcpy(larger.get(), buffer.get(), used * sizeof(T));
     buffer = std::move(larger);
     capacity = wanted;
   }

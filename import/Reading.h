@@ -138,7 +138,8 @@ TReading ReadPlainListText(const TReaderInput& input);
 // user names a column.
 TReading ReadTesterGraph(const TReaderInput& input);
 // CSV trade exports with a header row: the profit column (or the column
-// the user names).
+// the user names, read as it is written), net of the costs beside it where
+// it is a profit before costs, on the rows that close trades.
 TReading ReadCsvExport(const TReaderInput& input);
 
 }  // namespace orvel
