@@ -365,6 +365,10 @@ TEST(ReadTradeList, TakesTheColumnTheUserNames) {
   EXPECT_EQ(pnl.Values, (List{26.25, -42.00, 112.50, 0.00, -17.50}));
   EXPECT_EQ(pnl.Description, "5 trades from the column \"PnL\", sum 79.25");
 
+  EXPECT_EQ(ReadCsv("Fecha,B\xC3\x89N\xC3\x89\x46ICE\n1,5\n", "b\xC3\xA9n\xC3\xA9\x66ice").Values,
+            List{5})
+      << "a name in capitals with accents, asked for in small letters";
+
   const TTradeList missing = ReadPath(journal, kDotComma, "Profit");
   EXPECT_TRUE(missing.ColumnMissing);
   EXPECT_TRUE(missing.Values.empty());
