@@ -4,7 +4,8 @@
 // single row of 20 MB) within 2 s; through the route both programs take
 // (ReadTradeList: reading the file, decoding, finding the table), a 4 MB
 // UTF-16 MetaTrader 5 tester report of 3,600 deals within 100 ms and a CSV
-// trade export of 100,000 rows within 200 ms. The files are made in a
+// trade export of 100,000 rows within 200 ms, its trades' details costing at
+// most half as much again as its values alone. The files are made in a
 // temporary folder when the program starts.
 
 #include <benchmark/benchmark.h>
