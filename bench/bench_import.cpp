@@ -4,7 +4,8 @@
 // single row of 20 MB) within 2 s; through the route both programs take
 // (ReadTradeList: reading the file, decoding, finding the table), a 4 MB
 // UTF-16 MetaTrader 5 tester report of 3,600 deals within 100 ms and a CSV
-// trade export of 100,000 rows within 200 ms. The files are made in a
+// trade export of 100,000 rows within 200 ms, its trades' details costing at
+// most half as much again as its values alone. The files are made in a
 // temporary folder when the program starts.
 
 #include <benchmark/benchmark.h>
@@ -44,14 +45,16 @@ class TBenchFiles {
     UnclosedRows = Write("unclosed_rows.htm", MakeUnclosedRows());
     SingleRow = Write("single_row.htm", MakeSingleRow());
     Mt5Report = Write("mt5_tester_3600_deals.htm", MakeMt5TesterReport(1800));
-    CsvExport = Write("export_100000_rows.csv", MakeCsvExport(100000));
+    CsvExport = Write("export_100000_rows.csv", MakeCsvExport(100000, true));
+    CsvExportValues = Write("export_100000_rows_values.csv", MakeCsvExport(100000, false));
   }
   ~TBenchFiles() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string PlainList, TesterReport, UnclosedRows, SingleRow, Mt5Report, CsvExport;
+  std::string PlainList, TesterReport, UnclosedRows, SingleRow, Mt5Report, CsvExport,
+      CsvExportValues;
 
  private:
   std::string Write(const std::string& name, const std::string& content) {
@@ -168,12 +171,17 @@ class TBenchFiles {
   }
 
   // A NinjaTrader-style export: amounts as "$14.50" and "($102.50)", a
-  // trailing comma on every line.
-  static std::string MakeCsvExport(int rows) {
+  // trailing comma on every line. Without `namedDetails` the same rows come
+  // under names the reader knows none of but the profit's, so it reads the
+  // values alone: the pair measures what the trades' details cost.
+  static std::string MakeCsvExport(int rows, bool namedDetails) {
     std::string text =
-        "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
-        "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,"
-        "Bars,\r\n";
+        namedDetails
+            ? "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,"
+              "Entry time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,"
+              "MFE,ETD,Bars,\r\n"
+            : "Row,Contract,Account,Strategy,Position,Count,Price A,Price B,Moment A,Moment B,"
+              "Entry name,Exit name,Profit,Cum. net profit,Charge,MAE,MFE,ETD,Bars,\r\n";
     for (int i = 1; i <= rows; ++i) {
       const std::string amount = std::string("$").append(std::to_string(i % 500)).append(".50");
       text += std::to_string(i) +
@@ -233,6 +241,7 @@ BENCHMARK_CAPTURE(BM_ReadTesterReport, SingleRow_20MB, SingleRowPath, 0)
 
 const std::string& Mt5ReportPath() { return Files().Mt5Report; }
 const std::string& CsvExportPath() { return Files().CsvExport; }
+const std::string& CsvExportValuesPath() { return Files().CsvExportValues; }
 
 // The whole route: the file read, decoded and classified, its table found
 // and read, and the line on what was read.
@@ -249,6 +258,10 @@ void BM_ReadTradeList(benchmark::State& state, const std::string& (*path)(), std
 BENCHMARK_CAPTURE(BM_ReadTradeList, Mt5Tester3600Deals_4MB_Utf16, Mt5ReportPath, 1800)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadTradeList, CsvExport100000Rows, CsvExportPath, 100000)
+    ->Unit(benchmark::kMillisecond);
+// Target: the export above within 1.5 times this one, the same rows read for
+// their values alone.
+BENCHMARK_CAPTURE(BM_ReadTradeList, CsvExport100000Rows_ValuesAlone, CsvExportValuesPath, 100000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

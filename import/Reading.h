@@ -149,7 +149,8 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input);
 // says what it is, never read for numbers.
 TReading ReadWebPage(const TReaderInput& input);
 // CSV trade exports with a header row: the profit column (or the column
-// the user names).
+// the user names, read as it is written), net of the costs beside it where
+// it is a profit before costs, on the rows that close trades.
 TReading ReadCsvExport(const TReaderInput& input);
 
 }  // namespace orvel

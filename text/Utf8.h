@@ -68,4 +68,41 @@ inline std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
+// The small letter of a capital in the scripts trade files write their
+// headers in: Latin (with its accented letters, Turkish dotted I and Polish
+// letters), Greek and Cyrillic. Other code points are their own small letter.
+inline char32_t LowerLetter(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À-Þ, not ×
+  if (c == 0x130) return U'i';                               // İ
+  if (c == 0x178) return 0xFF;                               // Ÿ
+  // Latin Extended-A pairs: a capital and then its small letter, the pairs
+  // starting on even code points except between Ĺ and Ň and from Ź on.
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 1 ? c + 1 : c;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;  // Α-Ϋ
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // А-Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Ѐ-Џ
+  return c;
+}
+
+// `text` with every letter LowerLetter knows in small letters; bytes that
+// begin no well-formed UTF-8 sequence are kept as they are.
+inline std::string LowerUtf8(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(text.substr(i), c);
+    if (length <= 1) {
+      lower += LowerAscii(text[i]);
+      ++i;
+      continue;
+    }
+    AppendUtf8(lower, LowerLetter(c));
+    i += length;
+  }
+  return lower;
+}
+
 }  // namespace orvel

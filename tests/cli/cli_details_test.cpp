@@ -36,7 +36,8 @@ TEST_F(Cli, DetailsOfAnActivityStatementGiveItsClosingExecutions) {
   const TRun values = Run({"import", file});
   EXPECT_EQ(values.Status, 3) << "six trades are fewer than a simulation needs";
   EXPECT_EQ(Lines(values.Out)[0], "kind: Interactive Brokers Activity Statement");
-  EXPECT_NE(values.Err.find("6 trades from the Trades section, net of commission, 2026-01-07 to 2026-01-28, long and short, 5 symbols, sum 1,186.66"),
+  EXPECT_NE(values.Err.find("6 trades from the Trades section, net of commission, 2026-01-07 to "
+                            "2026-01-28, long and short, 5 symbols, sum 1,186.66"),
             std::string::npos)
       << values.Err;
   const std::vector<std::string> lines = Lines(Run({"import", file, "--details"}).Out);
@@ -57,6 +58,45 @@ TEST_F(Cli, AWebPageSavedAsAListSaysWhatItIs) {
   EXPECT_EQ(run.Out, "kind: CSV\nvalues: 0\n");
   EXPECT_NE(run.Err.find("This file is a web page (HTML), not a list of trades"), std::string::npos)
       << run.Err;
+}
+
+// A ProjectX trade export (TopstepX) of 21 trades in cents: its PnL is
+// before the fees and commissions beside it, so each trade's net is worked
+// out here from the cents and compared with what --details says.
+TEST_F(Cli, DetailsOfAProfitBeforeCostsKeepTheGrossAndTheCosts) {
+  std::string text = "Id,ContractName,EnteredAt,ExitedAt,Fees,PnL,Size,Type,Commissions\n";
+  std::vector<long> nets;
+  for (int i = 0; i < 21; ++i) {
+    const long pnl = (i * 4729) % 20000 - 9000, fees = 74 * (1 + i % 2), commissions = 50 * (i % 3);
+    nets.push_back(pnl - fees - commissions);
+    auto money = [](long cents) {
+      const std::string sign = cents < 0 ? "-" : "";
+      cents = cents < 0 ? -cents : cents;
+      return sign + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+             std::to_string(cents % 100);
+    };
+    text += std::to_string(700 + i) +
+            ",MESZ5,2025-11-03T14:30:00+00:00,2025-11-03T14:45:00+00:00," + money(fees) + "," +
+            money(pnl) + ",1," + (i % 2 ? "Short" : "Long") + "," + money(commissions) + "\n";
+  }
+  const TRun run = Run({"import", WriteFile("trades.csv", text), "--details"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 22u);
+  long sum = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = Split(lines[i], ',');
+    ASSERT_EQ(cells.size(), 13u) << lines[i];
+    EXPECT_NEAR(std::stod(cells[9]) * 100, static_cast<double>(nets[i - 1]), 1e-6) << lines[i];
+    EXPECT_FALSE(cells[5].empty() || cells[6].empty() || cells[8].empty())
+        << "gross, commission and fees: " << lines[i];
+    sum += nets[i - 1];
+  }
+  const std::string said = run.Err;
+  EXPECT_NE(said.find("21 trades from the column \"PnL\", net of commission and fees"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find(std::to_string(sum / 100)), std::string::npos) << said;
 }
 
 TEST_F(Cli, DetailsAsJsonAreAnArrayOfObjectsWithNullWhereUnknown) {

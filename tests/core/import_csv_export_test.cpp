@@ -79,6 +79,39 @@ const TExportCase kExportCases[] = {
     {"export_prop_journal.csv",
      {-13.90, 1234.50, -3.00, 38.00},
      "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum 1,255.60"},
+    // ProjectX's trades (TopstepX): PnL is before the fees and the
+    // commissions beside it, both written as positive charges; by hand,
+    // 26.25 - 0.74 - 0.50 = 25.01, -42.00 - 0.74 - 0.50 = -43.24,
+    // 112.50 - 1.48 - 1.00 = 110.02, 0.00 - 0.74 - 0.00 = -0.74 and
+    // -17.50 - 0.74 = -18.24 (no commission written).
+    {"export_topstepx.csv",
+     {25.01, -43.24, 110.02, -0.74, -18.24},
+     "5 trades from the column \"PnL\", net of commission and fees, 2025-10-29 to 2025-10-30, long "
+     "and short, 2 symbols, sum 72.81"},
+    // A Spanish journal of MetaTrader trades, ';'-separated with decimal
+    // points: Beneficio + Swap + Comisiones, the costs written negative (a
+    // swap may be a credit): 20.00 - 0.70, -35.60 - 1.32 - 1.40,
+    // 104.75 - 0.35, -12.00 + 2.15 - 7.00.
+    {"export_journal_es.csv",
+     {19.30, -38.32, 104.40, -16.85},
+     "4 trades from the column \"Beneficio\", net of swap and commission, 2024-03-04 to "
+     "2024-03-08, long and short, 3 symbols, sum 68.53"},
+    // An account history whose PROFIT and LOSS hold "-" throughout: the
+    // amounts of the closing rows; the deposit, the withdrawal, the openings
+    // and the holding cost are no trades.
+    {"export_cmc_history.csv",
+     {23.00, -41.50, 7.25, 112.40, -9.80},
+     "5 trades from the column \"AMOUNT (GBP)\" of the rows that close trades, 2025-01-02 to "
+     "2025-01-23, 5 symbols, sum 91.35; 8 "
+     "rows that close no trade left out; the column \"PROFIT\" holds no amount"},
+    // A Flex query of executions: the closing ones, not the four openings
+    // nor the closed lot listed again beside its execution; the header of
+    // a second account is passed over.
+    {"export_ib_flex.csv",
+     {232.98, -262.00, 28, -22},
+     "4 trades from the column \"FifoPnlRealized\", 2025-01-15 to 2025-01-20, long and short, 4 "
+     "symbols, sum -23.02; 5 rows that close no trade "
+     "left out"},
     // UTF-16, tab-separated: each change of the balance is a closed trade.
     {"mt5_tester_graph.csv",
      {12.35, -32.25, 64.50, -13.35},
@@ -167,6 +200,14 @@ TEST(ReadTradeList, ReadsAmountsAsExportsWriteThem) {
       {"\xC2\xA3"
        "0.99",
        0.99},
+      // Plain amounts are read the short way: each must still be the
+      // nearest double, as the compiler reads the same digits.
+      {"-$0.1", -0.1},
+      {"4125.25", 4125.25},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"9007199254740993", 9007199254740993.0},
+      {"123456789.123456789", 123456789.123456789},
+      {"-0.000000000000000000000001", -1e-24},
   };
   for (const auto& c : cases) {
     const TTradeList list = ReadCsv(std::string("Date,Profit\n2023-01-02,") + c.Cell + "\n");
@@ -179,6 +220,138 @@ TEST(ReadTradeList, ReadsAColumnWrittenWithDecimalCommas) {
             (List{12.50, -1234.75, 3}));
   EXPECT_EQ(ReadCsv("Date,Profit\n1,\"1,250\"\n2,\"2,500\"\n").Values, (List{1250, 2500}))
       << "a comma before three digits groups thousands";
+}
+
+// Costs beside a profit column: taken off where the column is gross by
+// name, beside a swap column, or where the balance shows it; each column's
+// costs by the sign they are written with, or as the balance shows them.
+TEST(ReadTradeList, TakesCostsOffAProfitBeforeCosts) {
+  struct {
+    const char* Why;
+    const char* Text;
+    List Values;
+    const char* Description;
+  } const cases[] = {
+      {"gross by name, fees written as charges",
+       "Date,Gross P&L,Fees\n1,10.00,1.25\n2,-4.00,1.25\n",
+       {8.75, -5.25},
+       "2 trades from the column \"Gross P&L\", net of fees, sum 3.50"},
+      {"ProjectX's trades without commissions",
+       "Id,ContractName,EnteredAt,ExitedAt,Fees,PnL,Size,Type\n"
+       "1,MESZ5,2025-10-29T14:30:01+00:00,2025-10-29T14:34:55+00:00,0.74,26.25,1,Long\n",
+       {25.51},
+       "1 trade from the column \"PnL\", net of fees, 2025-10-29, all long, MESZ5, sum 25.51"},
+      {"the balance rises by the profit less the commission",
+       "Profit,Commission,Balance\n10.00,1.00,1009.00\n-5.00,1.00,1003.00\n7.50,1.00,1009.50\n",
+       {9.00, -6.00, 6.50},
+       "3 trades from the column \"Profit\", net of commission, sum 9.50"},
+      {"newest first, the swap written as the account's movement",
+       "Profit,Swap,Balance\n7.50,-0.20,1012.20\n-5.00,-0.10,1004.90\n10.00,0.00,1010.00\n",
+       {7.30, -5.10, 10.00},
+       "3 trades from the column \"Profit\", net of swap, sum 12.20"},
+      {"positive commissions that the balance shows to be rebates",
+       "Profit,Commission,Balance\n10.00,0.50,1010.50\n-5.00,0.50,1006.00\n",
+       {10.50, -4.50},
+       "2 trades from the column \"Profit\", net of commission, sum 6.00"},
+      {"a swap column beside a profit that the balance shows to be net",
+       "Profit,Swap,Balance\n10.00,-0.50,1010.00\n-5.00,-0.50,1005.00\n",
+       {10.00, -5.00},
+       "2 trades from the column \"Profit\", sum 5.00"},
+      {"a net column beside the costs",
+       "Gross P&L,Fees,Net P&L\n10.00,1.00,9.00\n",
+       {9.00},
+       "1 trade from the column \"Net P&L\", sum 9.00"},
+      {"a plain profit beside a commission, which nothing in the file explains",
+       "Profit,Commission\n10.00,1.00\n",
+       {10.00},
+       "1 trade from the column \"Profit\", sum 10.00"},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Values, c.Values) << c.Why;
+    EXPECT_EQ(list.Description, c.Description) << c.Why;
+  }
+}
+
+// Headers as MetaTrader's translations write them, in any letter case: the
+// profit column is found, and beside a swap column each cost is taken off.
+TEST(ReadTradeList, ReadsHeadersInTheTradersLanguages) {
+  struct {
+    const char* Profit;
+    const char* Cost;
+    const char* Swap;
+    const char* NetOf;
+  } const cases[] = {
+      {"Beneficio", "Comisiones", "Swap", "swap and commission"},
+      {"Lucro", "Comiss\xC3\xA3o", "Swap", "swap and commission"},
+      {"Gewinn", "Provision", "Swap", "swap and commission"},
+      {"GEWINN", "Geb\xC3\xBChren", "Swap", "swap and fees"},
+      {"B\xC3\x89N\xC3\x89\x46ICE", "Commission", "Swap", "swap and commission"},  // BÉNÉFICE
+      {"Profitto", "Commissione", "Swap", "swap and commission"},
+      {"\xD0\x9F\xD0\xA0\xD0\x98\xD0\x91\xD0\xAB\xD0\x9B\xD0\xAC",          // ПРИБЫЛЬ
+       "\xD0\x9A\xD0\xBE\xD0\xBC\xD0\xB8\xD1\x81\xD1\x81\xD0\xB8\xD1\x8F",  // Комиссия
+       "\xD0\xA1\xD0\xB2\xD0\xBE\xD0\xBF", "swap and commission"},          // Своп
+      {"Zysk", "PROWIZJA", "Swap", "swap and commission"},
+      {"K\xC3\xA2r", "Komisyon", "Swap", "swap and commission"},  // Kâr
+      {"Kar", "Komisyon", "Swap", "swap and commission"},
+      {"\xE7\x9B\x88\xE5\x88\xA9", "\xE6\x89\x8B\xE7\xBB\xAD\xE8\xB4\xB9",  // 盈利, 手续费
+       "\xE5\xBA\x93\xE5\xAD\x98\xE8\xB4\xB9", "swap and commission"},      // 库存费
+      {"\xE5\x88\xA9\xE6\xB6\xA6", "\xE6\x89\x8B\xE7\xBB\xAD\xE8\xB4\xB9",  // 利润
+       "\xE5\xBA\x93\xE5\xAD\x98\xE8\xB4\xB9", "swap and commission"},
+      {"\xE6\x90\x8D\xE7\x9B\x8A", "\xE6\x89\x8B\xE6\x95\xB0\xE6\x96\x99",  // 損益, 手数料
+       "\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\x83\xE3\x83\x97", "swap and commission"},  // スワップ
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("Ticket,") + c.Profit + "," + c.Cost + "," + c.Swap +
+                             "\n1,10.00,-0.50,0.00\n2,-5.00,-0.50,-0.10\n";
+    const TTradeList list = ReadCsv(text);
+    // By hand: 10.00 - 0.50 and -5.00 - 0.50 - 0.10.
+    EXPECT_EQ(list.Values, (List{9.50, -5.60})) << c.Profit;
+    EXPECT_EQ(list.Description, std::string("2 trades from the column \"") + c.Profit +
+                                    "\", net of " + c.NetOf + ", sum 3.90")
+        << c.Profit;
+  }
+}
+
+// A ';'-separated file may write its decimals with points: where the
+// results alone leave the separator open ("1.250"), the other amounts tell.
+TEST(ReadTradeList, TakesTheDecimalSeparatorFromTheFilesAmounts) {
+  EXPECT_EQ(ReadCsv("Fecha;Beneficio;Comisiones\n1;1.250;-0.70\n2;2.500;-0.70\n").Values,
+            (List{1.25, 2.5}));
+  EXPECT_EQ(ReadCsv("Fecha;Beneficio;Comisiones\n1;1.250;-0,70\n2;2.500;-0,70\n").Values,
+            (List{1250, 2500}));
+  EXPECT_EQ(ReadCsv("Ticket;Precio;Beneficio\n1;1.08512;12.50\n2;1.08612;-3\n").Values,
+            (List{12.50, -3}));
+}
+
+// A results column without a single amount gives way to the next one that
+// has amounts; an "Amount" is a result only in an account history, on the
+// rows whose type closes a trade.
+TEST(ReadTradeList, PassesOverAResultsColumnWithoutAmounts) {
+  const TTradeList next = ReadCsv("Date,Net P&L,Profit\n1,-,5\n2,,-3\n");
+  EXPECT_EQ(next.Values, (List{5, -3}));
+  EXPECT_EQ(next.Description,
+            "2 trades from the column \"Profit\", sum 2.00; the column \"Net P&L\" holds no "
+            "amount");
+  EXPECT_TRUE(ReadCsv("Date,Net P&L,Profit\n1,-,5\n", "net p&l").Values.empty())
+      << "the column the user names is the one read";
+  const TTradeList history =
+      ReadCsv("Type,Amount,Profit\nDeposit,100,-\nTrade Close,12.5,-\nClosed trade,-2,-\n");
+  EXPECT_EQ(history.Values, (List{12.5, -2}));
+  EXPECT_EQ(ReadCsv("Date,Amount\n1,5\n2,6\n").Problem.rfind("No column of trade results", 0), 0u)
+      << "without a type, an amount is no trade result";
+}
+
+// Without the open/close indicator, a Flex query's opening executions are
+// the ones that realize nothing.
+TEST(ReadTradeList, ReadsTheClosingExecutionsOfAFlexQuery) {
+  const TTradeList list =
+      ReadCsv("Symbol,FifoPnlRealized,IBCommission\nAAPL,0,-1\nAAPL,12.5,-1\nAAPL,-3,-1\n");
+  EXPECT_EQ(list.Values, (List{12.5, -3}));
+  EXPECT_EQ(
+      list.Description,
+      "2 trades from the column \"FifoPnlRealized\", AAPL, sum 9.50; 1 row that closes no trade "
+      "left out");
 }
 
 TEST(ReadTradeList, LeavesOutRowsWithoutAnAmountAndSaysSo) {
@@ -197,6 +370,17 @@ TEST(ReadTradeList, TakesTheColumnTheUserNames) {
             "4 trades from the column \"Gross P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum "
             "1,278.00");
   EXPECT_FALSE(gross.ColumnMissing);
+
+  // A column the user names is read as it is written, costs or not.
+  const TTradeList pnl = ReadPath(FixturePath("export_topstepx.csv"), kDotComma, "pnl");
+  EXPECT_EQ(pnl.Values, (List{26.25, -42.00, 112.50, 0.00, -17.50}));
+  EXPECT_EQ(pnl.Description,
+            "5 trades from the column \"PnL\", 2025-10-29 to 2025-10-30, long and short, 2 "
+            "symbols, sum 79.25");
+
+  EXPECT_EQ(ReadCsv("Fecha,B\xC3\x89N\xC3\x89\x46ICE\n1,5\n", "b\xC3\xA9n\xC3\xA9\x66ice").Values,
+            List{5})
+      << "a name in capitals with accents, asked for in small letters";
 
   const TTradeList missing = ReadPath(journal, kDotComma, "Profit");
   EXPECT_TRUE(missing.ColumnMissing);

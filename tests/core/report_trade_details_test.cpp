@@ -146,6 +146,18 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
       // Fills: bought before sold is a long trade, opened at the buy.
       {"export_tradovate.csv", 0, "2023-05-02T09:35:40", "2023-05-02T09:31:02", TTradeSide::Long,
        "MNQM3", 1},
+      // ISO times with a fraction and an offset, and US ones with an offset.
+      {"export_topstepx.csv", 0, "2025-10-29T14:34:55+00:00", "2025-10-29T14:30:01+00:00",
+       TTradeSide::Long, "MESZ5", 1},
+      {"export_topstepx.csv", 2, "2025-10-29T02:34:55-05:00", "2025-10-29T02:30:12-05:00",
+       TTradeSide::Long, "MESZ5", 2},
+      // Spanish names; "buy" in the type column is the side the trade opened.
+      {"export_journal_es.csv", 1, "2024-03-06T08:11:30", "2024-03-05T10:02:45", TTradeSide::Short,
+       "GBPUSD", 0.2},
+      // The execution that closes: a sell closes a long position, a buy a
+      // short one; "20250115;154500" is the Flex query's own date and time.
+      {"export_ib_flex.csv", 0, "2025-01-15T15:45:00", "", TTradeSide::Long, "AAPL", 100},
+      {"export_ib_flex.csv", 1, "2025-01-16T14:30:00", "", TTradeSide::Short, "TSLA", 50},
   };
   for (const auto& c : cases) {
     const TTradeList list = Read(FixturePath(c.File));
@@ -166,6 +178,50 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
   EXPECT_EQ(journal.Records[0].Gross, -10.00);
   EXPECT_EQ(journal.Records[0].Fees, 3.90);
   EXPECT_EQ(journal.Records[0].Net, -13.90);
+  // A profit before costs keeps its gross and its costs as the file writes
+  // them; the net is the gross less the charges (TopstepX writes them
+  // positive) or plus the costs (the Spanish journal writes them negative).
+  const TTradeList topstep = Read(FixturePath("export_topstepx.csv"));
+  ASSERT_EQ(topstep.Records.size(), 5u);
+  for (const TTradeRecord& trade : topstep.Records) {
+    ASSERT_TRUE(trade.Gross && trade.Fees) << trade.Id;
+    EXPECT_NEAR(trade.Net, *trade.Gross - *trade.Fees - trade.Commission.value_or(0), 1e-9)
+        << trade.Id;
+  }
+  EXPECT_EQ(topstep.Records[0].Gross, 26.25);
+  EXPECT_EQ(topstep.Records[0].Fees, 0.74);
+  EXPECT_EQ(topstep.Records[0].Commission, 0.50);
+  EXPECT_EQ(topstep.Records[0].Entry, 6890.25);
+  EXPECT_EQ(topstep.Records[0].Id, "9101");
+  EXPECT_FALSE(topstep.Records[4].Commission.has_value()) << "an empty cell is unknown, not zero";
+  const TTradeList spanish = Read(FixturePath("export_journal_es.csv"));
+  ASSERT_EQ(spanish.Records.size(), 4u);
+  for (const TTradeRecord& trade : spanish.Records)
+    EXPECT_NEAR(trade.Net, *trade.Gross + *trade.Swap + *trade.Commission, 1e-9) << trade.Id;
+  EXPECT_EQ(spanish.Records[1].Gross, -35.60);
+  EXPECT_EQ(spanish.Records[1].Swap, -1.32);
+  EXPECT_EQ(spanish.Records[1].Commission, -1.40);
+  EXPECT_EQ(spanish.Records[1].Id, "5002");
+  // Two columns named Precio: the first is the open's, the second the close's.
+  EXPECT_EQ(spanish.Records[1].Entry, 1.26950);
+  EXPECT_EQ(spanish.Records[1].Stop, 1.27250);
+  // Names in capitals with accents; a type of 0 or 1 says no side.
+  const std::string capitals = std::string("TICKET;S\xC3\x8DMBOLO;TIPO;VOLUMEN;BENEFICIO\n") +
+                               "7;EURUSD;compra;0,10;12,50\n8;GBPUSD;1;0,20;-3,00\n";
+  std::ostringstream diagnostics;
+  const TTradeList upper = ReadTradeBytes(capitals, skCsv, kDotComma, diagnostics);
+  ASSERT_EQ(upper.Records.size(), 2u);
+  EXPECT_EQ(upper.Records[0].Symbol, "EURUSD");
+  EXPECT_EQ(upper.Records[0].Side, TTradeSide::Long);
+  EXPECT_EQ(upper.Records[0].Size, 0.10);
+  EXPECT_EQ(upper.Records[0].Net, 12.50);
+  EXPECT_FALSE(upper.Records[1].Side.has_value());
+  // An account history's closing row names its product and units.
+  const TTradeList history = Read(FixturePath("export_cmc_history.csv"));
+  ASSERT_EQ(history.Records.size(), 5u);
+  EXPECT_EQ(history.Records[1].Symbol, "Germany 40 Cash");
+  EXPECT_EQ(history.Records[1].Size, 1);
+  EXPECT_EQ(FormatTradeTime(*history.Records[2].Close), "2025-01-13T16:45:00");
   // A time of day without its date is no time at all.
   const TTradeList das = Read(FixturePath("export_das_trader.csv"));
   ASSERT_FALSE(das.Records.empty());
