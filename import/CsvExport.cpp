@@ -799,7 +799,8 @@ std::vector<std::optional<TTradeTime>> ColumnTimes(const TRowCells& cells, std::
 // The rule:
 // - A column named net (Net P&L, FifoPnlRealized), and a column the user
 //   names, are read as they are written.
-// - Where the file has a balance, its changes decide: each trade moves it
+// - Where the file has a balance (or a running total of the results), its
+//   changes decide: each trade moves it
 //   by its net result, so the reading that matches more of the changes (the
 //   column as it is, or the column with its costs) wins; it must match at
 //   least half of them.
@@ -809,8 +810,8 @@ std::vector<std::optional<TTradeTime>> ColumnTimes(const TRowCells& cells, std::
 //   commission), and in ProjectX's trade exports (TopstepX and the firms on
 //   its platform: "PnL" beside "Fees", with EnteredAt and ExitedAt).
 // - Anything else keeps today's reading: a plain profit beside a commission
-//   (NinjaTrader's Profit, Interactive Brokers' Realized P/L) is taken as
-//   written, since nothing in the file tells.
+//   and nothing that tells (Interactive Brokers' Realized P/L) is taken as
+//   written.
 // A cost column is subtracted when most of its non-zero amounts are
 // positive (written as charges) and added as written when most are negative
 // (written as the account's movement); a balance, where there is one, picks
@@ -889,8 +890,13 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
   slots[sIndicator] = header.Find(
       [](const TColumnName& c) { return c.Key == "open/closeindicator" || c.Key == "open/close"; });
   slots[sLevel] = header.Find([](const TColumnName& c) { return c.Key == "levelofdetail"; });
-  slots[sBalance] = header.Find(
-      [](const TColumnName& c) { return c.Key == "balance" || c.Role == TColumnRole::Balance; });
+  // A running total of the results moves as a balance does: NinjaTrader's
+  // "Cum. net profit" beside its Profit and Commission tells whether the
+  // commission is in the profit.
+  slots[sBalance] = header.Find([](const TColumnName& c) {
+    return c.Key == "balance" || c.Role == TColumnRole::Balance || c.Key == "cumnetprofit" ||
+           c.Key == "cumulativenetprofit" || c.Key == "cumprofit" || c.Key == "cumulativeprofit";
+  });
   if (slots[sBalance] == chosen) slots[sBalance] = none;
   // The columns that say more of each trade: the first of each detail, so
   // that a second column of the same name (a journal's "Price" of the close

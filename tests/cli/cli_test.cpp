@@ -305,8 +305,9 @@ TEST_F(Cli, ImportSaysInOneLineOnStandardErrorWhatWasRead) {
        "21 trades from the column \"&Profit\" of the trade table, 2023-03-01 to 2023-03-08, all "
        "long, sum 331.84"},
       {"export_ninjatrader.csv", "CSV Trade Export", 21,
-       "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES 06-23, "
-       "sum 1,589.75"},
+       "21 trades from the column \"Profit\", net of commission, 2023-05-02 to 2023-05-22, long "
+       "and "
+       "short, ES 06-23, sum 1,504.91"},
       {"plain_lines.txt", "TXT", 20, "20 values, one a line, sum 329.34"},
   };
   for (const auto& c : cases) {

@@ -42,13 +42,17 @@ struct TExportCase {
 };
 
 const TExportCase kExportCases[] = {
-    // "$14.50" and "($102.50)", a trailing comma on every line; the
-    // cumulative column is passed over.
+    // "$14.50" and "($102.50)", a trailing comma on every line. Its
+    // cumulative net profit moves by Profit - Commission (10.46, then
+    // -96.08 = 10.46 - 102.50 - 4.04, ...), so each trade is its profit less
+    // the 4.04 commission; the last cumulative figure, 1,504.91, is the sum.
     {"export_ninjatrader.csv",
-     {14.50,  -102.50, 37.25, 250.00, -12.75, 5.00,   -60.00, 88.50, 19.25,  -3.75, 41.00,
-      -27.50, 1250.00, -8.25, 66.00,  12.50,  -45.00, 3.25,   71.75, -19.00, 9.50},
-     "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES 06-23, "
-     "sum 1,589.75"},
+     {14.50 - 4.04,   -102.50 - 4.04, 37.25 - 4.04, 250.00 - 4.04, -12.75 - 4.04, 5.00 - 4.04,
+      -60.00 - 4.04,  88.50 - 4.04,   19.25 - 4.04, -3.75 - 4.04,  41.00 - 4.04,  -27.50 - 4.04,
+      1250.00 - 4.04, -8.25 - 4.04,   66.00 - 4.04, 12.50 - 4.04,  -45.00 - 4.04, 3.25 - 4.04,
+      71.75 - 4.04,   -19.00 - 4.04,  9.50 - 4.04},
+     "21 trades from the column \"Profit\", net of commission, 2023-05-02 to 2023-05-22, long and "
+     "short, ES 06-23, sum 1,504.91"},
     // "$(58.50)", "$1,025.00" in quotes.
     {"export_tradovate.csv",
      {20.00, -58.50, 112.50, -5.00, 1025.00},
@@ -128,8 +132,8 @@ TEST(ReadTradeList, ReadsEachPlatformsExportUnderBothSeparatorPairs) {
     EXPECT_EQ(dot.Problem, "") << c.File;
   }
   EXPECT_EQ(ReadPath(FixturePath("export_ninjatrader.csv"), kCommaDot).Description,
-            "21 trades from the column \"Profit\", 2023-05-02 to 2023-05-22, long and short, ES "
-            "06-23, sum 1.589,75");
+            "21 trades from the column \"Profit\", net of commission, 2023-05-02 to 2023-05-22, "
+            "long and short, ES 06-23, sum 1.504,91");
 }
 
 TEST(ReadTradeList, TakesTheBestNamedColumnOfAnExport) {
