@@ -1405,9 +1405,12 @@ TReading ReadTesterGraph(const TReaderInput& input) {
   std::vector<std::string> fields;
   std::size_t count = 0;
   csv.Next(fields, count);
-  std::size_t balanceColumn = count;
-  for (std::size_t i = 0; i < count; ++i)
-    if (LowerAscii(TrimBlanks(fields[i])) == "<balance>") balanceColumn = i;
+  std::size_t balanceColumn = count, dateColumn = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = LowerAscii(TrimBlanks(fields[i]));
+    if (name == "<balance>") balanceColumn = i;
+    if (name == "<date>") dateColumn = i;
+  }
   if (balanceColumn == count) return reading;
   reading.Recognized = true;
   reading.Kind = skMt5Graph;
@@ -1434,7 +1437,16 @@ TReading ReadTesterGraph(const TReaderInput& input) {
       const double scale =
           std::pow(10.0, static_cast<double>(std::max(decimals, previousDecimals)));
       const double change = std::round((balance - *previous) * scale) / scale;
-      if (change != 0) reading.Values.push_back(change);
+      if (change != 0) {
+        reading.Values.push_back(change);
+        // The trade closed by the time of the point where the balance
+        // changed, which is the time the graph gives it.
+        if (dateColumn < count) {
+          TTradeRecord& trade = reading.Records.emplace_back();
+          trade.Net = change;
+          trade.Close = ParseTradeTime(TrimBlanks(fields[dateColumn]));
+        }
+      }
     }
     previous = balance;
     previousDecimals = decimals;

@@ -119,7 +119,7 @@ const TExportCase kExportCases[] = {
     // UTF-16, tab-separated: each change of the balance is a closed trade.
     {"mt5_tester_graph.csv",
      {12.35, -32.25, 64.50, -13.35},
-     "4 trades from the balance changes of the tester graph, sum 31.25"},
+     "4 trades from the balance changes of the tester graph, 2023-03-03 to 2023-03-08, sum 31.25"},
 };
 
 TEST(ReadTradeList, ReadsEachPlatformsExportUnderBothSeparatorPairs) {

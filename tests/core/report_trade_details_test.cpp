@@ -172,6 +172,18 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
     EXPECT_EQ(trade.Symbol, c.Symbol) << c.File;
     EXPECT_EQ(trade.Size, c.Size) << c.File;
   }
+  // The tester graph: each change of the balance closed a trade by the time
+  // of its point, and says nothing else of it.
+  const TTradeList graph = Read(FixturePath("mt5_tester_graph.csv"));
+  ASSERT_EQ(graph.Records.size(), 4u);
+  const char* graphCloses[] = {"2023-03-03T00:00:00", "2023-03-05T00:00:00", "2023-03-06T00:00:00",
+                               "2023-03-08T00:00:00"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(graph.Records[i].Close.has_value());
+    EXPECT_EQ(FormatTradeTime(*graph.Records[i].Close), graphCloses[i]);
+    EXPECT_EQ(graph.Records[i].Net, graph.Values[i]);
+    EXPECT_FALSE(graph.Records[i].Side.has_value() || graph.Records[i].Size.has_value());
+  }
   // A journal's fees and gross result beside its net one.
   const TTradeList journal = Read(FixturePath("export_prop_journal.csv"));
   ASSERT_FALSE(journal.Records.empty());
