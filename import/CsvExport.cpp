@@ -605,10 +605,6 @@ bool NamesMatch(std::string_view a, std::string_view b) {
   return LowerUtf8(TrimSpaces(a)) == LowerUtf8(TrimSpaces(b));
 }
 
-std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // Says where a quote that is never closed opens: everything after it reads
 // as one field, which hides the rows behind it. The message, when the list
 // is too short, names it first.

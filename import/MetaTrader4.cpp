@@ -29,21 +29,11 @@ bool IsStatementRow(const THtmlRow& row) {
   return IsWholeNumber(row.Cells[0].Text) && IsMetaTraderTime(row.Cells[1].Text);
 }
 
-std::optional<double> AmountIn(const THtmlCell& cell) {
-  double value = 0;
-  if (!ParseReportAmount(cell.Text, value)) return std::nullopt;
-  return value;
-}
-
 // A price where the report writes one: a stop or target of 0.00 is none.
 std::optional<double> PriceIn(const THtmlCell& cell) {
-  const std::optional<double> price = AmountIn(cell);
+  const std::optional<double> price = ReportAmountIn(cell.Text);
   if (!price || *price <= 0) return std::nullopt;
   return price;
-}
-
-std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The title of the section a row stands in: the nearest row before it made
@@ -117,7 +107,7 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
     trade.Open = ParseTradeTime(row.Cells[1].Text);
     trade.Close = ParseTradeTime(row.Cells[8].Text);
     trade.Side = type == "buy" ? TTradeSide::Long : TTradeSide::Short;
-    trade.Size = AmountIn(row.Cells[3]);
+    trade.Size = ReportAmountIn(row.Cells[3].Text);
     trade.Symbol = row.Cells[4].Text;
     trade.Entry = PriceIn(row.Cells[5]);
     trade.Stop = PriceIn(row.Cells[6]);
@@ -190,7 +180,7 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     trade.Net = value;
     trade.Id = row.Cells[3].Text;
     trade.Close = ParseTradeTime(row.Cells[1].Text);
-    trade.Size = AmountIn(row.Cells[4]);
+    trade.Size = ReportAmountIn(row.Cells[4].Text);
     if (const auto open = opened.find(row.Cells[3].Text); open != opened.end()) {
       const THtmlRow& entry = *open->second;
       trade.Side = entry.Cells[2].Text == "buy" ? TTradeSide::Long : TTradeSide::Short;

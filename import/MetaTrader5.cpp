@@ -203,10 +203,8 @@ TClosedEntries CloseFromQueue(std::deque<TEntry>& queue, double volume, bool who
 
 // A deal's price, when its cell holds one.
 std::optional<double> PriceAt(const THtmlRow& row, std::size_t column) {
-  double price = 0;
-  if (column >= row.Cells.size() || !ParseReportAmount(row.Cells[column].Text, price))
-    return std::nullopt;
-  return price;
+  if (column >= row.Cells.size()) return std::nullopt;
+  return ReportAmountIn(row.Cells[column].Text);
 }
 
 bool HasPositionsTableBefore(const std::vector<THtmlRow>& rows, std::size_t end) {

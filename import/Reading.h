@@ -71,6 +71,8 @@ bool IsWholeNumber(std::string_view text);
 // A MetaTrader amount: "." as decimal point whatever the region, and spaces
 // or commas grouping thousands ("1 344.00", "3 000 000", "1,250.00").
 bool ParseReportAmount(std::string_view text, double& value);
+// The same, none where the text holds no amount.
+std::optional<double> ReportAmountIn(std::string_view text);
 
 // The number of digits after the last "." of an amount (0 without one).
 int AmountDecimals(std::string_view text);
@@ -114,6 +116,8 @@ std::string_view DealWord(std::string_view text);
 
 // "a", "a and b", "a, b and c".
 std::string JoinWords(const std::vector<std::string>& words);
+// "1 trade", "3 trades": the count and the word for it.
+std::string Plural(std::size_t count, const std::string& one, const std::string& many);
 
 // ---- Readers ----
 // Each takes a TReaderInput; the table of readers (import/Readers.cpp)

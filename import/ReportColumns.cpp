@@ -404,6 +404,12 @@ bool ParseReportAmount(std::string_view text, double& value) {
   return TryParseNumber(amount, kPoint, value);
 }
 
+std::optional<double> ReportAmountIn(std::string_view text) {
+  double value = 0;
+  if (!ParseReportAmount(text, value)) return std::nullopt;
+  return value;
+}
+
 int AmountDecimals(std::string_view text) {
   const std::size_t point = text.rfind('.');
   if (point == std::string_view::npos) return 0;
@@ -443,6 +449,10 @@ std::string_view DealWord(std::string_view text) {
       KnownDealWord(TrimBlanks(std::string_view(lower).substr(slash + 1))) == "out")
     return "in/out";
   return {};
+}
+
+std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string JoinWords(const std::vector<std::string>& words) {

@@ -28,9 +28,7 @@ std::size_t CountMissing(const TTradeList& list, THas has) {
                                                 [&](const TTradeRecord& r) { return !has(r); }));
 }
 
-std::string Trades(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " trade" : " trades");
-}
+std::string Trades(std::size_t count) { return Plural(count, "trade", "trades"); }
 
 std::string Date(const TTradeTime& time) { return FormatTradeTime(time).substr(0, 10); }
 
