@@ -66,6 +66,8 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Goal balance";
     case orvel::TRiskField::Confidence:
       return "Confidence levels %";
+    case orvel::TRiskField::Horizon:
+      return "Horizon (trades)";
   }
   return "";
 }
@@ -160,6 +162,12 @@ void TSettingsForm::CreateControls() {
   LevelsEdit = new QLineEdit(this);
   field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Confidence)), LevelsEdit,
         LevelsReason);
+  HorizonEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Horizon)), HorizonEdit, HorizonReason,
+        QStringLiteral("the list's length"));
+  HorizonEdit->setToolTip(
+      QStringLiteral("The next N trades: every path takes this many. Longer than the list only "
+                     "with \"Replaced\"; a shuffle takes the first N of its order."));
 
   auto* seed = new QWidget(this);
   {
@@ -253,6 +261,8 @@ void TSettingsForm::CreateControls() {
       {GoalReason, "GoalReason"},
       {LevelsEdit, "LevelsEdit"},
       {LevelsReason, "LevelsReason"},
+      {HorizonEdit, "HorizonEdit"},
+      {HorizonReason, "HorizonReason"},
       {SeedEdit, "SeedEdit"},
       {SeedReason, "SeedReason"},
       {LastSeedButton, "LastSeedButton"},
@@ -289,6 +299,7 @@ void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::ui
   GoalEdit->setText(risk.Goal ? number(*risk.Goal) : QString());
   LevelsEdit->setText(
       QString::fromStdString(orvel::FormatConfidenceLevels(risk.ConfidenceLevels, regional_)));
+  HorizonEdit->setText(risk.Horizon > 0 ? QString::number(risk.Horizon) : QString());
   SeedEdit->setText(seed ? QString::number(*seed) : QString());
 }
 
@@ -303,6 +314,7 @@ bool TSettingsForm::Check() {
   text.Cost = CostEdit->text().toStdString();
   text.Goal = GoalEdit->text().toStdString();
   text.ConfidenceLevels = LevelsEdit->text().toStdString();
+  text.Horizon = HorizonEdit->text().toStdString();
   const orvel::TRiskSettingsRead read =
       orvel::ReadAndCheckRiskSettings(text, regional_, tradeCount_);
 
@@ -319,7 +331,7 @@ bool TSettingsForm::Check() {
 
   // In the order of TRiskField.
   QLabel* const reasons[] = {RuinBalanceReason, RuinDrawdownReason, BlockSizeReason, SkipReason,
-                             CostReason,        GoalReason,         LevelsReason};
+                             CostReason,        GoalReason,         LevelsReason,    HorizonReason};
   for (QLabel* reason : reasons) ShowReason(reason, QString());
   for (const orvel::TRiskProblem& problem : read.Problems)
     ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));

@@ -17,6 +17,7 @@
 //   CostEdit             taken off every trade (default 0)
 //   GoalEdit             the balance to reach (empty: none)
 //   LevelsEdit           confidence levels, in %
+//   HorizonEdit          the trades every path takes (empty: the list's length)
 //   SeedEdit             the seed (empty: a new seed every run)
 //   LastSeedButton       "Use the last run's seed"
 //   SideBox              the trades of both sides, the long or the short
@@ -94,6 +95,8 @@ class TSettingsForm final : public QDialog {
   QLabel* GoalReason = nullptr;
   QLineEdit* LevelsEdit = nullptr;
   QLabel* LevelsReason = nullptr;
+  QLineEdit* HorizonEdit = nullptr;
+  QLabel* HorizonReason = nullptr;
   QLineEdit* SeedEdit = nullptr;
   QLabel* SeedReason = nullptr;
   QPushButton* LastSeedButton = nullptr;

@@ -233,9 +233,9 @@ bool CheckOutputs(const TSimulateOptions& options) {
 // The report, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
                      const TSimulationRun& result, TSourceKind kind,
-                     const std::string& tradesChosen, TRandom& rng,
+                     const std::string& tradesChosen, std::size_t tradeCount, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TReportSource source{options.File, kind, tradesChosen};
+  const TReportSource source{options.File, kind, tradesChosen, tradeCount};
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -260,6 +260,8 @@ std::string_view RiskFlag(TRiskField field) {
       return "--goal";
     case TRiskField::Confidence:
       return "--confidence";
+    case TRiskField::Horizon:
+      return "--horizon";
   }
   return {};
 }
@@ -292,6 +294,7 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   s["Cost"] = settings.Cost;
   if (settings.Goal) s["Goal"] = *settings.Goal;
   s["Confidence"] = settings.ConfidenceLevels;
+  if (settings.Horizon > 0) s["Horizon"] = settings.Horizon;
   s["Seed"] = run.Seed;
   j["Settings"] = s;
   AddStatisticsJson(j, run.Risk, RiskStatistics());
@@ -474,7 +477,9 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
               << options.Rounds << " paths.\n";
 
-  if (report) WriteReportFile(options, run, result, list.Kind, tradesChosen, rng, regional);
+  if (report)
+    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), rng,
+                    regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;

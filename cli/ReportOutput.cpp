@@ -106,7 +106,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.RunPaths = run.Paths->size();
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
   risk.TradesChosen = source.TradesChosen;
-  if (!run.Paths->empty()) risk.TradeCount = run.Paths->front().size() - 1;
+  risk.TradeCount = source.TradeCount;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

@@ -14,7 +14,8 @@ namespace orvel::cli {
 struct TReportSource {
   std::string Path;
   TSourceKind Kind = skUnknown;
-  std::string TradesChosen;  // as TRiskReport's: empty for every trade of the file
+  std::string TradesChosen;    // as TRiskReport's: empty for every trade of the file
+  std::size_t TradeCount = 0;  // the trades drawn from (not the horizon's)
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -227,6 +227,10 @@ int Run(int argc, char** argv) {
   sim->add_option("--goal", simulate.RiskText.Goal,
                   "Also report the probability of reaching this balance before any ruin")
       ->group(riskGroup);
+  sim->add_option("--horizon", simulate.RiskText.Horizon,
+                  "Every path takes this many trades, the next N trades, instead of the list's "
+                  "length (longer than the list only with --replacement)")
+      ->group(riskGroup);
   sim->add_option("--confidence", confidence,
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")

@@ -45,7 +45,7 @@ struct TRunPlan {
   // keeps none takes its bands from its first paths), and the bands.
   std::int64_t BandPaths = 0;
   bool Bands = false;
-  unsigned Threads = 0;         // threads drawing paths; 0: every core of this machine
+  unsigned Threads = 0;  // threads drawing paths; 0: every core of this machine
 };
 
 // The memory a run holds at its peak, in bytes, part by part.

@@ -156,7 +156,8 @@ class TPathDraw {
       const std::size_t j = first + k;
       double trade;
       if constexpr (kDraw == TTradeDraw::Original) {
-        trade = trades[j - 1];
+        // Past the list's end (a horizon longer than the list), level.
+        trade = j <= n ? trades[j - 1] : 0.0;
       } else if constexpr (kDraw == TTradeDraw::Single) {
         trade = trades[stream.NextInt(static_cast<std::uint32_t>(n))];
       } else if constexpr (kDraw == TTradeDraw::Blocks) {
@@ -283,8 +284,8 @@ TMC_Summary DrawAndEvaluateWith(const TPathRecipe& recipe, std::int64_t index, K
       return WithFlag(recipe.Compounding, [&](auto kCompound) {
         return WithFlag(recipe.StopAtRuin, [&](auto kStop) {
           TPathDraw<kDraw(), kSkip(), kCompound(), kStop()> points(recipe, index, shuffled.data());
-          return EvaluateAsDrawn<Evaluator>(recipe.InitialBalance, recipe.Trades.size(), points,
-                                            keep, recipe.Rules);
+          return EvaluateAsDrawn<Evaluator>(recipe.InitialBalance, recipe.PathSteps(), points, keep,
+                                            recipe.Rules);
         });
       });
     });
@@ -309,7 +310,7 @@ void ThrowIfCancelled(const TRunControl* control) {
 void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* control,
                   TPathRunResult& result) {
   const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
-  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t pointCount = recipe.PathSteps() + 1;
   const std::size_t grain = std::max<std::size_t>(1, kPointsPerTask / pointCount);
   tbb::enumerable_thread_specific<std::vector<double>> scratch;
 
@@ -343,7 +344,7 @@ void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* contro
 void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
                 TRunControl* control, TPathRunResult& result) {
   const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
-  const std::size_t pointCount = recipe.Trades.size() + 1;
+  const std::size_t pointCount = recipe.PathSteps() + 1;
   const std::size_t rowsPerBlock = std::max<std::size_t>(1, kPointsPerBlock / pointCount);
   const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
 
@@ -428,7 +429,7 @@ TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSi
 TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
   TDoubleDynArray row;
-  row.reserve(recipe.Trades.size() + 1);
+  row.reserve(recipe.PathSteps() + 1);
   std::vector<double> shuffled;
   DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
   return row;

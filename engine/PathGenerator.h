@@ -36,10 +36,17 @@ struct TPathRecipe {
   bool Compounding = false;
   bool StopAtRuin = false;
   TPathRules Rules{};
+  // The trades a path takes (TRiskSettings::Horizon); 0: as many as the
+  // list has. A shuffle takes the first Steps of its order (Steps must not
+  // pass the list's length); the original series takes the list in file
+  // order as far as it goes, then stays level.
+  std::size_t Steps = 0;
+
+  std::size_t PathSteps() const { return Steps > 0 ? Steps : Trades.size(); }
 };
 
 // Path `index` (0 .. Rounds - 1) of the run `recipe` describes, drawn on its
-// own: Trades.size() + 1 points starting at InitialBalance. The last index is
+// own: PathSteps() + 1 points starting at InitialBalance. The last index is
 // the original series, the trades in file order, and draws nothing. Any
 // other path either draws, at each step, one trade of the whole list (with
 // replacement: one draw per step), or uses every trade once in the order of

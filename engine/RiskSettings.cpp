@@ -10,10 +10,17 @@
 #include "engine/MessageNumber.h"
 
 namespace orvel {
+namespace {
+
+// A path's index and its points are counted in 32 bits in places (the
+// shuffle's draws); a horizon stays well inside.
+constexpr std::int64_t kMaxHorizon = 100'000'000;
+
+}  // namespace
 
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
-         !Compounding && SkipPct == 0 && Cost == 0 && !Goal;
+         !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0;
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -75,6 +82,10 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
       }
     }
   }
+  if (s.Horizon < 0 || s.Horizon > kMaxHorizon)
+    wrong(TRiskField::Horizon, "must be a whole number of trades from 1 to " +
+                                   std::to_string(kMaxHorizon) + "; got " +
+                                   std::to_string(s.Horizon) + ".");
   return problems;
 }
 
@@ -89,6 +100,10 @@ std::int32_t AutoBlockSize(std::size_t tradeCount) {
 
 std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount) {
   return settings.AutoBlockSize ? AutoBlockSize(tradeCount) : settings.BlockSize;
+}
+
+std::size_t PathSteps(const TRiskSettings& settings, std::size_t tradeCount) {
+  return settings.Horizon > 0 ? static_cast<std::size_t>(settings.Horizon) : tradeCount;
 }
 
 }  // namespace orvel

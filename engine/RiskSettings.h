@@ -26,6 +26,11 @@ struct TRiskSettings {
   double Cost = 0;                        // taken off every trade first
   std::optional<double> Goal;             // probability of reaching this balance before ruin
   std::vector<double> ConfidenceLevels = DefaultConfidenceLevels();
+  // The trades every path takes, the next N trades; 0: as many as the list
+  // has. Without replacement a path takes the first N of its shuffle, so N
+  // must not pass the list's length; the original series goes as far as the
+  // list does and then stays level.
+  std::int64_t Horizon = 0;
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
   // True when every setting is at its default (the confidence levels aside,
@@ -35,7 +40,16 @@ struct TRiskSettings {
 };
 
 // The settings a check can find wrong, in the order they are checked.
-enum class TRiskField { RuinBalance, RuinDrawdown, BlockSize, Skip, Cost, Goal, Confidence };
+enum class TRiskField {
+  RuinBalance,
+  RuinDrawdown,
+  BlockSize,
+  Skip,
+  Cost,
+  Goal,
+  Confidence,
+  Horizon
+};
 
 // One wrong setting and why, in words that follow the setting's name:
 // "must be a percentage above 0 and at most 100; got 150."
@@ -68,5 +82,9 @@ std::int32_t AutoBlockSize(std::size_t tradeCount);
 
 // The block size a run uses: AutoBlockSize when asked for, else BlockSize.
 std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount);
+
+// The trades a path of the run takes: the horizon when set, else the list's
+// length.
+std::size_t PathSteps(const TRiskSettings& settings, std::size_t tradeCount);
 
 }  // namespace orvel

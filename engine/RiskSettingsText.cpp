@@ -54,6 +54,18 @@ class TReader {
       settings.BlockSize = block;
   }
 
+  void Horizon(std::string_view text, std::int64_t& horizon) {
+    text = TrimBlanks(text);
+    if (text.empty()) return;
+    std::int64_t trades = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), trades);
+    if (error != std::errc() || end != text.data() + text.size() || trades < 1)
+      Wrong(TRiskField::Horizon,
+            "must be a whole number of trades of at least 1; got " + Quoted(text) + ".");
+    else
+      horizon = trades;
+  }
+
   // The levels of `text` in their order; the first piece that is no number
   // is the field's reason.
   void Levels(std::string_view text, std::vector<double>& levels) {
@@ -108,6 +120,7 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
   reader.Number(TRiskField::Cost, text.Cost, s.Cost);
   reader.Number(TRiskField::Goal, text.Goal, s.Goal);
   if (text.ConfidenceLevels) reader.Levels(*text.ConfidenceLevels, s.ConfidenceLevels);
+  reader.Horizon(text.Horizon, s.Horizon);
   read.Problems = std::move(reader).Problems();
   return read;
 }

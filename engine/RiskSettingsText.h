@@ -30,6 +30,7 @@ struct TRiskSettingsText {
   // the comma is not the decimal separator; empty pieces are skipped. None:
   // the default levels. A text without any level is wrong, not the default.
   std::optional<std::string> ConfidenceLevels{};
+  std::string Horizon{};  // a whole number of trades
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

@@ -17,18 +17,20 @@ using TDouble2DArray = std::vector<TDoubleDynArray>;
 
 // Results of one path. Percentages are on a 0..100 scale.
 struct TMC_Summary {
-  double EndBalance = 0;     // balance at the last point
-  double StartBalance = 0;   // balance at point 0
-  double MaxBalance = 0;     // highest point, point 0 included
-  double MinBalance = 0;     // lowest point, point 0 included
-  double MaxBalancePct = 0;  // (MaxBalance - StartBalance) * 100 / StartBalance, 0 when StartBalance is 0
-  double MinBalancePct = 0;  // (MinBalance - StartBalance) * 100 / StartBalance, 0 when StartBalance is 0
-  double MaxDD = 0;          // largest step drawdown (peak so far minus balance), >= 0
-  double MinDD = 0;          // smallest strictly positive step drawdown, 0 when none
-  double AvgDD = 0;          // sum of step drawdowns / number of steps
-  double MaxDDPct = 0;       // MaxDD * 100 / final peak, 0 when the peak is 0
-  double MinDDPct = 0;       // MinDD * 100 / final peak
-  double AvgDDPct = 0;       // AvgDD * 100 / final peak
+  double EndBalance = 0;    // balance at the last point
+  double StartBalance = 0;  // balance at point 0
+  double MaxBalance = 0;    // highest point, point 0 included
+  double MinBalance = 0;    // lowest point, point 0 included
+  double MaxBalancePct =
+      0;  // (MaxBalance - StartBalance) * 100 / StartBalance, 0 when StartBalance is 0
+  double MinBalancePct =
+      0;             // (MinBalance - StartBalance) * 100 / StartBalance, 0 when StartBalance is 0
+  double MaxDD = 0;  // largest step drawdown (peak so far minus balance), >= 0
+  double MinDD = 0;  // smallest strictly positive step drawdown, 0 when none
+  double AvgDD = 0;  // sum of step drawdowns / number of steps
+  double MaxDDPct = 0;             // MaxDD * 100 / final peak, 0 when the peak is 0
+  double MinDDPct = 0;             // MinDD * 100 / final peak
+  double AvgDDPct = 0;             // AvgDD * 100 / final peak
   std::int32_t MaxConsecWin = 0;   // longest run of rising steps
   std::int32_t AvgConsecWin = 0;   // rising steps div MaxConsecWin (integer quotient)
   std::int32_t MaxConsecLoss = 0;  // longest run of falling steps
@@ -64,8 +66,8 @@ struct TMC_Aggregate {
   double MinBalancePct = 0;
   double AvgMaxBalancePct = 0;
   double AvgMinBalancePct = 0;
-  double MaxDD = 0;     // largest per-path maximum drawdown
-  double MinDD = 0;     // smallest per-path maximum drawdown
+  double MaxDD = 0;  // largest per-path maximum drawdown
+  double MinDD = 0;  // smallest per-path maximum drawdown
   double AvgMaxDD = 0;
   double AvgMinDD = 0;  // mean of the per-path minimum drawdowns
   double AvgDD = 0;     // mean of the per-path average drawdowns

@@ -48,6 +48,10 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   recipe.Compounding = risk.Compounding;
   recipe.StopAtRuin = risk.StopAtRuin;
   recipe.Rules = risk.PathRules();
+  recipe.Steps = PathSteps(risk, list.size());
+  // A shuffle has only the list's trades to take.
+  if (!options.WithReplacement && recipe.Steps > list.size())
+    throw std::invalid_argument("A horizon longer than the list needs draws with replacement.");
 
   // A run that keeps no path holds its first paths for the bands as they
   // are handed over, in row order: every path draws from its own stream, so
@@ -84,7 +88,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
     run.Subsets.Paths100 = SelectDisplayPaths(paths, run.Summaries, 100, rng);
   }
   run.Aggregate = AggregateSummaries(run.Summaries);
-  run.Risk = AggregateRisk(run.Summaries, risk, list.size());
+  run.Risk = AggregateRisk(run.Summaries, risk, recipe.Steps);
   bands.wait();
   return run;
 }

@@ -13,7 +13,7 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   TPreparedRun prepared;
   TRunPlan& plan = prepared.Plan;
   plan.Rounds = options.Rounds;
-  plan.Trades = list.size();
+  plan.Trades = PathSteps(options.Risk, list.size());
   plan.KeepPaths = options.KeepPaths;
   plan.DisplaySubsets = options.KeepPaths && options.SelectDisplaySubsets;
   plan.Charts = views.Charts;
@@ -28,6 +28,15 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   if (std::vector<TRiskProblem> wrong = CheckRiskFields(risk, list.size(), options.InitialBalance);
       !wrong.empty()) {
     prepared.WrongSetting = std::move(wrong.front());
+    return prepared;
+  }
+  // A shuffle has only the list's trades: it cannot go on past them.
+  if (!options.WithReplacement && PathSteps(risk, list.size()) > list.size()) {
+    prepared.WrongSetting = TRiskProblem{
+        TRiskField::Horizon, "is longer than the list (" + std::to_string(list.size()) +
+                                 " trades), and a shuffle has only the list's trades: " +
+                                 std::string(kDrawWithReplacement) + ", or choose at most " +
+                                 std::to_string(list.size()) + "."};
     return prepared;
   }
   // A shuffle takes every trade once: there are no blocks to keep together.

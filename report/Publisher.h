@@ -18,8 +18,6 @@ inline constexpr std::string_view PublisherNotice =
 
 // The path chart's watermark, on screen and in the report's snapshot:
 // "Powered by " followed by the site name.
-inline std::string WatermarkText() {
-  return "Powered by " + std::string(PublisherSiteName);
-}
+inline std::string WatermarkText() { return "Powered by " + std::string(PublisherSiteName); }
 
 }  // namespace orvel

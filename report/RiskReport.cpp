@@ -78,6 +78,9 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
   if (settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels())
     items.push_back("confidence " + FormatConfidenceLevels(settings.ConfidenceLevels, regional) +
                     " %");
+  if (settings.Horizon > 0)
+    items.push_back("horizon " + std::to_string(settings.Horizon) +
+                    (settings.Horizon == 1 ? " trade" : " trades"));
   if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));
   if (seed) items.push_back("seed " + std::to_string(*seed));
 
@@ -174,6 +177,8 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
   lines.push_back(
       ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
+  if (s.Horizon > 0)
+    lines.push_back(ReportTableRow("Horizon", std::to_string(s.Horizon) + " trades"));
   if (!report.TradesChosen.empty()) lines.push_back(ReportTableRow("Trades", report.TradesChosen));
   lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli_support.h"
 
@@ -55,8 +55,8 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
 
 // The risk flags at their default values are no change at all.
 TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
-  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "200", "--seed", "3",
-                                         "--replacement"};
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds",     "200",
+                                         "--seed",   "3",     "--replacement"};
   std::vector<std::string> spelled = base;
   for (const char* a : {"--ruin-balance", "0", "--block-size", "1", "--skip", "0", "--cost", "0",
                         "--confidence", "50,75,90,95,99"})
@@ -166,10 +166,12 @@ TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
 }
 
 TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
-  const TRun run = Run({"simulate", kSample, "--rounds", "400", "--seed", "4", "--replacement",
-                        "--block-size", "auto", "--ruin-drawdown", "30", "--stop-at-ruin",
-                        "--skip", "10", "--cost", "1.5", "--goal", "15000", "--confidence",
-                        "80;90", "--json"});
+  const TRun run =
+      Run({"simulate", kSample,          "--rounds",     "400",          "--seed",
+           "4",        "--replacement",  "--block-size", "auto",         "--ruin-drawdown",
+           "30",       "--stop-at-ruin", "--skip",       "10",           "--cost",
+           "1.5",      "--goal",         "15000",        "--confidence", "80;90",
+           "--json"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("null"), std::string::npos) << "a statistic that is no number";
   const auto json = nlohmann::json::parse(run.Out);
@@ -242,8 +244,8 @@ TEST_F(Cli, ANonDefaultSettingShowsTheRiskAnswers) {
 TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += i == 3 ? "-500\n" : "10\n";
-  const TRun run = Run({"simulate", WriteFile("deep.csv", text), "--balance", "400",
-                        "--compounding"});
+  const TRun run =
+      Run({"simulate", WriteFile("deep.csv", text), "--balance", "400", "--compounding"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("before trade 5"), std::string::npos) << run.Err;
   EXPECT_EQ(Run({"simulate", WriteFile("deep.csv", text), "--balance", "400"}).Status, 0)
@@ -252,8 +254,8 @@ TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
 
 TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement",
-                        "--bands-csv", out});
+  const TRun run = Run(
+      {"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement", "--bands-csv", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("Risk\tValue"), std::string::npos) << "bands alone ask for no table";
   const std::vector<std::string> rows = Lines(ReadAll(out));
@@ -271,12 +273,63 @@ TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
 
 TEST_F(Cli, BandsOfALargeRunComeFromItsFirstPathsAndSaySo) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed",
-                        "9", "--replacement", "--bands-csv", out, "--json", "--risk"});
+  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed", "9",
+                        "--replacement", "--bands-csv", out, "--json", "--risk"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("first 10000 of the 12000 paths"), std::string::npos) << run.Err;
   EXPECT_EQ(nlohmann::json::parse(run.Out)["BandsFromPaths"].get<int>(), 10000);
   EXPECT_EQ(Lines(ReadAll(out)).size(), 32u);
+}
+
+// The quantile with linear interpolation between order statistics (the
+// p/100 * (n - 1) position), written here apart from the program's.
+double Quantile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const double position = p / 100 * static_cast<double>(values.size() - 1);
+  const auto lower = static_cast<std::size_t>(position);
+  if (lower + 1 >= values.size()) return values.back();
+  return values[lower] +
+         (position - static_cast<double>(lower)) * (values[lower + 1] - values[lower]);
+}
+
+// A horizon run: every path written has the horizon's points, and the
+// confidence table's end balances and drawdowns are those of the paths
+// written, at their levels.
+TEST_F(Cli, AHorizonRunsPathsHaveItsLengthAndTheTableIsTheirs) {
+  const std::string list = WriteList("list.txt", 30);
+  const std::string paths = Path("paths.csv").string();
+  const TRun run = Run({"simulate", list, "--replacement", "--horizon", "75", "--rounds", "300",
+                        "--seed", "12", "--json", "--paths-csv", paths});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json j = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(j["Settings"]["Horizon"], 75);
+  std::vector<double> ends, drawdowns;
+  for (const std::string& line : Lines(ReadAll(paths))) {
+    const std::vector<std::string> points = Split(line, ',');
+    ASSERT_EQ(points.size(), 76u);
+    double peak = -1e300, deepest = 0;
+    for (const std::string& point : points) {
+      const double balance = ParseDouble(point);
+      peak = std::max(peak, balance);
+      deepest = std::max(deepest, peak - balance);
+    }
+    ends.push_back(ParseDouble(points.back()));
+    drawdowns.push_back(deepest);
+  }
+  ASSERT_EQ(ends.size(), 300u);
+  for (const nlohmann::json& row : j["Confidence"]) {
+    const double level = row["Level"];
+    EXPECT_NEAR(row["EndBalance"].get<double>(), Quantile(ends, 100 - level), 1e-6) << level;
+    EXPECT_NEAR(row["MaxDD"].get<double>(), Quantile(drawdowns, level), 1e-6) << level;
+  }
+
+  // A shuffle has only the list's trades.
+  const TRun shuffled = Run({"simulate", list, "--horizon", "31"});
+  EXPECT_EQ(shuffled.Status, 2);
+  EXPECT_NE(shuffled.Err.find("--horizon is longer than the list (30 trades)"), std::string::npos)
+      << shuffled.Err;
+  EXPECT_NE(shuffled.Err.find("add --replacement"), std::string::npos) << shuffled.Err;
+  EXPECT_EQ(Run({"simulate", list, "--horizon", "ten"}).Status, 2);
 }
 
 }  // namespace

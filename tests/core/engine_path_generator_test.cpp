@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/PathStream.h"
+#include "engine/Simulation.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {
@@ -210,6 +211,62 @@ TEST(GeneratePaths, WithoutReplacementEachStepTakesADrawnTradeAmongThoseLeft) {
       ASSERT_EQ(paths[i][j + 1], balance) << "row " << i << ", point " << j + 1;
     }
   }
+}
+
+// A horizon: every path takes N trades. Drawn with replacement it may pass
+// the list's length; a shuffle takes the first N of its order; each is the
+// replay of the path's own stream for N steps, and the original series
+// goes through the list in file order, then stays level.
+TEST(GeneratePaths, AHorizonGivesEveryPathItsNumberOfTrades) {
+  const TDoubleDynArray list = WholeTrades(25, 5);
+  for (const bool replacement : {true, false}) {
+    for (const std::int64_t horizon : {10, 25, 60}) {
+      if (!replacement && horizon > 25) continue;
+      SCOPED_TRACE(std::string(replacement ? "with" : "without") + " replacement, horizon " +
+                   std::to_string(horizon));
+      TSimulationOptions options;
+      options.Rounds = 5;
+      options.InitialBalance = 0;
+      options.WithReplacement = replacement;
+      options.Risk.Horizon = horizon;
+      options.SelectDisplaySubsets = false;
+      TRandom rng(TRandom::FixedSeed(7));
+      const TSimulationRun run = Simulate(list, options, rng);
+      const TDouble2DArray& paths = *run.Paths;
+      ASSERT_EQ(paths.size(), 5u);
+      const auto steps = static_cast<std::size_t>(horizon);
+      for (const TDoubleDynArray& path : paths) ASSERT_EQ(path.size(), steps + 1);
+
+      for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+        TPathStream replay(7, i);
+        TDoubleDynArray left = list;
+        double balance = 0;
+        for (std::size_t j = 0; j < steps; ++j) {
+          if (replacement) {
+            balance += list[replay.NextInt(static_cast<std::uint32_t>(list.size()))];
+          } else {
+            const std::size_t remaining = list.size() - j;
+            if (remaining > 1)
+              std::swap(left[j], left[j + replay.NextInt(static_cast<std::uint32_t>(remaining))]);
+            balance += left[j];
+          }
+          ASSERT_EQ(paths[i][j + 1], balance) << "row " << i << ", point " << j + 1;
+        }
+      }
+      const TDoubleDynArray history = RunningSum(0, list);
+      for (std::size_t j = 0; j <= steps; ++j)
+        ASSERT_EQ(paths.back()[j], history[std::min(j, list.size())]) << "original, point " << j;
+      // Every figure is of the horizon's paths: the end balances are theirs.
+      for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(run.Summaries[i].EndBalance, paths[i].back());
+    }
+  }
+  // A shuffle cannot go on past the list.
+  TSimulationOptions longer;
+  longer.Rounds = 3;
+  longer.Risk.Horizon = 26;
+  TRandom rng(TRandom::FixedSeed(7));
+  EXPECT_THROW(Simulate(list, longer, rng), std::invalid_argument);
 }
 
 }  // namespace

@@ -523,4 +523,33 @@ TEST_F(RiskWindow, AFilterTheNextFileCannotMeetRefusesTheRun) {
   EXPECT_EQ(form->State.Run, nullptr);
 }
 
+// A horizon in the settings: the next START's paths take that many trades,
+// the controller names it, and a shuffle refuses one longer than the list.
+TEST_F(RiskWindow, AHorizonSetsTheTradesEveryPathTakes) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.HorizonEdit, QStringLiteral("ten"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.HorizonReason->text(),
+              QStringLiteral("must be a whole number of trades of at least 1; got \"ten\"."));
+    Type(dialog.HorizonEdit, QStringLiteral("60"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(form->Label7->text(), QStringLiteral("Horizon 60 trades"));
+  try {
+    form->Button2Click();
+    ADD_FAILURE() << "a shuffle ran past the list";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(),
+                 "Simulation settings: Horizon (trades) is longer than the list (40 trades), and "
+                 "a shuffle has only the list's trades: choose \"Replaced\", or choose at most "
+                 "40.");
+  }
+  form->RadioGroup1->SetItemIndex(0);
+  form->Button2Click();
+  for (const orvel::TDoubleDynArray& path : *form->State.SimPaths()) ASSERT_EQ(path.size(), 61u);
+  EXPECT_EQ(form->Chart6->TitleText(), QStringLiteral("Balance Bands [61 Entry] [500 Paths]"));
+}
+
 }  // namespace
