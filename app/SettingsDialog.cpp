@@ -67,7 +67,7 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
     case orvel::TRiskField::Confidence:
       return "Confidence levels %";
     case orvel::TRiskField::Horizon:
-      return "Horizon (trades)";
+      return "Horizon";
   }
   return "";
 }
@@ -299,7 +299,13 @@ void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::ui
   GoalEdit->setText(risk.Goal ? number(*risk.Goal) : QString());
   LevelsEdit->setText(
       QString::fromStdString(orvel::FormatConfidenceLevels(risk.ConfidenceLevels, regional_)));
-  HorizonEdit->setText(risk.Horizon > 0 ? QString::number(risk.Horizon) : QString());
+  if (risk.HorizonMonths) {
+    const auto months = static_cast<qint64>(*risk.HorizonMonths);
+    HorizonEdit->setText(months % 12 == 0 ? QStringLiteral("%1y").arg(months / 12)
+                                          : QStringLiteral("%1m").arg(months));
+  } else {
+    HorizonEdit->setText(risk.Horizon > 0 ? QString::number(risk.Horizon) : QString());
+  }
   SeedEdit->setText(seed ? QString::number(*seed) : QString());
 }
 

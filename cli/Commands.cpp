@@ -295,6 +295,7 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   if (settings.Goal) s["Goal"] = *settings.Goal;
   s["Confidence"] = settings.ConfidenceLevels;
   if (settings.Horizon > 0) s["Horizon"] = settings.Horizon;
+  if (settings.HorizonMonths) s["HorizonMonths"] = *settings.HorizonMonths;
   s["Seed"] = run.Seed;
   j["Settings"] = s;
   AddStatisticsJson(j, run.Risk, RiskStatistics());

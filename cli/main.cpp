@@ -229,7 +229,8 @@ int Run(int argc, char** argv) {
       ->group(riskGroup);
   sim->add_option("--horizon", simulate.RiskText.Horizon,
                   "Every path takes this many trades, the next N trades, instead of the list's "
-                  "length (longer than the list only with --replacement)")
+                  "length (longer than the list only with --replacement); or months or years "
+                  "(6m, 2y), turned into trades by the list's trades per year")
       ->group(riskGroup);
   sim->add_option("--confidence", confidence,
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "

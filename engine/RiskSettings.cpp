@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxHorizon = 100'000'000;
 
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
-         !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0;
+         !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths;
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -100,6 +100,19 @@ std::int32_t AutoBlockSize(std::size_t tradeCount) {
 
 std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount) {
   return settings.AutoBlockSize ? AutoBlockSize(tradeCount) : settings.BlockSize;
+}
+
+std::optional<std::string> ResolveHorizon(TRiskSettings& settings,
+                                          std::optional<double> tradesPerYear) {
+  if (!settings.HorizonMonths) return std::nullopt;
+  if (!tradesPerYear || !(*tradesPerYear > 0))
+    return "in months needs the trades' dates, and this file gives none; give it in trades.";
+  const double trades = std::round(*settings.HorizonMonths / 12 * *tradesPerYear);
+  if (!(trades <= static_cast<double>(kMaxHorizon)))
+    return "comes to more than " + std::to_string(kMaxHorizon) + " trades at " +
+           MessageNumber(*tradesPerYear) + " trades a year.";
+  settings.Horizon = std::max<std::int64_t>(1, static_cast<std::int64_t>(trades));
+  return std::nullopt;
 }
 
 std::size_t PathSteps(const TRiskSettings& settings, std::size_t tradeCount) {

@@ -31,6 +31,10 @@ struct TRiskSettings {
   // must not pass the list's length; the original series goes as far as the
   // list does and then stays level.
   std::int64_t Horizon = 0;
+  // A horizon in calendar months ("6m", "2y"): the run turns it into Horizon
+  // by the list's trades per year (ResolveHorizon); a list without dates has
+  // none.
+  std::optional<double> HorizonMonths;
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
   // True when every setting is at its default (the confidence levels aside,
@@ -82,6 +86,12 @@ std::int32_t AutoBlockSize(std::size_t tradeCount);
 
 // The block size a run uses: AutoBlockSize when asked for, else BlockSize.
 std::int32_t EffectiveBlockSize(const TRiskSettings& settings, std::size_t tradeCount);
+
+// Turns a horizon in months into trades at `tradesPerYear` (rounded, at
+// least 1); the reason it cannot, in words that follow the field's name,
+// when the list gives no rate (no dates). Nothing to do without months.
+std::optional<std::string> ResolveHorizon(TRiskSettings& settings,
+                                          std::optional<double> tradesPerYear);
 
 // The trades a path of the run takes: the horizon when set, else the list's
 // length.

@@ -54,16 +54,25 @@ class TReader {
       settings.BlockSize = block;
   }
 
-  void Horizon(std::string_view text, std::int64_t& horizon) {
+  void Horizon(std::string_view text, TRiskSettings& settings) {
     text = TrimBlanks(text);
     if (text.empty()) return;
-    std::int64_t trades = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), trades);
-    if (error != std::errc() || end != text.data() + text.size() || trades < 1)
+    // "6m" six months, "2y" two years; a bare number is trades.
+    const char unit = text.size() > 1 ? static_cast<char>(text.back() | 0x20) : '\0';
+    const bool calendar = unit == 'm' || unit == 'y';
+    const std::string_view digits = calendar ? text.substr(0, text.size() - 1) : text;
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size() || count < 1 ||
+        (calendar && count > 100'000))
       Wrong(TRiskField::Horizon,
-            "must be a whole number of trades of at least 1; got " + Quoted(text) + ".");
+            "must be a whole number of trades, or of months or years such as 6m or 2y, of at "
+            "least 1; got " +
+                Quoted(text) + ".");
+    else if (calendar)
+      settings.HorizonMonths = static_cast<double>(unit == 'y' ? count * 12 : count);
     else
-      horizon = trades;
+      settings.Horizon = count;
   }
 
   // The levels of `text` in their order; the first piece that is no number
@@ -120,7 +129,7 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
   reader.Number(TRiskField::Cost, text.Cost, s.Cost);
   reader.Number(TRiskField::Goal, text.Goal, s.Goal);
   if (text.ConfidenceLevels) reader.Levels(*text.ConfidenceLevels, s.ConfidenceLevels);
-  reader.Horizon(text.Horizon, s.Horizon);
+  reader.Horizon(text.Horizon, s);
   read.Problems = std::move(reader).Problems();
   return read;
 }

@@ -30,7 +30,8 @@ struct TRiskSettingsText {
   // the comma is not the decimal separator; empty pieces are skipped. None:
   // the default levels. A text without any level is wrong, not the default.
   std::optional<std::string> ConfidenceLevels{};
-  std::string Horizon{};  // a whole number of trades
+  // A whole number of trades, or of months ("6m") or years ("2y").
+  std::string Horizon{};
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

@@ -28,6 +28,18 @@ std::string BlockSizeText(const TRiskSettings& settings, std::size_t tradeCount)
   return std::to_string(AutoBlockSize(tradeCount)) + " (automatic)";
 }
 
+// "6 months (130 trades)", "2 years", "250 trades".
+std::string HorizonText(const TRiskSettings& settings) {
+  const std::string trades =
+      std::to_string(settings.Horizon) + (settings.Horizon == 1 ? " trade" : " trades");
+  if (!settings.HorizonMonths) return trades;
+  const auto months = static_cast<std::int64_t>(*settings.HorizonMonths);
+  const std::string calendar =
+      months % 12 == 0 ? std::to_string(months / 12) + (months == 12 ? " year" : " years")
+                       : std::to_string(months) + (months == 1 ? " month" : " months");
+  return settings.Horizon > 0 ? calendar + " (" + trades + ")" : calendar;
+}
+
 // A box of the risk sections: the report's section look, laid out by the
 // flex row it stands in instead of the statistics' columns.
 std::string SectionStart(std::string_view title, std::string_view layout) {
@@ -78,9 +90,8 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
   if (settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels())
     items.push_back("confidence " + FormatConfidenceLevels(settings.ConfidenceLevels, regional) +
                     " %");
-  if (settings.Horizon > 0)
-    items.push_back("horizon " + std::to_string(settings.Horizon) +
-                    (settings.Horizon == 1 ? " trade" : " trades"));
+  if (settings.Horizon > 0 || settings.HorizonMonths)
+    items.push_back("horizon " + HorizonText(settings));
   if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));
   if (seed) items.push_back("seed " + std::to_string(*seed));
 
@@ -177,8 +188,7 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "Goal Balance", s.Goal ? FormatReportAmount(*s.Goal, regional) : std::string("none")));
   lines.push_back(
       ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
-  if (s.Horizon > 0)
-    lines.push_back(ReportTableRow("Horizon", std::to_string(s.Horizon) + " trades"));
+  if (s.Horizon > 0 || s.HorizonMonths) lines.push_back(ReportTableRow("Horizon", HorizonText(s)));
   if (!report.TradesChosen.empty()) lines.push_back(ReportTableRow("Trades", report.TradesChosen));
   lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")

@@ -531,7 +531,8 @@ TEST_F(RiskWindow, AHorizonSetsTheTradesEveryPathTakes) {
     Type(dialog.HorizonEdit, QStringLiteral("ten"));
     PressOk(dialog);
     EXPECT_EQ(dialog.HorizonReason->text(),
-              QStringLiteral("must be a whole number of trades of at least 1; got \"ten\"."));
+              QStringLiteral("must be a whole number of trades, or of months or years such as 6m "
+                             "or 2y, of at least 1; got \"ten\"."));
     Type(dialog.HorizonEdit, QStringLiteral("60"));
     PressOk(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -542,7 +543,7 @@ TEST_F(RiskWindow, AHorizonSetsTheTradesEveryPathTakes) {
     ADD_FAILURE() << "a shuffle ran past the list";
   } catch (const std::exception& error) {
     EXPECT_STREQ(error.what(),
-                 "Simulation settings: Horizon (trades) is longer than the list (40 trades), and "
+                 "Simulation settings: Horizon is longer than the list (40 trades), and "
                  "a shuffle has only the list's trades: choose \"Replaced\", or choose at most "
                  "40.");
   }
