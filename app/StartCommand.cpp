@@ -31,6 +31,7 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "engine/Simulation.h"
+#include "engine/TimeScale.h"
 #include "import/TradeFilter.h"
 #include "report/PrepareRun.h"
 
@@ -162,9 +163,11 @@ void TForm1::Button2Click() {
   // The trades drawn from: the loaded list's, or those the settings'
   // filters choose of it.
   orvel::TDoubleDynArray list;
+  orvel::TTradeRecords records;  // of the trades drawn from, when the file gave them
   std::string tradesChosen;
   if (!TradeFilter.Any()) {
     list = State.ProfitLoss;
+    records = State.TradeRecords;
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -173,6 +176,7 @@ void TForm1::Button2Click() {
         orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
     list = std::move(chosen.List.Values);
+    records = std::move(chosen.List.Records);
     tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
     if (list.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
@@ -191,6 +195,11 @@ void TForm1::Button2Click() {
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
+  // The trades' close times give the run its time figures; a list without
+  // them has none.
+  if (records.size() == tradeCount)
+    if (const std::optional<orvel::TTimeScale> scale = orvel::TimeScaleOf(records))
+      orvel::AddTimeFigures(run->Risk, run->Summaries, tradeCount, *scale);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
