@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli_support.h"
 
@@ -55,8 +55,8 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
 
 // The risk flags at their default values are no change at all.
 TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
-  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "200", "--seed", "3",
-                                         "--replacement"};
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds",     "200",
+                                         "--seed",   "3",     "--replacement"};
   std::vector<std::string> spelled = base;
   for (const char* a : {"--ruin-balance", "0", "--block-size", "1", "--skip", "0", "--cost", "0",
                         "--confidence", "50,75,90,95,99"})
@@ -166,10 +166,12 @@ TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
 }
 
 TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
-  const TRun run = Run({"simulate", kSample, "--rounds", "400", "--seed", "4", "--replacement",
-                        "--block-size", "auto", "--ruin-drawdown", "30", "--stop-at-ruin",
-                        "--skip", "10", "--cost", "1.5", "--goal", "15000", "--confidence",
-                        "80;90", "--json"});
+  const TRun run =
+      Run({"simulate", kSample,          "--rounds",     "400",          "--seed",
+           "4",        "--replacement",  "--block-size", "auto",         "--ruin-drawdown",
+           "30",       "--stop-at-ruin", "--skip",       "10",           "--cost",
+           "1.5",      "--goal",         "15000",        "--confidence", "80;90",
+           "--json"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("null"), std::string::npos) << "a statistic that is no number";
   const auto json = nlohmann::json::parse(run.Out);
@@ -242,8 +244,8 @@ TEST_F(Cli, ANonDefaultSettingShowsTheRiskAnswers) {
 TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += i == 3 ? "-500\n" : "10\n";
-  const TRun run = Run({"simulate", WriteFile("deep.csv", text), "--balance", "400",
-                        "--compounding"});
+  const TRun run =
+      Run({"simulate", WriteFile("deep.csv", text), "--balance", "400", "--compounding"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("before trade 5"), std::string::npos) << run.Err;
   EXPECT_EQ(Run({"simulate", WriteFile("deep.csv", text), "--balance", "400"}).Status, 0)
@@ -252,8 +254,8 @@ TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
 
 TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement",
-                        "--bands-csv", out});
+  const TRun run = Run(
+      {"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement", "--bands-csv", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("Risk\tValue"), std::string::npos) << "bands alone ask for no table";
   const std::vector<std::string> rows = Lines(ReadAll(out));
@@ -271,12 +273,61 @@ TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
 
 TEST_F(Cli, BandsOfALargeRunComeFromItsFirstPathsAndSaySo) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed",
-                        "9", "--replacement", "--bands-csv", out, "--json", "--risk"});
+  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed", "9",
+                        "--replacement", "--bands-csv", out, "--json", "--risk"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("first 10000 of the 12000 paths"), std::string::npos) << run.Err;
   EXPECT_EQ(nlohmann::json::parse(run.Out)["BandsFromPaths"].get<int>(), 10000);
   EXPECT_EQ(Lines(ReadAll(out)).size(), 32u);
+}
+
+// The NinjaTrader fixture's 21 trades close from 2 May 2023 to 22 May 2023 at
+// the same hour: 20 days, so 21 * 365.25 / 20 trades a year. Drawn without
+// replacement every path ends where the history ends, so every level's
+// annual return is that end balance compounded over the span.
+TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
+  const std::string file = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_ninjatrader.csv";
+  const std::vector<std::string> args = {"simulate", file, "--rounds", "200",
+                                         "--seed",   "4",  "--risk"};
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.push_back("--json");
+  const TRun run = Run(jsonArgs);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto json = nlohmann::ordered_json::parse(run.Out);
+  const double years = 20 / 365.25;
+  const double rate = 21 / years;
+  EXPECT_NEAR(json["Years"].get<double>(), years, 1e-12);
+  EXPECT_NEAR(json["TradesPerYear"].get<double>(), rate, 1e-9);
+  for (const char* figure : {"CAGR", "MAR", "LongestUnderWaterDays"}) {
+    EXPECT_TRUE(json[figure].contains("Mean")) << figure;
+    EXPECT_TRUE(json[figure].contains("Median")) << figure;
+  }
+  for (const auto& row : json["Confidence"]) {
+    const double level = row["Level"].get<double>();
+    const double cagr = (std::pow(row["EndBalance"].get<double>() / 10000, 1 / years) - 1) * 100;
+    EXPECT_NEAR(row["CAGR"].get<double>(), cagr, 1e-9 * cagr) << level;
+    EXPECT_NEAR(row["LongestUnderWaterDays"].get<double>(),
+                row["LongestDDTrades"].get<double>() / rate * 365.25, 1e-9)
+        << level;
+    EXPECT_TRUE(row.contains("MAR")) << level;
+  }
+  ASSERT_TRUE(json.contains("OriginalSeries"));
+  EXPECT_EQ(json["OriginalSeries"]["EndBalance"], json["Confidence"][0]["EndBalance"]);
+  EXPECT_FALSE(json["OriginalSeries"].contains("Level"));
+
+  const TRun table = Run(args);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("\tCAGR %\tMAR\tLongest Time Under Water (days)\n"), std::string::npos)
+      << table.Out;
+  EXPECT_NE(table.Out.find("\nOriginal series\t"), std::string::npos) << table.Out;
+  EXPECT_NE(table.Out.find("\nTrades per Year\t383.51\n"), std::string::npos) << table.Out;
+
+  // A list without times: none of it (the key list of the risk JSON is held
+  // by RiskJsonHoldsWhatTheRiskTableShows).
+  const TRun plain = Run({"simulate", kSample, "--rounds", "50", "--seed", "4", "--risk"});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(plain.Out.find("CAGR"), std::string::npos) << plain.Out;
+  EXPECT_EQ(plain.Out.find("Original series\t"), std::string::npos) << plain.Out;
 }
 
 }  // namespace
