@@ -319,7 +319,10 @@ TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
   ASSERT_EQ(table.Status, 0) << table.Err;
   EXPECT_NE(table.Out.find("\tCAGR %\tMAR\tLongest Time Under Water (days)\n"), std::string::npos)
       << table.Out;
-  EXPECT_NE(table.Out.find("\nOriginal series\t"), std::string::npos) << table.Out;
+  // The sentence on the original series stands above the table; its row in it.
+  EXPECT_NE(table.Out.find("\nOriginal series\t", table.Out.find("\nConfidence\t")),
+            std::string::npos)
+      << table.Out;
   EXPECT_NE(table.Out.find("\nTrades per Year\t383.51\n"), std::string::npos) << table.Out;
 
   // A list without times: none of it (the key list of the risk JSON is held
@@ -327,7 +330,9 @@ TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
   const TRun plain = Run({"simulate", kSample, "--rounds", "50", "--seed", "4", "--risk"});
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   EXPECT_EQ(plain.Out.find("CAGR"), std::string::npos) << plain.Out;
-  EXPECT_EQ(plain.Out.find("Original series\t"), std::string::npos) << plain.Out;
+  EXPECT_EQ(plain.Out.find("\nOriginal series\t", plain.Out.find("\nConfidence\t")),
+            std::string::npos)
+      << plain.Out;
 }
 
 }  // namespace
