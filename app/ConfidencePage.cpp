@@ -96,6 +96,14 @@ void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSet
   const std::vector<std::vector<std::string>> rows =
       orvel::ConfidenceTableRows(risk, regional, kStyle);
   grid->clearSelection();
+  // A run with the list's time scale has the time columns too.
+  const std::vector<std::string> titles = orvel::ConfidenceColumnTitles(risk);
+  if (grid->columnCount() != static_cast<int>(titles.size())) {
+    grid->setColumnCount(static_cast<int>(titles.size()));
+    int column = 0;
+    for (const std::string& title : titles)
+      grid->setItem(0, column++, NewCell(QString::fromStdString(title), true, grid));
+  }
   grid->setRowCount(1 + static_cast<int>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c)

@@ -31,6 +31,7 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "engine/Simulation.h"
+#include "engine/TimeScale.h"
 #include "import/TradeFilter.h"
 #include "report/PrepareRun.h"
 
@@ -162,9 +163,11 @@ void TForm1::Button2Click() {
   // The trades drawn from: the loaded list's, or those the settings'
   // filters choose of it.
   orvel::TDoubleDynArray list;
+  orvel::TTradeRecords records;  // of the trades drawn from, when the file gave them
   std::string tradesChosen;
   if (!TradeFilter.Any()) {
     list = State.ProfitLoss;
+    records = State.TradeRecords;
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -173,11 +176,21 @@ void TForm1::Button2Click() {
         orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
     list = std::move(chosen.List.Values);
+    records = std::move(chosen.List.Records);
     tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
     if (list.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
                                " The simulation settings choose " + tradesChosen + ".");
   }
+  // The trades' close times give the run its time scale (a horizon in
+  // months, the time figures); a list without them has none.
+  const std::optional<orvel::TTimeScale> scale =
+      records.size() == list.size() ? orvel::TimeScaleOf(records) : std::nullopt;
+  if (const std::optional<std::string> problem = orvel::ResolveHorizon(
+          options.Risk, scale ? std::optional(scale->TradesPerYear) : std::nullopt))
+    throw std::runtime_error(
+        "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::Horizon)) + " " +
+        *problem);
   // Counted besides the run: the charts of the window, and the report an
   // export would render. A run refused changes nothing.
   const orvel::TPreparedRun prepared =
@@ -191,6 +204,9 @@ void TForm1::Button2Click() {
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
+  if (scale)
+    orvel::AddTimeFigures(run->Risk, run->Summaries, orvel::PathSteps(options.Risk, tradeCount),
+                          *scale);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;

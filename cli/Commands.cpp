@@ -21,6 +21,7 @@
 #include "cli/ReportOutput.h"
 #include "engine/Random.h"
 #include "engine/Simulation.h"
+#include "engine/TimeScale.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
@@ -169,8 +170,14 @@ template <class TFigures>
 void AddStatisticsJson(nlohmann::ordered_json& j, const TFigures& figures,
                        std::span<const TStatistic> statistics) {
   for (const TStatistic& statistic : statistics) {
-    if (const std::optional<TFigureValue> value = FigureOf(figures, statistic))
-      std::visit([&](auto v) { j[std::string(statistic.Name)] = v; }, *value);
+    const std::optional<TFigureValue> value = FigureOf(figures, statistic);
+    if (!value) continue;
+    // "CAGR/Mean": the key Mean of the object CAGR.
+    const std::string name(statistic.Name);
+    const std::size_t slash = name.find('/');
+    nlohmann::ordered_json& place =
+        slash == std::string::npos ? j[name] : j[name.substr(0, slash)][name.substr(slash + 1)];
+    std::visit([&](auto v) { place = v; }, *value);
   }
 }
 
@@ -306,6 +313,12 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
     rows.push_back(r);
   }
   j["Confidence"] = rows;
+  if (run.Risk.OriginalRow) {
+    // The original series' own figures, beside the percentiles of the paths.
+    nlohmann::ordered_json r;
+    AddStatisticsJson(r, *run.Risk.OriginalRow, ConfidenceColumns().subspan(1));
+    j["OriginalSeries"] = r;
+  }
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
 }
 
@@ -324,7 +337,7 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
     out << figure.Label << '\t' << figure.Value << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
   out << '\n';
-  PrintTabbedLine(ConfidenceColumnTitles(), out);
+  PrintTabbedLine(ConfidenceColumnTitles(run.Risk), out);
   for (const std::vector<std::string>& row :
        ConfidenceTableRows(run.Risk, regional, TTextStyle::Table))
     PrintTabbedLine(row, out);
@@ -420,11 +433,18 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   // list's length is known.
   const TRiskSettingsRead settings = ReadRiskSettings(options.RiskText, regional);
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
-  const TRiskSettings& risk = settings.Settings;
+  TRiskSettings risk = settings.Settings;
 
   TTradeList file = ReadTradeFile(options.File, regional, options.Column);
   const std::size_t fileTrades = file.Values.size();
   const TTradeList list = ChooseTrades(std::move(file), options.Filter, regional);
+  // The trades' close times give the run its time scale (a horizon in
+  // months, the time figures); a list without them has none.
+  const std::optional<TTimeScale> scale =
+      list.Records.size() == list.Values.size() ? TimeScaleOf(list.Records) : std::nullopt;
+  if (const std::optional<std::string> problem =
+          ResolveHorizon(risk, scale ? std::optional(scale->TradesPerYear) : std::nullopt))
+    RefuseSetting({TRiskField::Horizon, *problem});
   const std::string tradesChosen = TradesChosenText(options.Filter, list.Values.size(), fileTrades);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
@@ -471,6 +491,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   }
   if (const std::string wrong = FinishedRunProblem(result); !wrong.empty())
     throw TCliExit(ExitUsage, wrong);
+  if (scale)
+    AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
   // The bands of a run that keeps no path come from its first paths.
   const std::int64_t bandPaths = static_cast<std::int64_t>(result.Bands.PathCount);
   const bool bandsFromFirstPaths = bandPaths > 0 && bandPaths < options.Rounds;

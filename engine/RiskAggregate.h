@@ -28,6 +28,12 @@ struct TConfidenceRow {
   double MaxDDPercent = 0;     // of the deepest falls, DeepestFallPct
   double LongestDDTrades = 0;  // of the times under water, MaxDDDuration
   double MaxConsecutiveLoss = 0;
+  // With the list's time scale only (AddTimeFigures): the paths' compound
+  // annual returns in % and their MAR ratios at percentile 100 - L, their
+  // longest times under water in days at L.
+  std::optional<double> CAGR;
+  std::optional<double> MAR;
+  std::optional<double> LongestUnderWaterDays;
 };
 
 struct TRiskAggregate {
@@ -46,6 +52,19 @@ struct TRiskAggregate {
   // and DD99 at 95 and 99): half the paths fall no deeper.
   double MedianMaxDD = 0;
   std::vector<TConfidenceRow> Confidence;
+  // With the list's time scale only (AddTimeFigures, engine/TimeScale.h):
+  // the list's span in years and trades per year, the mean and median of
+  // the paths' time figures, and the original series' own figures in a
+  // confidence row (its Level unused).
+  std::optional<double> Years;
+  std::optional<double> TradesPerYear;
+  std::optional<double> MeanCAGR;
+  std::optional<double> MedianCAGR;
+  std::optional<double> MeanMAR;
+  std::optional<double> MedianMAR;
+  std::optional<double> MeanLongestUnderWaterDays;
+  std::optional<double> MedianLongestUnderWaterDays;
+  std::optional<TConfidenceRow> OriginalRow;
 };
 
 // The risk figures of a run from its per-path results, each path `steps`

@@ -112,24 +112,33 @@ std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, b
 }
 
 const std::vector<std::string>& ConfidenceColumnTitles() {
-  static const std::vector<std::string> titles = [] {
-    std::vector<std::string> all;
-    for (const TStatistic& column : ConfidenceColumns()) all.emplace_back(column.RiskLabel);
-    return all;
-  }();
+  static const std::vector<std::string> titles = ConfidenceColumnTitles(TRiskAggregate{});
+  return titles;
+}
+
+std::vector<std::string> ConfidenceColumnTitles(const TRiskAggregate& risk) {
+  std::vector<std::string> titles;
+  for (const TStatistic* column : ConfidenceColumnsShown(risk))
+    titles.emplace_back(column->RiskLabel);
   return titles;
 }
 
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
                                                           TTextStyle style) {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(risk.Confidence.size());
-  for (const TConfidenceRow& row : risk.Confidence) {
+  const std::vector<const TStatistic*> columns = ConfidenceColumnsShown(risk);
+  const auto cellsOf = [&](const TConfidenceRow& row) {
     std::vector<std::string> cells;
-    for (const TStatistic& column : ConfidenceColumns())
-      cells.push_back(FormatStatistic(row, column, style, regional));
-    rows.push_back(std::move(cells));
+    for (const TStatistic* column : columns)
+      cells.push_back(FormatStatistic(row, *column, style, regional));
+    return cells;
+  };
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(risk.Confidence.size() + 1);
+  for (const TConfidenceRow& row : risk.Confidence) rows.push_back(cellsOf(row));
+  if (risk.OriginalRow) {
+    rows.push_back(cellsOf(*risk.OriginalRow));
+    rows.back().front() = "Original series";
   }
   return rows;
 }
@@ -210,7 +219,7 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
   lines.push_back(SectionStart("Confidence Table",
                                "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
   std::string titles = "<tr>";
-  for (const std::string& title : ConfidenceColumnTitles())
+  for (const std::string& title : ConfidenceColumnTitles(report.Risk))
     titles += "<th style=\"width:auto;\">" + HtmlEscape(title) + "</th>";
   lines.push_back(titles + "</tr>");
   for (const std::vector<std::string>& row : ConfidenceTableRows(report.Risk, regional, kStyle)) {

@@ -46,12 +46,15 @@ std::string RunSettingsLine(const TRiskSettings& settings, std::uint64_t seed, b
                             std::string_view tradesChosen = {});
 
 // The confidence table's column titles, level first: the catalogue's
-// ConfidenceColumns.
+// ConfidenceColumns that every run has (those of a list without times).
 const std::vector<std::string>& ConfidenceColumnTitles();
+// The titles of the columns a run's table shows (ConfidenceColumnsShown).
+std::vector<std::string> ConfidenceColumnTitles(const TRiskAggregate& risk);
 
 // One row a level, in the order of the levels, one cell a column of
-// ConfidenceColumns (the level first), each in its format and the style's
-// way.
+// ConfidenceColumnsShown (the level first), each in its format and the
+// style's way; then, when the run has it (with the list's time scale), the
+// original series' own row, its first cell "Original series".
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
                                                           TTextStyle style);

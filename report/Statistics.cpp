@@ -138,6 +138,17 @@ const TStatistic kRisk[] = {
     RiskFigure("OriginalMaxDDRank", &R::OriginalMaxDDRank, F::Percent),
     RiskFigure("OriginalMaxDDBelowOthers", &R::OriginalMaxDDBelowOthers, F::Percent),
     RiskFigure("MedianMaxDD", &R::MedianMaxDD, F::Amount, "Median Max DD"),
+    // The time figures, with the list's close times only.
+    RiskFigure("Years", &R::Years, F::Amount, "Span of the Trades (years)"),
+    RiskFigure("TradesPerYear", &R::TradesPerYear, F::Amount, "Trades per Year"),
+    RiskFigure("CAGR/Mean", &R::MeanCAGR, F::Percent, "Mean Annual Return (CAGR)"),
+    RiskFigure("CAGR/Median", &R::MedianCAGR, F::Percent, "Median Annual Return (CAGR)"),
+    RiskFigure("MAR/Mean", &R::MeanMAR, F::Amount, "Mean MAR (CAGR / Deepest Fall %)"),
+    RiskFigure("MAR/Median", &R::MedianMAR, F::Amount, "Median MAR (CAGR / Deepest Fall %)"),
+    RiskFigure("LongestUnderWaterDays/Mean", &R::MeanLongestUnderWaterDays, F::Days,
+               "Average Time Under Water in Days"),
+    RiskFigure("LongestUnderWaterDays/Median", &R::MedianLongestUnderWaterDays, F::Days,
+               "Median Time Under Water in Days"),
 };
 
 using C = TConfidenceRow;
@@ -153,6 +164,11 @@ const TStatistic kConfidence[] = {
     RiskFigure("LongestDDTrades", &C::LongestDDTrades, F::Amount,
                "Longest Time Under Water (trades)"),
     RiskFigure("MaxConsecutiveLoss", &C::MaxConsecutiveLoss, F::Amount, "Max Consecutive Loss"),
+    // With the list's close times only.
+    RiskFigure("CAGR", &C::CAGR, F::Percent, "CAGR %"),
+    RiskFigure("MAR", &C::MAR, F::Amount, "MAR"),
+    RiskFigure("LongestUnderWaterDays", &C::LongestUnderWaterDays, F::Amount,
+               "Longest Time Under Water (days)"),
 };
 
 // The sections' titles, in the order of their enumerations (None first).
@@ -231,6 +247,17 @@ std::span<const TStatistic> AggregateStatistics() { return kAggregate; }
 std::span<const TStatistic> RiskStatistics() { return kRisk; }
 std::span<const TStatistic> ConfidenceColumns() { return kConfidence; }
 
+std::vector<const TStatistic*> ConfidenceColumnsShown(const TRiskAggregate& risk) {
+  std::vector<const TStatistic*> shown;
+  for (const TStatistic& column : kConfidence) {
+    bool show = !std::holds_alternative<std::optional<double> C::*>(column.Field);
+    for (const TConfidenceRow& row : risk.Confidence) show = show || FigureOf(row, column);
+    if (risk.OriginalRow) show = show || FigureOf(*risk.OriginalRow, column);
+    if (show) shown.push_back(&column);
+  }
+  return shown;
+}
+
 const TStatistic& StatisticOf(const TStatisticField& field) {
   for (const std::span<const TStatistic> part :
        {AggregateStatistics(), RiskStatistics(), ConfidenceColumns()}) {
@@ -285,6 +312,8 @@ std::string FormatFigure(const TFigureValue& value, TValueFormat format, TTextSt
       return WholeNumber(value) + (number == 1 ? " trade" : " trades");
     case F::Level:
       return FormatSettingNumber(number, regional) + (table ? " %" : "%");
+    case F::Days:
+      return FormatFigure(value, F::Amount, style, regional) + " days";
   }
   return WholeNumber(value);
 }
@@ -312,7 +341,7 @@ bool AllRiskFiguresFinite(const TRiskAggregate& risk) {
   for (const TConfidenceRow& row : risk.Confidence) {
     if (!AllFinite(row, kConfidence)) return false;
   }
-  return true;
+  return !risk.OriginalRow || AllFinite(*risk.OriginalRow, kConfidence);
 }
 
 std::span<const TLayoutRow> GridLayout() {

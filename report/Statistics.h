@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
@@ -32,6 +33,7 @@ enum class TValueFormat {
   Trades,       // a number of trades, two decimals: "23.46 trades"
   WholeTrades,  // a whole number of trades: "1 trade", "57 trades"
   Level,        // a confidence level as the user typed it: "97.5 %" / "97.5%"
+  Days,         // a number of days, two decimals: "12.50 days"
 };
 
 // How figures are written: as the window's tables and the command line write
@@ -74,10 +76,12 @@ struct TPlace {
 using TStatisticField =
     std::variant<double TMC_Aggregate::*, std::int32_t TMC_Aggregate::*, double TRiskAggregate::*,
                  std::int32_t TRiskAggregate::*, std::optional<double> TRiskAggregate::*,
-                 double TConfidenceRow::*>;
+                 double TConfidenceRow::*, std::optional<double> TConfidenceRow::*>;
 
 struct TStatistic {
-  std::string_view Name;  // the field's own name, the JSON key
+  // The field's own name, the JSON key; "CAGR/Mean" is the key "Mean" of the
+  // object "CAGR".
+  std::string_view Name;
   TStatisticField Field;
   TValueFormat Format;
   TPlace<TGridSection> Grid = {};
@@ -99,6 +103,10 @@ std::span<const TStatistic> AggregateStatistics();
 std::span<const TStatistic> RiskStatistics();
 // The confidence table's columns: the fields of TConfidenceRow in order.
 std::span<const TStatistic> ConfidenceColumns();
+// The columns a run's confidence table shows: every column that is always
+// computed, and a time column (CAGR, MAR, days under water) only when a row
+// of the run has it, so a list without times shows the table it always did.
+std::vector<const TStatistic*> ConfidenceColumnsShown(const TRiskAggregate& risk);
 
 // The entry of `field`; every figure of the catalogue has one.
 const TStatistic& StatisticOf(const TStatisticField& field);

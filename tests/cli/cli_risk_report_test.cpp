@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -330,6 +331,87 @@ TEST_F(Cli, AHorizonRunsPathsHaveItsLengthAndTheTableIsTheirs) {
       << shuffled.Err;
   EXPECT_NE(shuffled.Err.find("add --replacement"), std::string::npos) << shuffled.Err;
   EXPECT_EQ(Run({"simulate", list, "--horizon", "ten"}).Status, 2);
+
+  // In months: 25 trades a week apart span 168 days, 25 / (168 / 365.25)
+  // = 54.35 trades a year, so half a year is 27 trades (27.17 rounded).
+  std::string weekly = "Exit time,Profit\n";
+  for (int week = 0; week < 25; ++week) {
+    const int day = 1 + 7 * week;  // days of 2024 from 1 January
+    const int month = day <= 31    ? 1
+                      : day <= 60  ? 2
+                      : day <= 91  ? 3
+                      : day <= 121 ? 4
+                      : day <= 152 ? 5
+                                   : 6;
+    const int first[] = {0, 1, 32, 61, 92, 122, 153};
+    weekly += "2024-0" + std::to_string(month) + "-" + (day - first[month] + 1 < 10 ? "0" : "") +
+              std::to_string(day - first[month] + 1) + " 12:00:00," +
+              (week % 3 == 0 ? "-40" : "25") + "\n";
+  }
+  const std::string dated = WriteFile("weekly.csv", weekly);
+  const TRun months = Run({"simulate", dated, "--replacement", "--horizon", "6m", "--rounds", "20",
+                           "--seed", "3", "--json", "--paths-csv", paths});
+  ASSERT_EQ(months.Status, 0) << months.Err;
+  EXPECT_EQ(nlohmann::json::parse(months.Out)["Settings"]["Horizon"], 27);
+  for (const std::string& line : Lines(ReadAll(paths))) EXPECT_EQ(Split(line, ',').size(), 28u);
+  const TRun undated = Run({"simulate", list, "--horizon", "6m"});
+  EXPECT_EQ(undated.Status, 2);
+  EXPECT_NE(undated.Err.find("--horizon in months needs the trades' dates"), std::string::npos)
+      << undated.Err;
+}
+
+// The NinjaTrader fixture's 21 trades close from 2 May 2023 to 22 May 2023 at
+// the same hour: 20 days, so 21 * 365.25 / 20 trades a year. Drawn without
+// replacement every path ends where the history ends, so every level's
+// annual return is that end balance compounded over the span.
+TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
+  const std::string file = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_ninjatrader.csv";
+  const std::vector<std::string> args = {"simulate", file, "--rounds", "200",
+                                         "--seed",   "4",  "--risk"};
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.push_back("--json");
+  const TRun run = Run(jsonArgs);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto json = nlohmann::ordered_json::parse(run.Out);
+  const double years = 20 / 365.25;
+  const double rate = 21 / years;
+  EXPECT_NEAR(json["Years"].get<double>(), years, 1e-12);
+  EXPECT_NEAR(json["TradesPerYear"].get<double>(), rate, 1e-9);
+  for (const char* figure : {"CAGR", "MAR", "LongestUnderWaterDays"}) {
+    EXPECT_TRUE(json[figure].contains("Mean")) << figure;
+    EXPECT_TRUE(json[figure].contains("Median")) << figure;
+  }
+  for (const auto& row : json["Confidence"]) {
+    const double level = row["Level"].get<double>();
+    const double cagr = (std::pow(row["EndBalance"].get<double>() / 10000, 1 / years) - 1) * 100;
+    EXPECT_NEAR(row["CAGR"].get<double>(), cagr, 1e-9 * cagr) << level;
+    EXPECT_NEAR(row["LongestUnderWaterDays"].get<double>(),
+                row["LongestDDTrades"].get<double>() / rate * 365.25, 1e-9)
+        << level;
+    EXPECT_TRUE(row.contains("MAR")) << level;
+  }
+  ASSERT_TRUE(json.contains("OriginalSeries"));
+  EXPECT_EQ(json["OriginalSeries"]["EndBalance"], json["Confidence"][0]["EndBalance"]);
+  EXPECT_FALSE(json["OriginalSeries"].contains("Level"));
+
+  const TRun table = Run(args);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("\tCAGR %\tMAR\tLongest Time Under Water (days)\n"), std::string::npos)
+      << table.Out;
+  // The sentence on the original series stands above the table; its row in it.
+  EXPECT_NE(table.Out.find("\nOriginal series\t", table.Out.find("\nConfidence\t")),
+            std::string::npos)
+      << table.Out;
+  EXPECT_NE(table.Out.find("\nTrades per Year\t383.51\n"), std::string::npos) << table.Out;
+
+  // A list without times: none of it (the key list of the risk JSON is held
+  // by RiskJsonHoldsWhatTheRiskTableShows).
+  const TRun plain = Run({"simulate", kSample, "--rounds", "50", "--seed", "4", "--risk"});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(plain.Out.find("CAGR"), std::string::npos) << plain.Out;
+  EXPECT_EQ(plain.Out.find("\nOriginal series\t", plain.Out.find("\nConfidence\t")),
+            std::string::npos)
+      << plain.Out;
 }
 
 }  // namespace

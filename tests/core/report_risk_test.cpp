@@ -113,6 +113,47 @@ TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
                                                     "1,234.50", "1234.50%", "57.50", "6.00"}}));
 }
 
+// A list with close times: three more columns, the original series' own
+// row after the levels, and the time figures above the table.
+TEST(ConfidenceTableRows, TimeColumnsAndTheOriginalSeriesWithATimeScaleOnly) {
+  TRiskAggregate risk = OneLevel();
+  EXPECT_EQ(ConfidenceColumnTitles(risk), ConfidenceColumnTitles()) << "no time scale, no change";
+  risk.Confidence[0].CAGR = 12.345;
+  risk.Confidence[0].MAR = 0.5;
+  risk.Confidence[0].LongestUnderWaterDays = 219.15;
+  TConfidenceRow original = risk.Confidence[0];
+  original.Level = 0;
+  original.MAR.reset();  // the history never fell
+  risk.OriginalRow = original;
+  risk.Years = 2;
+  risk.TradesPerYear = 180;
+  risk.MeanCAGR = -1.5;
+  risk.MedianLongestUnderWaterDays = 30;
+
+  const std::vector<std::string> titles = ConfidenceColumnTitles(risk);
+  ASSERT_EQ(titles.size(), 11u);
+  EXPECT_EQ(std::vector<std::string>(titles.end() - 3, titles.end()),
+            (std::vector<std::string>{"CAGR %", "MAR", "Longest Time Under Water (days)"}));
+  const auto rows = ConfidenceTableRows(risk, kDotComma, TTextStyle::Table);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(rows[0].end() - 3, rows[0].end()),
+            (std::vector<std::string>{"12.35 %", "0.50", "219.15"}));
+  EXPECT_EQ(rows[1][0], "Original series");
+  EXPECT_EQ(rows[1][1], "12,345.68");
+  EXPECT_EQ(rows[1][9], "") << "a MAR the history does not have stays empty";
+
+  const std::vector<TRiskFigure> figures =
+      RiskFigures(risk, TRiskSettings{}, kDotComma, TTextStyle::Report);
+  ASSERT_EQ(figures.size(), 7u);
+  EXPECT_EQ(figures[3].Label, "Span of the Trades (years)");
+  EXPECT_EQ(figures[3].Value, "2.00");
+  EXPECT_EQ(figures[4].Label, "Trades per Year");
+  EXPECT_EQ(figures[5].Label, "Mean Annual Return (CAGR)");
+  EXPECT_EQ(figures[5].Value, "-1.50%");
+  EXPECT_EQ(figures[6].Label, "Median Time Under Water in Days");
+  EXPECT_EQ(figures[6].Value, "30.00 days");
+}
+
 TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
   TRiskAggregate risk = OneLevel();
   TRiskSettings settings;

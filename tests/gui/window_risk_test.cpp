@@ -343,6 +343,35 @@ TEST_F(RiskWindow, ResetToDefaultAlsoResetsTheSimulationSettings) {
   });
 }
 
+// A list with close times (the NinjaTrader fixture's 21 trades over 20
+// days) adds the time columns and the original series' row; a list without
+// times that follows shows the table as before.
+TEST_F(RiskWindow, AListWithCloseTimesAddsTheTimeColumnsToTheConfidencePage) {
+  const QString timed =
+      files.Write(QStringLiteral("ninjatrader.csv"), Fixture("export_ninjatrader.csv"));
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(timed);
+  form->Button1Click();
+  ASSERT_FALSE(form->State.TradeRecords.empty());
+  form->ComboBox1->setCurrentText(QStringLiteral("100"));
+  form->Button2Click();
+  QTableWidget* table = form->ConfidenceTable1;
+  ASSERT_EQ(table->columnCount(), 11);
+  EXPECT_EQ(table->item(0, 8)->text(), QStringLiteral("CAGR %"));
+  EXPECT_EQ(table->item(0, 10)->text(), QStringLiteral("Longest Time Under Water (days)"));
+  ASSERT_EQ(table->rowCount(), 7) << "the titles, five levels and the original series";
+  EXPECT_EQ(table->item(6, 0)->text(), QStringLiteral("Original series"));
+  EXPECT_TRUE(form->ConfidenceLabel1->text().contains(QStringLiteral("Trades per Year: 383.51")))
+      << form->ConfidenceLabel1->text().toStdString();
+
+  Upload(40);
+  form->Button2Click();
+  ASSERT_EQ(table->columnCount(), 8);
+  EXPECT_EQ(table->item(0, 7)->text(), QStringLiteral("Max Consecutive Loss"));
+  EXPECT_EQ(table->rowCount(), 6);
+  EXPECT_FALSE(form->ConfidenceLabel1->text().contains(QStringLiteral("CAGR")));
+}
+
 TEST_F(RiskWindow, AGoalShowsItsProbabilityOnTheConfidencePage) {
   Upload(40);
   Settings([](TSettingsForm& dialog) {
