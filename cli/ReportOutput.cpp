@@ -106,6 +106,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.RunPaths = run.Paths->size();
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
   risk.TradesChosen = source.TradesChosen;
+  risk.Monthly = source.Monthly;
   if (!run.Paths->empty()) risk.TradeCount = run.Paths->front().size() - 1;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
