@@ -5,10 +5,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli_support.h"
 
@@ -53,10 +52,61 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
   EXPECT_NE(risk.find(fan), std::string::npos) << "no PNG in the fan chart's data URI";
 }
 
+// The history by month joins the risk answers (--json, the report with
+// --risk) for a list with close times, and only then. The fixture closes
+// 120 in December 2023 (40 on its last second), nothing in January, 40 in
+// February (-10 on its first second, 50 on the leap day) and 150 in March.
+TEST_F(Cli, MonthlyResultsJoinTheRiskAnswersOfAListWithCloseTimes) {
+  const std::string timed =
+      std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_topstepx_months.csv";
+  const std::vector<std::string> common = {"--rounds", "50", "--seed", "4", "--balance", "10000"};
+  const auto run = [&](const std::string& file, std::vector<std::string> flags) {
+    std::vector<std::string> args = {"simulate", file};
+    args.insert(args.end(), common.begin(), common.end());
+    args.insert(args.end(), flags.begin(), flags.end());
+    const TRun result = Run(args);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    return result;
+  };
+
+  const nlohmann::json j = nlohmann::json::parse(run(timed, {"--risk", "--json"}).Out);
+  ASSERT_TRUE(j.contains("Monthly"));
+  struct TMonth {
+    int Year, Month;
+    double Net, StartBalance;
+  };
+  const std::vector<TMonth> months = {
+      {2023, 12, 120, 10000}, {2024, 1, 0, 10120}, {2024, 2, 40, 10120}, {2024, 3, 150, 10160}};
+  ASSERT_EQ(j["Monthly"].size(), months.size());
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const nlohmann::json& m = j["Monthly"][i];
+    EXPECT_EQ(m["Year"], months[i].Year);
+    EXPECT_EQ(m["Month"], months[i].Month);
+    EXPECT_DOUBLE_EQ(m["Net"].get<double>(), months[i].Net);
+    EXPECT_DOUBLE_EQ(m["Percent"].get<double>(), months[i].Net / months[i].StartBalance * 100);
+  }
+  EXPECT_EQ(j["MonthlySummary"]["Best"]["Month"], 3);
+  EXPECT_DOUBLE_EQ(j["MonthlySummary"]["ProfitableMonthsPercent"].get<double>(), 75.0);
+
+  EXPECT_FALSE(nlohmann::json::parse(run(timed, {"--json"}).Out).contains("Monthly"))
+      << "without the risk answers the JSON stays as it was";
+  EXPECT_FALSE(nlohmann::json::parse(run(kSample, {"--risk", "--json"}).Out).contains("Monthly"))
+      << "a list without close times has no months";
+
+  const std::string timedReport = Path("timed.html").string();
+  const std::string plainReport = Path("plain.html").string();
+  run(timed, {"--risk", "--report", timedReport});
+  run(kSample, {"--risk", "--report", plainReport});
+  const std::string withTimes = ReadAll(timedReport);
+  EXPECT_NE(withTimes.find("<h3>Monthly Results</h3>"), std::string::npos);
+  EXPECT_NE(withTimes.find("Profitable months: 3 of 4 (75.00 %)"), std::string::npos);
+  EXPECT_EQ(ReadAll(plainReport).find("Monthly Results"), std::string::npos);
+}
+
 // The risk flags at their default values are no change at all.
 TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
-  const std::vector<std::string> base = {"simulate", kSample, "--rounds", "200", "--seed", "3",
-                                         "--replacement"};
+  const std::vector<std::string> base = {"simulate", kSample, "--rounds",     "200",
+                                         "--seed",   "3",     "--replacement"};
   std::vector<std::string> spelled = base;
   for (const char* a : {"--ruin-balance", "0", "--block-size", "1", "--skip", "0", "--cost", "0",
                         "--confidence", "50,75,90,95,99"})
@@ -166,10 +216,12 @@ TEST_F(Cli, RiskFlagsReadAsTheDialogReadsAndTheirMessagesNameTheFlag) {
 }
 
 TEST_F(Cli, RiskAnswersInJsonFollowTheSettingsAndAreFinite) {
-  const TRun run = Run({"simulate", kSample, "--rounds", "400", "--seed", "4", "--replacement",
-                        "--block-size", "auto", "--ruin-drawdown", "30", "--stop-at-ruin",
-                        "--skip", "10", "--cost", "1.5", "--goal", "15000", "--confidence",
-                        "80;90", "--json"});
+  const TRun run =
+      Run({"simulate", kSample,          "--rounds",     "400",          "--seed",
+           "4",        "--replacement",  "--block-size", "auto",         "--ruin-drawdown",
+           "30",       "--stop-at-ruin", "--skip",       "10",           "--cost",
+           "1.5",      "--goal",         "15000",        "--confidence", "80;90",
+           "--json"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("null"), std::string::npos) << "a statistic that is no number";
   const auto json = nlohmann::json::parse(run.Out);
@@ -242,8 +294,8 @@ TEST_F(Cli, ANonDefaultSettingShowsTheRiskAnswers) {
 TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += i == 3 ? "-500\n" : "10\n";
-  const TRun run = Run({"simulate", WriteFile("deep.csv", text), "--balance", "400",
-                        "--compounding"});
+  const TRun run =
+      Run({"simulate", WriteFile("deep.csv", text), "--balance", "400", "--compounding"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("before trade 5"), std::string::npos) << run.Err;
   EXPECT_EQ(Run({"simulate", WriteFile("deep.csv", text), "--balance", "400"}).Status, 0)
@@ -252,8 +304,8 @@ TEST_F(Cli, CompoundingRefusesAHistoryThatReachesZero) {
 
 TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement",
-                        "--bands-csv", out});
+  const TRun run = Run(
+      {"simulate", kSample, "--rounds", "300", "--seed", "9", "--replacement", "--bands-csv", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.find("Risk\tValue"), std::string::npos) << "bands alone ask for no table";
   const std::vector<std::string> rows = Lines(ReadAll(out));
@@ -271,8 +323,8 @@ TEST_F(Cli, BandsCsvHoldsOrderedBandsForEveryPoint) {
 
 TEST_F(Cli, BandsOfALargeRunComeFromItsFirstPathsAndSaySo) {
   const std::string out = Path("bands.csv").string();
-  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed",
-                        "9", "--replacement", "--bands-csv", out, "--json", "--risk"});
+  const TRun run = Run({"simulate", WriteList("list.csv", 30), "--rounds", "12000", "--seed", "9",
+                        "--replacement", "--bands-csv", out, "--json", "--risk"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("first 10000 of the 12000 paths"), std::string::npos) << run.Err;
   EXPECT_EQ(nlohmann::json::parse(run.Out)["BandsFromPaths"].get<int>(), 10000);
