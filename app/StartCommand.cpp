@@ -163,8 +163,10 @@ void TForm1::Button2Click() {
   // filters choose of it.
   orvel::TDoubleDynArray list;
   std::string tradesChosen;
+  std::optional<orvel::TMonthlyResults> monthly;
   if (!TradeFilter.Any()) {
     list = State.ProfitLoss;
+    monthly = orvel::MonthlyResults(State.TradeRecords, options.InitialBalance);
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -173,6 +175,7 @@ void TForm1::Button2Click() {
         orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
     list = std::move(chosen.List.Values);
+    monthly = orvel::MonthlyResults(chosen.List.Records, options.InitialBalance);
     tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
     if (list.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
@@ -195,6 +198,7 @@ void TForm1::Button2Click() {
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);
+  State.SimMonthly = std::move(monthly);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the drawing holds the event loop; show the caption now
