@@ -27,6 +27,7 @@
 #include "app/Application.h"
 #include "app/ConfidencePage.h"
 #include "app/HtmlReport.h"
+#include "app/MonthlyPage.h"
 #include "app/Prompts.h"
 #include "app/SettingsDialog.h"
 #include "app/Unit1.h"
@@ -144,6 +145,18 @@ void TForm1::CreateRiskControls() {
   Chart7 = new TChart(TabSheet9);
   TabSheet9->layout()->addWidget(Chart7);
   SetupDistributionChart(Chart7, kTimeUnderWaterTitle);
+
+  // Filled after each START, from the trades the run drew from and its
+  // initial balance: the percentages need the balance each month began with.
+  TabSheet12 = page(QStringLiteral("Monthly"));
+  MonthlyLabel1 = new QLabel(TabSheet12);
+  MonthlyLabel1->setTextFormat(Qt::PlainText);
+  MonthlyLabel1->setWordWrap(true);
+  MonthlyLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  MonthlyTable1 = new QTableWidget(TabSheet12);
+  SetupMonthlyTable(MonthlyTable1);
+  TabSheet12->layout()->addWidget(MonthlyLabel1);
+  TabSheet12->layout()->addWidget(MonthlyTable1);
 }
 
 void TForm1::ConnectRiskHandlers() {
@@ -200,6 +213,7 @@ void TForm1::BuildRiskPages() {
                       State.SimAggregate().InitialBalance))
     Chart6->replot();
   BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
+  FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
 }
 
 void TForm1::ShowRunSettings() {
@@ -222,6 +236,7 @@ void TForm1::MenuItem21Click() {
                      risk.SeedFixed = State.SimSeedFixed;
                      risk.TradeCount = State.SimTradeCount;
                      risk.TradesChosen = State.SimTradesChosen;
+                     risk.Monthly = State.SimMonthly;
                      risk.Risk = State.SimRisk();
                      risk.BandPaths = State.SimBands().PathCount;
                      risk.RunPaths = State.SimPaths()->size();

@@ -165,9 +165,11 @@ void TForm1::Button2Click() {
   orvel::TDoubleDynArray list;
   orvel::TTradeRecords records;  // of the trades drawn from, when the file gave them
   std::string tradesChosen;
+  std::optional<orvel::TMonthlyResults> monthly;
   if (!TradeFilter.Any()) {
     list = State.ProfitLoss;
     records = State.TradeRecords;
+    monthly = orvel::MonthlyResults(State.TradeRecords, options.InitialBalance);
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -177,6 +179,7 @@ void TForm1::Button2Click() {
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
     list = std::move(chosen.List.Values);
     records = std::move(chosen.List.Records);
+    monthly = orvel::MonthlyResults(chosen.List.Records, options.InitialBalance);
     tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
     if (list.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
@@ -211,6 +214,7 @@ void TForm1::Button2Click() {
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);
+  State.SimMonthly = std::move(monthly);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the drawing holds the event loop; show the caption now

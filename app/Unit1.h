@@ -57,13 +57,17 @@
 //   Label8                    in StatusBar1: the last run's       ShowRunSettings
 //                             settings and seed; hidden when all
 //                             were default and the seed drawn
-//   TabSheet10, PageControl3  page "Risk": pages Confidence, Fan Chart, Time Under Water
+//   TabSheet10, PageControl3  page "Risk": pages Confidence, Fan Chart, Time Under Water,
+//                             Monthly
 //   TabSheet7                 page "Confidence"                   BuildRiskPages
 //   ConfidenceLabel1,         time under water, goal, original
 //   ConfidenceTable1          series; the confidence table
 //   MenuItem22                "Copy" (Ctrl+C) on ConfidenceTable1 MenuItem22Click
 //   TabSheet8, Chart6         page "Fan Chart": balance bands     BuildRiskPages; hover as Chart1
 //   TabSheet9, Chart7         page "Time Under Water"             BuildRiskPages; hover as Chart2
+//   TabSheet12                page "Monthly": the history by      BuildRiskPages
+//   MonthlyLabel1,            month against the run's initial
+//   MonthlyTable1             balance, a heat map of years
 //   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
 //   TradesLabel1, TradesView1 loaded trades and their details
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
@@ -86,6 +90,7 @@
 #include "engine/TradeRecord.h"
 #include "import/Import.h"
 #include "import/TradeFilter.h"
+#include "report/MonthlyResults.h"
 #include "text/Regional.h"
 
 class QAction;
@@ -135,6 +140,9 @@ struct TMainState {
   // the settings chose ("long only: 15 of 22 trades"; empty for all).
   std::size_t SimTradeCount = 0;
   std::string SimTradesChosen;
+  // The history of the trades the last run drew from, by month, against the
+  // run's initial balance; none without a run or without close times.
+  std::optional<orvel::TMonthlyResults> SimMonthly;
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -256,15 +264,18 @@ class TForm1 final : public QMainWindow {
   QLabel* Label7 = nullptr;            // controller: settings that differ from their defaults
   QLabel* Label8 = nullptr;            // status bar: the last run's settings and seed
   QWidget* TabSheet10 = nullptr;       // "Risk", after "DD Distribution"
-  QTabWidget* PageControl3 = nullptr;  // pages Confidence, Fan Chart, Time Under Water
+  QTabWidget* PageControl3 = nullptr;  // pages Confidence, Fan Chart, Time Under Water, Monthly
   QWidget* TabSheet7 = nullptr;        // "Confidence"
   QLabel* ConfidenceLabel1 = nullptr;
   QTableWidget* ConfidenceTable1 = nullptr;
-  QAction* MenuItem22 = nullptr;  // "Copy" on the confidence table
-  QWidget* TabSheet8 = nullptr;   // "Fan Chart"
-  TChart* Chart6 = nullptr;       // balance bands
-  QWidget* TabSheet9 = nullptr;   // "Time Under Water"
-  TChart* Chart7 = nullptr;       // time-under-water distribution
+  QAction* MenuItem22 = nullptr;          // "Copy" on the confidence table
+  QWidget* TabSheet8 = nullptr;           // "Fan Chart"
+  TChart* Chart6 = nullptr;               // balance bands
+  QWidget* TabSheet9 = nullptr;           // "Time Under Water"
+  TChart* Chart7 = nullptr;               // time-under-water distribution
+  QWidget* TabSheet12 = nullptr;          // "Monthly"
+  QLabel* MonthlyLabel1 = nullptr;        // best, worst, average, share profitable
+  QTableWidget* MonthlyTable1 = nullptr;  // the heat map, one row a year
 
   // The loaded trades (TradesPage.cpp).
   QWidget* TabSheet11 = nullptr;   // "Trades", after "Risk"

@@ -80,6 +80,7 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // figures, risk answers, bands, seed) stays for the new one. The charts
   // and tables keep showing it until the next START.
   State.Run.reset();
+  State.SimMonthly.reset();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
                           QString::fromStdString(orvel::SourceKindName(list.Kind))));

@@ -25,6 +25,7 @@
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
+#include "report/MonthlyResults.h"
 #include "report/PrepareRun.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
@@ -240,9 +241,10 @@ bool CheckOutputs(const TSimulateOptions& options) {
 // The report, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
                      const TSimulationRun& result, TSourceKind kind,
-                     const std::string& tradesChosen, std::size_t tradeCount, TRandom& rng,
+                     const std::string& tradesChosen, std::size_t tradeCount,
+                     const std::optional<TMonthlyResults>& monthly, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TReportSource source{options.File, kind, tradesChosen, tradeCount};
+  const TReportSource source{options.File, kind, tradesChosen, tradeCount, monthly};
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -320,6 +322,39 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
     j["OriginalSeries"] = r;
   }
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
+}
+
+// The history's results by month: one object a month of the span, then
+// the years' totals, the best and worst month, the average month and the
+// share of profitable months. A month whose starting balance was at or
+// below 0 has no percent.
+void AddMonthlyJson(nlohmann::ordered_json& j, const TMonthlyResults& monthly) {
+  const auto month = [](const TMonthResult& m) {
+    nlohmann::ordered_json o;
+    o["Year"] = m.Year;
+    o["Month"] = m.Month;
+    o["Net"] = m.Net;
+    if (m.Percent) o["Percent"] = *m.Percent;
+    return o;
+  };
+  nlohmann::ordered_json months = nlohmann::ordered_json::array();
+  for (const TMonthResult& m : monthly.Months) months.push_back(month(m));
+  j["Monthly"] = months;
+  nlohmann::ordered_json years = nlohmann::ordered_json::array();
+  for (const TYearResult& y : monthly.Years) {
+    nlohmann::ordered_json o;
+    o["Year"] = y.Year;
+    o["Net"] = y.Net;
+    if (y.Percent) o["Percent"] = *y.Percent;
+    years.push_back(o);
+  }
+  nlohmann::ordered_json summary;
+  summary["Years"] = years;
+  summary["Best"] = month(monthly.Best);
+  summary["Worst"] = month(monthly.Worst);
+  summary["AverageNet"] = monthly.AverageNet;
+  summary["ProfitableMonthsPercent"] = monthly.ProfitablePercent;
+  j["MonthlySummary"] = summary;
 }
 
 // Cells separated by tabs, then the line's end.
@@ -448,6 +483,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   const std::string tradesChosen = TradesChosenText(options.Filter, list.Values.size(), fileTrades);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
+  // By month, from the trades drawn from and the run's initial balance.
+  const std::optional<TMonthlyResults> monthly = MonthlyResults(list.Records, balance);
 
   // The report's chart shows the window's 100-line sample of the run, so a
   // report keeps every path; nothing else does. Bands come from the kept
@@ -501,7 +538,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
               << options.Rounds << " paths.\n";
 
   if (report)
-    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), rng,
+    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), monthly, rng,
                     regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
@@ -517,6 +554,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                            {"TradesInFile", fileTrades}};
     if (riskAnswers)
       AddRiskJson(j, result, risk, list.Values.size(), bandsFromFirstPaths ? bandPaths : 0);
+    if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);

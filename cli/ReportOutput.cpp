@@ -107,6 +107,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
   risk.TradesChosen = source.TradesChosen;
   risk.TradeCount = source.TradeCount;
+  risk.Monthly = source.Monthly;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

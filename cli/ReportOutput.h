@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
+#include "report/MonthlyResults.h"
 #include "text/Regional.h"
 
 namespace orvel::cli {
@@ -14,8 +15,9 @@ namespace orvel::cli {
 struct TReportSource {
   std::string Path;
   TSourceKind Kind = skUnknown;
-  std::string TradesChosen;    // as TRiskReport's: empty for every trade of the file
-  std::size_t TradeCount = 0;  // the trades drawn from (not the horizon's)
+  std::string TradesChosen;                // as TRiskReport's: empty for every trade of the file
+  std::size_t TradeCount = 0;              // the trades drawn from (not the horizon's)
+  std::optional<TMonthlyResults> Monthly;  // as TRiskReport's
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -243,6 +243,10 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "<img alt=\"Fan Chart\" style=\"max-width:1280px;\" src=\"data:image/png;base64," +
       report.FanChartPngBase64 + "\"/>");
   lines.emplace_back("</div>");
+  if (report.Monthly) {
+    const std::vector<std::string> monthly = MonthlyReportLines(*report.Monthly, regional);
+    lines.insert(lines.end(), monthly.begin(), monthly.end());
+  }
   lines.emplace_back("</div>");
   return lines;
 }

@@ -13,6 +13,7 @@
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
+#include "report/MonthlyResults.h"
 #include "report/Statistics.h"
 #include "text/Regional.h"
 
@@ -93,11 +94,15 @@ struct TRiskReport {
   // The trades the run drew from, when a filter chose them ("long only: 15
   // of 22 trades"); empty for every trade of the file, and then not shown.
   std::string TradesChosen;
+  // The history's results by month, for a list whose trades all have close
+  // times; none otherwise, and then the section is not shown.
+  std::optional<TMonthlyResults> Monthly;
 };
 
 // The risk sections as lines without line ends: a heading, the settings
 // with the seed, time under water and the original series, the confidence
-// table, and the fan chart as a PNG data URI. They use the report's own
+// table, the fan chart as a PNG data URI and, when the list has its close
+// times, the monthly results. They use the report's own
 // style sheet and inline styles only, so the document's head stays as it is.
 std::vector<std::string> RiskReportLines(const TRiskReport& report,
                                          const TRegionalSettings& regional);

@@ -54,6 +54,57 @@ TEST_F(Cli, RiskReportIsTheReportWithTheRiskSectionsBeforeItsLastLine) {
   EXPECT_NE(risk.find(fan), std::string::npos) << "no PNG in the fan chart's data URI";
 }
 
+// The history by month joins the risk answers (--json, the report with
+// --risk) for a list with close times, and only then. The fixture closes
+// 120 in December 2023 (40 on its last second), nothing in January, 40 in
+// February (-10 on its first second, 50 on the leap day) and 150 in March.
+TEST_F(Cli, MonthlyResultsJoinTheRiskAnswersOfAListWithCloseTimes) {
+  const std::string timed =
+      std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_topstepx_months.csv";
+  const std::vector<std::string> common = {"--rounds", "50", "--seed", "4", "--balance", "10000"};
+  const auto run = [&](const std::string& file, std::vector<std::string> flags) {
+    std::vector<std::string> args = {"simulate", file};
+    args.insert(args.end(), common.begin(), common.end());
+    args.insert(args.end(), flags.begin(), flags.end());
+    const TRun result = Run(args);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    return result;
+  };
+
+  const nlohmann::json j = nlohmann::json::parse(run(timed, {"--risk", "--json"}).Out);
+  ASSERT_TRUE(j.contains("Monthly"));
+  struct TMonth {
+    int Year, Month;
+    double Net, StartBalance;
+  };
+  const std::vector<TMonth> months = {
+      {2023, 12, 120, 10000}, {2024, 1, 0, 10120}, {2024, 2, 40, 10120}, {2024, 3, 150, 10160}};
+  ASSERT_EQ(j["Monthly"].size(), months.size());
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const nlohmann::json& m = j["Monthly"][i];
+    EXPECT_EQ(m["Year"], months[i].Year);
+    EXPECT_EQ(m["Month"], months[i].Month);
+    EXPECT_DOUBLE_EQ(m["Net"].get<double>(), months[i].Net);
+    EXPECT_DOUBLE_EQ(m["Percent"].get<double>(), months[i].Net / months[i].StartBalance * 100);
+  }
+  EXPECT_EQ(j["MonthlySummary"]["Best"]["Month"], 3);
+  EXPECT_DOUBLE_EQ(j["MonthlySummary"]["ProfitableMonthsPercent"].get<double>(), 75.0);
+
+  EXPECT_FALSE(nlohmann::json::parse(run(timed, {"--json"}).Out).contains("Monthly"))
+      << "without the risk answers the JSON stays as it was";
+  EXPECT_FALSE(nlohmann::json::parse(run(kSample, {"--risk", "--json"}).Out).contains("Monthly"))
+      << "a list without close times has no months";
+
+  const std::string timedReport = Path("timed.html").string();
+  const std::string plainReport = Path("plain.html").string();
+  run(timed, {"--risk", "--report", timedReport});
+  run(kSample, {"--risk", "--report", plainReport});
+  const std::string withTimes = ReadAll(timedReport);
+  EXPECT_NE(withTimes.find("<h3>Monthly Results</h3>"), std::string::npos);
+  EXPECT_NE(withTimes.find("Profitable months: 3 of 4 (75.00 %)"), std::string::npos);
+  EXPECT_EQ(ReadAll(plainReport).find("Monthly Results"), std::string::npos);
+}
+
 // The risk flags at their default values are no change at all.
 TEST_F(Cli, RiskFlagsAtTheirDefaultsChangeNoByte) {
   const std::vector<std::string> base = {"simulate", kSample, "--rounds",     "200",

@@ -154,6 +154,48 @@ TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
   EXPECT_EQ(form->Chart7->Series(0)->name(), QStringLiteral("Histogram"));
 }
 
+// The fixture closes 120 in December 2023, nothing in January, 40 in
+// February and 150 in March; from 1,000 the months start at 1,000, 1,120,
+// 1,120 and 1,160, and 2024 at 1,120.
+TEST_F(RiskWindow, TheMonthlyPageShowsTheRunsTradesByMonthAgainstItsInitialBalance) {
+  EXPECT_EQ(form->PageControl3->tabText(form->PageControl3->indexOf(form->TabSheet12)),
+            QStringLiteral("Monthly"));
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(
+      files.Write(QStringLiteral("months.csv"), Fixture("export_topstepx_months.csv")));
+  form->Button1Click();
+  form->ComboBox2->setCurrentIndex(1);  // 1000
+  form->Button2Click();
+
+  const QTableWidget* grid = form->MonthlyTable1;
+  ASSERT_EQ(grid->rowCount(), 2);
+  ASSERT_EQ(grid->columnCount(), 13);
+  EXPECT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("2023"));
+  EXPECT_EQ(grid->horizontalHeaderItem(12)->text(), QStringLiteral("Year"));
+  struct TCell {
+    int Row, Column;
+    const char* Text;
+  };
+  for (const TCell& cell : {TCell{0, 11, "12.00 %\n120.00"}, TCell{0, 12, "12.00 %\n120.00"},
+                            TCell{1, 0, "0.00 %\n0.00"}, TCell{1, 1, "3.57 %\n40.00"},
+                            TCell{1, 2, "12.93 %\n150.00"}, TCell{1, 12, "16.96 %\n190.00"}}) {
+    const QTableWidgetItem* item = grid->item(cell.Row, cell.Column);
+    ASSERT_NE(item, nullptr) << cell.Row << "," << cell.Column;
+    EXPECT_EQ(item->text(), QString::fromUtf8(cell.Text)) << cell.Row << "," << cell.Column;
+  }
+  EXPECT_EQ(grid->item(0, 0), nullptr) << "no cell before the first month";
+  EXPECT_EQ(grid->item(1, 3), nullptr) << "no cell after the last month";
+  const QColor gain = grid->item(1, 2)->background().color();
+  EXPECT_GT(gain.green(), gain.red()) << "a gain is green";
+  EXPECT_TRUE(form->MonthlyLabel1->text().contains(QStringLiteral("Profitable months: 3 of 4")))
+      << form->MonthlyLabel1->text().toStdString();
+
+  Upload(40);
+  form->Button2Click();
+  EXPECT_EQ(form->MonthlyLabel1->text(), QStringLiteral("This file gives no close times."));
+  EXPECT_EQ(grid->rowCount(), 0);
+}
+
 TEST_F(RiskWindow, WrongValuesAreRefusedBesideTheirFieldsAndNothingIsApplied) {
   Upload(40);
   Settings([](TSettingsForm& dialog) {

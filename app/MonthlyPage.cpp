@@ -1,0 +1,89 @@
+#include "app/MonthlyPage.h"
+
+#include <QAbstractItemView>
+#include <QBrush>
+#include <QColor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStringList>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "text/Formats.h"
+
+namespace {
+
+// The month's or year's percent and, on a second line, its money; the money
+// alone when its starting balance was at or below 0.
+QTableWidgetItem* HeatCell(double net, const std::optional<double>& percent, double scale,
+                           const orvel::TRegionalSettings& regional) {
+  const QString money = QString::fromStdString(orvel::FormatAmount(net, regional));
+  const QString text =
+      percent ? QString::fromStdString(orvel::FormatPercent(*percent, regional)) + "\n" + money
+              : money;
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setBackground(QColor(QString::fromStdString(orvel::HeatColour(net, scale))));
+  // Dark text on the light heat colours, whatever the window's theme.
+  item->setForeground(QBrush(Qt::black));
+  item->setToolTip(money);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  return item;
+}
+
+}  // namespace
+
+void SetupMonthlyTable(QTableWidget* grid) {
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid->setWordWrap(false);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void FillMonthlyPage(const std::optional<orvel::TMonthlyResults>& monthly, QLabel* summary,
+                     QTableWidget* grid, const orvel::TRegionalSettings& regional) {
+  grid->clear();
+  if (!monthly) {
+    grid->setRowCount(0);
+    grid->setColumnCount(0);
+    grid->hide();
+    summary->setText(QString::fromUtf8(kNoCloseTimesMessage));
+    return;
+  }
+  QStringList columns;
+  for (int m = 1; m <= 12; ++m) columns << QString::fromUtf8(orvel::MonthAbbreviation(m));
+  columns << QStringLiteral("Year");
+  grid->setColumnCount(int(columns.size()));
+  grid->setHorizontalHeaderLabels(columns);
+  grid->setRowCount(int(monthly->Years.size()));
+
+  double monthScale = 0, yearScale = 0;
+  for (const orvel::TMonthResult& month : monthly->Months)
+    monthScale = std::max(monthScale, std::abs(month.Net));
+  for (const orvel::TYearResult& year : monthly->Years)
+    yearScale = std::max(yearScale, std::abs(year.Net));
+
+  QStringList rows;
+  std::size_t next = 0;
+  for (int row = 0; row < int(monthly->Years.size()); ++row) {
+    const orvel::TYearResult& year = monthly->Years[std::size_t(row)];
+    rows << QString::number(year.Year);
+    for (; next < monthly->Months.size() && monthly->Months[next].Year == year.Year; ++next) {
+      const orvel::TMonthResult& month = monthly->Months[next];
+      grid->setItem(row, month.Month - 1, HeatCell(month.Net, month.Percent, monthScale, regional));
+    }
+    QTableWidgetItem* total = HeatCell(year.Net, year.Percent, yearScale, regional);
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    grid->setItem(row, 12, total);
+  }
+  grid->setVerticalHeaderLabels(rows);
+  grid->resizeColumnsToContents();
+  grid->resizeRowsToContents();
+  grid->show();
+  summary->setText(QString::fromStdString(orvel::MonthlySummaryLine(*monthly, regional)));
+}

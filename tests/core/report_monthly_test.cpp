@@ -1,0 +1,162 @@
+// The history's results by calendar month, against sums worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/MonthlyResults.h"
+#include "report/RiskReport.h"
+#include "text/TradeTime.h"
+
+namespace orvel {
+namespace {
+
+TTradeRecord Closed(const char* close, double net) {
+  TTradeRecord record;
+  record.Net = net;
+  record.Close = ParseTradeTime(close);
+  EXPECT_TRUE(record.Close) << close;
+  return record;
+}
+
+// Out of close order on purpose: months follow the close times, not the file.
+// November 2023: 100 and -40 (its last second); December 2023 and March 2024
+// without a trade; January 2024: 50 on its last second (written with an
+// offset, which does not move it to February); February 2024: -30 on its first
+// second and 20 on the leap day; April 2024: 60.
+TTradeRecords Fixture() {
+  return {Closed("2023-11-15 10:00:00", 100), Closed("2024-01-31T23:59:59+05:00", 50),
+          Closed("2024-02-01 00:00:00", -30), Closed("2024-02-29 12:00:00", 20),
+          Closed("2023-11-30 23:59:59", -40), Closed("2024-04-10", 60)};
+}
+
+TEST(MonthlyResults, EachMonthIsTheSumOfItsClosedTradesAgainstItsStartingBalance) {
+  const std::optional<TMonthlyResults> results = MonthlyResults(Fixture(), 1000);
+  ASSERT_TRUE(results);
+  struct TExpected {
+    int Year, Month;
+    double Net, StartBalance;
+  };
+  // Balances by hand: 1000, +60 = 1060, +0, +50 = 1110, -10 = 1100, +0.
+  const std::vector<TExpected> expected = {{2023, 11, 60, 1000}, {2023, 12, 0, 1060},
+                                           {2024, 1, 50, 1060},  {2024, 2, -10, 1110},
+                                           {2024, 3, 0, 1100},   {2024, 4, 60, 1100}};
+  ASSERT_EQ(results->Months.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TMonthResult& month = results->Months[i];
+    const TExpected& want = expected[i];
+    SCOPED_TRACE(std::to_string(want.Year) + "-" + std::to_string(want.Month));
+    EXPECT_EQ(month.Year, want.Year);
+    EXPECT_EQ(month.Month, want.Month);
+    EXPECT_DOUBLE_EQ(month.Net, want.Net);
+    ASSERT_TRUE(month.Percent);
+    EXPECT_DOUBLE_EQ(*month.Percent, want.Net / want.StartBalance * 100);
+  }
+
+  ASSERT_EQ(results->Years.size(), 2u);
+  EXPECT_EQ(results->Years[0].Year, 2023);
+  EXPECT_DOUBLE_EQ(results->Years[0].Net, 60);
+  EXPECT_DOUBLE_EQ(*results->Years[0].Percent, 6.0);
+  EXPECT_EQ(results->Years[1].Year, 2024);
+  EXPECT_DOUBLE_EQ(results->Years[1].Net, 100);
+  EXPECT_DOUBLE_EQ(*results->Years[1].Percent, 100.0 / 1060 * 100);
+
+  // November 2023 and April 2024 both made 60: the first is the best.
+  EXPECT_EQ(results->Best.Year, 2023);
+  EXPECT_EQ(results->Best.Month, 11);
+  EXPECT_EQ(results->Worst.Year, 2024);
+  EXPECT_EQ(results->Worst.Month, 2);
+  EXPECT_DOUBLE_EQ(results->AverageNet, 160.0 / 6);
+  EXPECT_DOUBLE_EQ(results->ProfitablePercent, 50.0);  // 3 of 6, empty months counted
+}
+
+TEST(MonthlyResults, NoPercentWhereTheStartingBalanceIsAtOrBelowZero) {
+  // 50 to start: January loses 80 (of 50), February starts at -30, March at -20.
+  const TTradeRecords records = {Closed("2024-01-10", -80), Closed("2024-02-10", 10),
+                                 Closed("2024-03-10", 100)};
+  const std::optional<TMonthlyResults> results = MonthlyResults(records, 50);
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->Months.size(), 3u);
+  ASSERT_TRUE(results->Months[0].Percent);
+  EXPECT_DOUBLE_EQ(*results->Months[0].Percent, -160.0);
+  EXPECT_FALSE(results->Months[1].Percent);
+  EXPECT_FALSE(results->Months[2].Percent);
+  EXPECT_DOUBLE_EQ(*results->Years[0].Percent, 30.0 / 50 * 100);
+
+  const std::optional<TMonthlyResults> fromZero = MonthlyResults(records, 0);
+  ASSERT_TRUE(fromZero);
+  EXPECT_FALSE(fromZero->Months[0].Percent) << "a balance of exactly 0 gives no percent";
+  EXPECT_FALSE(fromZero->Years[0].Percent);
+}
+
+TEST(MonthlyResults, NoneWithoutEveryCloseTime) {
+  EXPECT_FALSE(MonthlyResults({}, 1000)) << "no trades";
+  TTradeRecords records = Fixture();
+  records[2].Close.reset();
+  EXPECT_FALSE(MonthlyResults(records, 1000)) << "one trade without its close";
+}
+
+TEST(MonthlyResults, OneMonthIsBestWorstAndAverage) {
+  const std::optional<TMonthlyResults> results =
+      MonthlyResults({Closed("2024-05-01", -5), Closed("2024-05-31 23:59:59", -7)}, 100);
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->Months.size(), 1u);
+  EXPECT_DOUBLE_EQ(results->Months[0].Net, -12);
+  EXPECT_EQ(results->Best.Month, 5);
+  EXPECT_EQ(results->Worst.Month, 5);
+  EXPECT_DOUBLE_EQ(results->AverageNet, -12);
+  EXPECT_DOUBLE_EQ(results->ProfitablePercent, 0);
+}
+
+TEST(MonthlyResults, HeatColoursAreWhiteAtZeroGreenForGainsRedForLossesDeeperWithSize) {
+  EXPECT_EQ(HeatColour(0, 100), "#ffffff");
+  EXPECT_EQ(HeatColour(5, 0), "#ffffff") << "no scale: nothing to compare with";
+  const auto channels = [](const std::string& colour) {
+    return std::vector<int>{std::stoi(colour.substr(1, 2), nullptr, 16),
+                            std::stoi(colour.substr(3, 2), nullptr, 16),
+                            std::stoi(colour.substr(5, 2), nullptr, 16)};
+  };
+  const std::vector<int> smallGain = channels(HeatColour(10, 100));
+  const std::vector<int> largeGain = channels(HeatColour(100, 100));
+  const std::vector<int> largeLoss = channels(HeatColour(-100, 100));
+  EXPECT_GT(largeGain[1], largeGain[0]) << "a gain is green";
+  EXPECT_GT(largeLoss[0], largeLoss[1]) << "a loss is red";
+  EXPECT_LT(largeGain[0], smallGain[0]) << "a larger gain is a deeper green";
+  EXPECT_EQ(HeatColour(500, 100), HeatColour(100, 100)) << "full colour at the scale";
+}
+
+TEST(MonthlyResults, ReportSectionHasOneRowAYearAndTheSummaryLine) {
+  const TMonthlyResults results = *MonthlyResults(Fixture(), 1000);
+  const TRegionalSettings regional;
+  std::string html;
+  for (const std::string& line : MonthlyReportLines(results, regional)) html += line + "\n";
+  EXPECT_NE(html.find("<h3>Monthly Results</h3>"), std::string::npos);
+  EXPECT_NE(html.find(">2023</td>"), std::string::npos);
+  EXPECT_NE(html.find(">2024</td>"), std::string::npos);
+  // November 2023 made 6 % of 1,000; its money is in the title and under it.
+  EXPECT_NE(html.find("title=\"60.00\">6.00%<br/>"), std::string::npos) << html;
+  EXPECT_NE(html.find("Best month: 2023-11, 60.00 (6.00 %)"), std::string::npos) << html;
+  EXPECT_NE(html.find("Profitable months: 3 of 6 (50.00 %)"), std::string::npos) << html;
+  // 2023 starts in November: ten empty cells before it, none after December.
+  const std::size_t row = html.find(">2023</td>");
+  const std::string firstRow = html.substr(row, html.find("</tr>", row) - row);
+  std::size_t empty = 0;
+  for (std::size_t at = firstRow.find("<td></td>"); at != std::string::npos;
+       at = firstRow.find("<td></td>", at + 1))
+    ++empty;
+  EXPECT_EQ(empty, 10u);
+
+  TRiskReport risk;
+  std::string withoutTimes;
+  for (const std::string& line : RiskReportLines(risk, regional)) withoutTimes += line;
+  EXPECT_EQ(withoutTimes.find("Monthly Results"), std::string::npos);
+  risk.Monthly = results;
+  std::string withTimes;
+  for (const std::string& line : RiskReportLines(risk, regional)) withTimes += line;
+  EXPECT_NE(withTimes.find("Monthly Results"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvel
