@@ -165,11 +165,9 @@ void TForm1::Button2Click() {
   orvel::TDoubleDynArray list;
   orvel::TTradeRecords records;  // of the trades drawn from, when the file gave them
   std::string tradesChosen;
-  std::optional<orvel::TMonthlyResults> monthly;
   if (!TradeFilter.Any()) {
     list = State.ProfitLoss;
     records = State.TradeRecords;
-    monthly = orvel::MonthlyResults(State.TradeRecords, options.InitialBalance);
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -179,12 +177,14 @@ void TForm1::Button2Click() {
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
     list = std::move(chosen.List.Values);
     records = std::move(chosen.List.Records);
-    monthly = orvel::MonthlyResults(chosen.List.Records, options.InitialBalance);
     tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
     if (list.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
                                " The simulation settings choose " + tradesChosen + ".");
   }
+  // The history of the trades drawn from, month by month.
+  std::optional<orvel::TMonthlyResults> monthly =
+      orvel::MonthlyResults(records, options.InitialBalance);
   // The trades' close times give the run its time scale (a horizon in
   // months, the time figures); a list without them has none.
   const std::optional<orvel::TTimeScale> scale =

@@ -511,6 +511,11 @@ TEST_F(RiskWindow, TheTradeFiltersChooseWhatStartDrawsFromAndAreNamed) {
             "trades \u00B7 seed " +
                 std::to_string(*form->State.SimSeed()));
   EXPECT_EQ(form->State.ProfitLoss.size(), 50u) << "the loaded list stays whole";
+  // The month by month history is of the trades chosen: January's long
+  // trades up to the 25th, 13 wins of 30 and 12 losses of 20.
+  ASSERT_TRUE(form->State.SimMonthly.has_value());
+  ASSERT_EQ(form->State.SimMonthly->Months.size(), 1u);
+  EXPECT_EQ(form->State.SimMonthly->Months[0].Net, 13 * 30 - 12 * 20);
 
   // The settings dialog opens with the filters as chosen; a reset clears them.
   Settings([](TSettingsForm& dialog) {
