@@ -18,6 +18,12 @@
 // 30 / 120 = 25 %; for 100, 50, 60, 200, 150 it is 2 steps (50, 60) and
 // 50 / 100 = 50 %.
 //
+// The recovery from the deepest fall, DeepestFallRecovery, is the number of
+// steps from the lowest point of that fall (the step that last made it
+// deeper) to the first later point back at the peak it fell from: 2 for
+// 100, 50, 60, 200 (50 to 200), -1 when the path ends before it is back,
+// 0 when it never fell.
+//
 // kRules applies a ruin level other than zero, ruin by drawdown and a goal
 // (TPathRules); without them the evaluator does only what the first rules
 // need. Inline: a run adds every point of every path.
@@ -70,6 +76,19 @@ class TPathEvaluatorOf {
     fallDD_ = deeper ? dd : fallDD_;
     fallPeak_ = deeper ? highest_ : fallPeak_;
 
+    // Until the path is back at the deepest fall's peak, the running peak
+    // is that peak, so being back is a drawdown of 0. A deeper fall (which
+    // has a drawdown above 0) starts the count again from its step. Both
+    // happen a few times a path at most, so here branches cost less than
+    // selects.
+    if (deeper) [[unlikely]] {
+      fallStep_ = steps_ + 1;
+      falling_ = true;
+    } else if (falling_ && dd <= 0) [[unlikely]] {
+      recovery_ = steps_ + 1 - fallStep_;
+      falling_ = false;
+    }
+
     // Steps in a row under water (drawdown above zero), with a mask.
     under_ = (under_ + 1) & -static_cast<std::int64_t>(dd > 0);
     maxUnder_ = std::max(maxUnder_, under_);
@@ -118,6 +137,8 @@ class TPathEvaluatorOf {
   double ddSum_ = 0;
   double fallDD_ = 0;
   double fallPeak_ = 1;
+  std::int64_t fallStep_ = 0, recovery_ = 0;
+  bool falling_ = false;  // below the deepest fall's peak since its lowest point
   std::int64_t under_ = 0, maxUnder_ = 0;
   std::int64_t win_ = 0, loss_ = 0, maxWin_ = 0, maxLoss_ = 0, winSteps_ = 0, lossSteps_ = 0;
   std::int64_t steps_ = 0;
@@ -163,6 +184,7 @@ TMC_Summary TPathEvaluatorOf<kRules>::Result() const {
   s.NoRuin = !ruined_;
   s.MaxDDDuration = static_cast<std::int32_t>(maxUnder_);
   s.DeepestFallPct = fallDD_ * 100 / fallPeak_;
+  s.DeepestFallRecovery = falling_ ? -1 : static_cast<std::int32_t>(recovery_);
   s.ReachedGoal = reachedGoal_;
   return s;
 }

@@ -64,6 +64,11 @@ struct TRiskAggregate {
   std::optional<double> MedianMAR;
   std::optional<double> MeanLongestUnderWaterDays;
   std::optional<double> MedianLongestUnderWaterDays;
+  // The recovery from the deepest fall in days, over the paths that fell
+  // and came back; the % of paths that ended before they were back.
+  std::optional<double> MeanRecoveryDays;
+  std::optional<double> MedianRecoveryDays;
+  std::optional<double> NotRecoveredPercent;
   std::optional<TConfidenceRow> OriginalRow;
 };
 

@@ -40,6 +40,9 @@ struct TMC_Summary {
   std::int32_t MaxDDDuration = 0;  // longest run of consecutive steps below the peak so far
   double DeepestFallPct = 0;       // largest step drawdown * 100 / the peak it fell from
   bool ReachedGoal = false;        // reached the goal balance before any ruin (when one is set)
+  // Steps from the deepest fall's lowest point back to the peak it fell
+  // from; -1 when the path ends before it is back, 0 when it never fell.
+  std::int32_t DeepestFallRecovery = 0;
 };
 
 using TMC_SummaryArray = std::vector<TMC_Summary>;

@@ -51,6 +51,9 @@ TPathTime PathTimeOf(const TMC_Summary& summary, std::size_t steps, const TTimeS
   if (summary.DeepestFallPct > 0) time.MAR = time.CAGR / summary.DeepestFallPct;
   time.LongestUnderWaterDays =
       static_cast<double>(summary.MaxDDDuration) / scale.TradesPerYear * kDaysPerYear;
+  if (summary.DeepestFallPct > 0 && summary.DeepestFallRecovery >= 0)
+    time.RecoveryDays =
+        static_cast<double>(summary.DeepestFallRecovery) / scale.TradesPerYear * kDaysPerYear;
   return time;
 }
 
@@ -58,24 +61,32 @@ void AddTimeFigures(TRiskAggregate& risk, const TMC_SummaryArray& summaries, std
                     const TTimeScale& scale) {
   if (summaries.empty() || steps == 0) return;
   TRiskAggregate timed = risk;
-  std::vector<double> cagr, mar, days;
+  std::vector<double> cagr, mar, days, recovery;
   cagr.reserve(summaries.size());
   days.reserve(summaries.size());
+  std::size_t notBack = 0;
   for (const TMC_Summary& summary : summaries) {
     const TPathTime time = PathTimeOf(summary, steps, scale);
     cagr.push_back(time.CAGR);
     if (time.MAR) mar.push_back(*time.MAR);
     days.push_back(time.LongestUnderWaterDays);
+    if (time.RecoveryDays) recovery.push_back(*time.RecoveryDays);
+    notBack += summary.DeepestFallRecovery < 0 ? 1 : 0;
   }
   timed.Years = scale.Years;
   timed.TradesPerYear = scale.TradesPerYear;
   timed.MeanCAGR = MeanOf(cagr);
   timed.MeanLongestUnderWaterDays = MeanOf(days);
   if (!mar.empty()) timed.MeanMAR = MeanOf(mar);
-  for (std::vector<double>* figures : {&cagr, &mar, &days}) StableSortAscending(*figures);
+  if (!recovery.empty()) timed.MeanRecoveryDays = MeanOf(recovery);
+  timed.NotRecoveredPercent =
+      static_cast<double>(notBack) * 100 / static_cast<double>(summaries.size());
+  for (std::vector<double>* figures : {&cagr, &mar, &days, &recovery})
+    StableSortAscending(*figures);
   timed.MedianCAGR = PercentileOf(cagr, 50);
   timed.MedianLongestUnderWaterDays = PercentileOf(days, 50);
   if (!mar.empty()) timed.MedianMAR = PercentileOf(mar, 50);
+  if (!recovery.empty()) timed.MedianRecoveryDays = PercentileOf(recovery, 50);
   for (TConfidenceRow& row : timed.Confidence) {
     row.CAGR = PercentileOf(cagr, 100 - row.Level);
     if (!mar.empty()) row.MAR = PercentileOf(mar, 100 - row.Level);
@@ -101,7 +112,8 @@ void AddTimeFigures(TRiskAggregate& risk, const TMC_SummaryArray& summaries, std
 
   for (const std::optional<double>& figure :
        {timed.Years, timed.TradesPerYear, timed.MeanCAGR, timed.MedianCAGR, timed.MeanMAR,
-        timed.MedianMAR, timed.MeanLongestUnderWaterDays, timed.MedianLongestUnderWaterDays})
+        timed.MedianMAR, timed.MeanLongestUnderWaterDays, timed.MedianLongestUnderWaterDays,
+        timed.MeanRecoveryDays, timed.MedianRecoveryDays})
     if (!Finite(figure)) return;
   for (const TConfidenceRow& r : timed.Confidence)
     if (!Finite(r.CAGR) || !Finite(r.MAR) || !Finite(r.LongestUnderWaterDays)) return;

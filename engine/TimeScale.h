@@ -36,6 +36,9 @@ struct TPathTime {
   std::optional<double> MAR;
   // The longest stretch under water (MaxDDDuration, in trades) in days.
   double LongestUnderWaterDays = 0;
+  // The recovery from the deepest fall (DeepestFallRecovery) in days; none
+  // when the path never fell or ended before it was back.
+  std::optional<double> RecoveryDays;
 };
 
 TPathTime PathTimeOf(const TMC_Summary& summary, std::size_t steps, const TTimeScale& scale);
@@ -46,7 +49,9 @@ TPathTime PathTimeOf(const TMC_Summary& summary, std::size_t steps, const TTimeS
 // percentile 100 - L (as the end balance) and the days under water at L (as
 // the trades under water) in every confidence row, and the original
 // series' row. MAR's figures are over the paths that fell (none when no
-// path did). Leaves `risk` as it is when a figure would leave the range of
+// path did); the recovery's mean and median are over the paths that fell
+// and came back, beside the share of paths that ended before they were
+// back. Leaves `risk` as it is when a figure would leave the range of
 // doubles (a span of seconds gives rates that no power can follow).
 void AddTimeFigures(TRiskAggregate& risk, const TMC_SummaryArray& summaries, std::size_t steps,
                     const TTimeScale& scale);

@@ -149,6 +149,12 @@ const TStatistic kRisk[] = {
                "Average Time Under Water in Days"),
     RiskFigure("LongestUnderWaterDays/Median", &R::MedianLongestUnderWaterDays, F::Days,
                "Median Time Under Water in Days"),
+    RiskFigure("RecoveryDays/Mean", &R::MeanRecoveryDays, F::Days,
+               "Average Recovery from the Deepest Fall in Days"),
+    RiskFigure("RecoveryDays/Median", &R::MedianRecoveryDays, F::Days,
+               "Median Recovery from the Deepest Fall in Days"),
+    RiskFigure("NotRecoveredPercent", &R::NotRecoveredPercent, F::Percent,
+               "Not Back from the Deepest Fall by the End"),
 };
 
 using C = TConfidenceRow;

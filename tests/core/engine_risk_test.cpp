@@ -27,19 +27,24 @@ TEST(SummarizePath, TimeUnderWaterAndDeepestFallByHand) {
     std::vector<double> Path;
     std::int32_t UnderWater;
     double DeepestFall;
+    std::int32_t Recovery;  // steps from the deepest fall's low back to its peak
   };
   const TCase cases[] = {
-      {"two single steps under water", {100, 110, 105, 120, 90}, 1, 25},
-      {"the first fall is the deepest in percent", {100, 50, 60, 200, 150}, 2, 50},
-      {"a path that never falls", {100, 110, 110, 120}, 0, 0},
-      {"a run still open at the end counts", {100, 90, 80, 70}, 3, 30},
-      {"an equal step under water stays under water", {100, 90, 90, 95, 100, 99}, 3, 10},
-      {"a single point", {100}, 0, 0},
+      {"two single steps under water", {100, 110, 105, 120, 90}, 1, 25, -1},
+      {"the first fall is the deepest in percent", {100, 50, 60, 200, 150}, 2, 50, 2},
+      {"a path that never falls", {100, 110, 110, 120}, 0, 0, 0},
+      {"a run still open at the end counts", {100, 90, 80, 70}, 3, 30, -1},
+      {"an equal step under water stays under water", {100, 90, 90, 95, 100, 99}, 3, 10, 3},
+      {"a single point", {100}, 0, 0, 0},
+      {"a lower low under the same peak counts from there", {100, 80, 90, 70, 100}, 3, 30, 1},
+      {"a later, deeper fall replaces a recovered one", {100, 90, 100, 50, 60, 100}, 2, 50, 2},
+      {"back above the peak, not only level with it", {100, 60, 130}, 1, 40, 1},
   };
   for (const TCase& c : cases) {
     const TMC_Summary s = SummarizePath(c.Path);
     EXPECT_EQ(s.MaxDDDuration, c.UnderWater) << c.Why;
     EXPECT_DOUBLE_EQ(s.DeepestFallPct, c.DeepestFall) << c.Why;
+    EXPECT_EQ(s.DeepestFallRecovery, c.Recovery) << c.Why;
   }
 }
 
@@ -100,6 +105,7 @@ TEST(SummarizePath, DefaultRulesGiveTheFirstRecord) {
       EXPECT_EQ(s->MaxConsecLoss, plain.MaxConsecLoss);
       EXPECT_EQ(s->MaxDDDuration, plain.MaxDDDuration);
       EXPECT_EQ(s->DeepestFallPct, plain.DeepestFallPct);
+      EXPECT_EQ(s->DeepestFallRecovery, plain.DeepestFallRecovery);
     }
   }
 }

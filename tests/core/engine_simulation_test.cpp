@@ -57,7 +57,8 @@ bool SameSummaries(const TMC_SummaryArray& a, const TMC_SummaryArray& b) {
     if (x.MaxConsecWin != y.MaxConsecWin || x.AvgConsecWin != y.AvgConsecWin ||
         x.MaxConsecLoss != y.MaxConsecLoss || x.AvgConsecLoss != y.AvgConsecLoss ||
         x.NoRuin != y.NoRuin || x.MaxDDDuration != y.MaxDDDuration ||
-        !SameBits(x.DeepestFallPct, y.DeepestFallPct) || x.ReachedGoal != y.ReachedGoal)
+        !SameBits(x.DeepestFallPct, y.DeepestFallPct) || x.ReachedGoal != y.ReachedGoal ||
+        x.DeepestFallRecovery != y.DeepestFallRecovery)
       return false;
   }
   return true;

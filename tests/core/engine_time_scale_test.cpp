@@ -77,7 +77,7 @@ constexpr std::size_t kSteps = 10;
 constexpr TTimeScale kFivePerYear{2.0, 5.0};
 
 TMC_Summary PathSummary(double end, double fallPct, std::int32_t underWater, bool ruined = false,
-                        double minBalance = 5000) {
+                        double minBalance = 5000, std::int32_t recovery = 0) {
   TMC_Summary s;
   s.StartBalance = 10000;
   s.EndBalance = end;
@@ -88,6 +88,7 @@ TMC_Summary PathSummary(double end, double fallPct, std::int32_t underWater, boo
   s.MaxDDDuration = underWater;
   s.MaxConsecLoss = underWater / 2;
   s.NoRuin = !ruined;
+  s.DeepestFallRecovery = recovery;
   return s;
 }
 
@@ -120,6 +121,28 @@ TEST(PathTimeOf, AnnualReturnMarAndDaysUnderWaterByHand) {
   }
 }
 
+TEST(PathTimeOf, RecoveryFromTheDeepestFallInDays) {
+  struct TCase {
+    std::string Name;
+    TMC_Summary Summary;
+    std::optional<double> Days;
+  };
+  const TCase cases[] = {
+      // 2 trades at 5 a year are 0.4 years.
+      {"back after 2 trades", PathSummary(12100, 5, 3, false, 5000, 2), 0.4 * 365.25},
+      {"back the next trade", PathSummary(12100, 5, 3, false, 5000, 1), 0.2 * 365.25},
+      {"not back by the end", PathSummary(9000, 10, 5, false, 5000, -1), std::nullopt},
+      {"never fell", PathSummary(14400, 0, 0), std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    const TPathTime time = PathTimeOf(c.Summary, kSteps, kFivePerYear);
+    ASSERT_EQ(time.RecoveryDays.has_value(), c.Days.has_value()) << c.Name;
+    if (c.Days) {
+      EXPECT_NEAR(*time.RecoveryDays, *c.Days, 1e-9) << c.Name;
+    }
+  }
+}
+
 double PercentileOfAll(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return Percentile(values, static_cast<std::int32_t>(values.size()) - 1, p);
@@ -134,12 +157,15 @@ double MeanOfAll(const std::vector<double>& values) {
 TEST(AddTimeFigures, ConfidenceColumnsAreThePercentilesOfThePathFigures) {
   // Figures by hand (see the cases above); the original series, last, never
   // fell and has no MAR.
-  const TMC_SummaryArray summaries = {PathSummary(12100, 5, 3), PathSummary(8100, 20, 8),
-                                      PathSummary(6000, 40, 10, true), PathSummary(9000, 10, 5),
-                                      PathSummary(14400, 0, 0)};
+  const TMC_SummaryArray summaries = {
+      PathSummary(12100, 5, 3, false, 5000, 2), PathSummary(8100, 20, 8, false, 5000, -1),
+      PathSummary(6000, 40, 10, true, 5000, -1), PathSummary(9000, 10, 5, false, 5000, 4),
+      PathSummary(14400, 0, 0)};
   const std::vector<double> cagr = {10, -10, -100, (std::sqrt(0.9) - 1) * 100, 20};
   const std::vector<double> mar = {2, -0.5, -2.5, (std::sqrt(0.9) - 1) * 10};
   const std::vector<double> days = {219.15, 584.4, 730.5, 365.25, 0};
+  // Of the paths that fell and came back; two of the five never came back.
+  const std::vector<double> recovery = {146.1, 292.2};
   TRiskSettings settings;
   settings.ConfidenceLevels = {50, 75, 90, 97.5};
   const TRiskAggregate plain = AggregateRisk(summaries, settings, kSteps);
@@ -154,6 +180,9 @@ TEST(AddTimeFigures, ConfidenceColumnsAreThePercentilesOfThePathFigures) {
   EXPECT_NEAR(*risk.MedianMAR, PercentileOfAll(mar, 50), 1e-9);
   EXPECT_NEAR(*risk.MeanLongestUnderWaterDays, MeanOfAll(days), 1e-9);
   EXPECT_NEAR(*risk.MedianLongestUnderWaterDays, PercentileOfAll(days, 50), 1e-9);
+  EXPECT_NEAR(*risk.MeanRecoveryDays, MeanOfAll(recovery), 1e-9);
+  EXPECT_NEAR(*risk.MedianRecoveryDays, PercentileOfAll(recovery, 50), 1e-9);
+  EXPECT_EQ(risk.NotRecoveredPercent, 40);
   ASSERT_EQ(risk.Confidence.size(), plain.Confidence.size());
   for (std::size_t i = 0; i < risk.Confidence.size(); ++i) {
     const TConfidenceRow& row = risk.Confidence[i];
@@ -184,6 +213,8 @@ TEST(AddTimeFigures, LeavesTheFiguresAbsentWhenNoneCanBeComputed) {
   EXPECT_TRUE(rising.MeanCAGR);
   EXPECT_FALSE(rising.MeanMAR);
   EXPECT_FALSE(rising.MedianMAR);
+  EXPECT_FALSE(rising.MeanRecoveryDays) << "no fall, nothing to come back from";
+  EXPECT_EQ(rising.NotRecoveredPercent, 0);
   for (const TConfidenceRow& row : rising.Confidence) EXPECT_FALSE(row.MAR) << row.Level;
 
   // A span of seconds: ten trades cover a hundred-millionth of a year, and

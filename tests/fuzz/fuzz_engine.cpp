@@ -37,7 +37,8 @@ bool SummaryFinite(const orvel::TMC_Summary& s) {
   for (const double f : figures) {
     if (!std::isfinite(f)) return false;
   }
-  return std::isfinite(s.DeepestFallPct) && s.DeepestFallPct >= 0 && s.MaxDDDuration >= 0;
+  return std::isfinite(s.DeepestFallPct) && s.DeepestFallPct >= 0 && s.MaxDDDuration >= 0 &&
+         s.DeepestFallRecovery >= -1 && s.DeepestFallRecovery <= s.MaxDDDuration;
 }
 
 // The risk settings from the bytes after the last whole trade (none: every
