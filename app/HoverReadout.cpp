@@ -50,7 +50,10 @@ void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
   }
   THoverChartView view;
   view.Kind = chart == Chart1 ? hkPath : chart == Chart6 ? hkFan : hkDistribution;
-  if (chart == Chart6) view.Bands = &State.SimBands();
+  if (chart == Chart6) {
+    view.Bands = &State.SimBands();
+    view.TradesPerYear = State.SimRisk().TradesPerYear;
+  }
   view.Size = chart->size();
   view.PlotArea = chart->PlotArea();
   view.DecimalSeparator = QString::fromStdString(Regional.DecimalSeparator);

@@ -210,7 +210,7 @@ void TForm1::BuildRiskPages() {
                      Regional);
   if (!State.SimPaths()->empty() &&
       BuildFanChartOn(Chart6, State.SimBands(), State.SimPaths()->back(),
-                      State.SimAggregate().InitialBalance))
+                      State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear))
     Chart6->replot();
   BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
   FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
@@ -228,28 +228,28 @@ void TForm1::ShowRunSettings() {
 }
 
 void TForm1::MenuItem21Click() {
-  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Risk_Report"),
-                   [this](const QString& path, const QString& title, const QString& subtitle) {
-                     orvel::TRiskReport risk;
-                     risk.Settings = State.SimRiskSettings();
-                     risk.Seed = State.SimSeed();
-                     risk.SeedFixed = State.SimSeedFixed;
-                     risk.TradeCount = State.SimTradeCount;
-                     risk.TradesChosen = State.SimTradesChosen;
-                     risk.Monthly = State.SimMonthly;
-                     risk.Risk = State.SimRisk();
-                     risk.BandPaths = State.SimBands().PathCount;
-                     risk.RunPaths = State.SimPaths()->size();
-                     risk.FanChartPngBase64 =
-                         FanChartSnapshot(State.SimBands(),
-                                          State.SimPaths()->empty()
-                                              ? std::span<const double>()
-                                              : std::span<const double>(State.SimPaths()->back()),
-                                          State.SimAggregate().InitialBalance)
-                             .toStdString();
-                     BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title,
-                                             subtitle, Regional);
-                   });
+  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Risk_Report"), [this](const QString& path,
+                                                                          const QString& title,
+                                                                          const QString& subtitle) {
+    orvel::TRiskReport risk;
+    risk.Settings = State.SimRiskSettings();
+    risk.Seed = State.SimSeed();
+    risk.SeedFixed = State.SimSeedFixed;
+    risk.TradeCount = State.SimTradeCount;
+    risk.TradesChosen = State.SimTradesChosen;
+    risk.Monthly = State.SimMonthly;
+    risk.Risk = State.SimRisk();
+    risk.BandPaths = State.SimBands().PathCount;
+    risk.RunPaths = State.SimPaths()->size();
+    risk.FanChartPngBase64 =
+        FanChartSnapshot(State.SimBands(),
+                         State.SimPaths()->empty()
+                             ? std::span<const double>()
+                             : std::span<const double>(State.SimPaths()->back()),
+                         State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear)
+            .toStdString();
+    BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title, subtitle, Regional);
+  });
 }
 
 void TForm1::MenuItem22Click() {

@@ -5,9 +5,9 @@
 // leave and move notifications, and a hook that paints over the finished
 // chart without replotting it.
 
-#include <functional>
-
 #include <qcustomplot.h>
+
+#include <functional>
 
 class TChart : public QCustomPlot {
   Q_OBJECT

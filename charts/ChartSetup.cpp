@@ -35,6 +35,16 @@ void SetupPathChart(TChart* chart) {
   SetupAxis(chart->xAxis, QColor(192, 192, 192), kPathChartMarkMinLength, kPathChartNiceSteps);
 }
 
+void SetTradeMarks(TChart* chart) {
+  chart->xAxis->setTicker(QSharedPointer<TIntervalTicker>::create(
+      chart->xAxis, kPathChartMarkMinLength, kPathChartNiceSteps));
+}
+
+void SetMonthMarks(TChart* chart, double tradesPerYear) {
+  chart->xAxis->setTicker(QSharedPointer<TMonthTicker>::create(
+      chart->xAxis, kPathChartMarkMinLength, tradesPerYear / 12));
+}
+
 void SetupDistributionChart(TChart* chart, const QString& title) {
   SetupCommon(chart, title);
   SetupAxis(chart->xAxis, QColor(192, 192, 192), kRotatedMarkMinLength, kDefaultNiceSteps);

@@ -18,5 +18,11 @@ inline constexpr int kLeftMarkMinLength = 30;
 // The path chart: design title "MonteCarlo Simulation [Displayed line #/#]",
 // grids, axis marks.
 void SetupPathChart(TChart* chart);
+// The path chart's bottom-axis marks, in trades.
+void SetTradeMarks(TChart* chart);
+// Marks of the bottom axis in months from the start, the axis still in
+// trades, at `tradesPerYear` (TMonthTicker, as far apart as the path
+// chart's).
+void SetMonthMarks(TChart* chart, double tradesPerYear);
 // A distribution chart with its fixed title; bottom-axis labels read upwards.
 void SetupDistributionChart(TChart* chart, const QString& title);

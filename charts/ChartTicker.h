@@ -29,3 +29,28 @@ class TIntervalTicker final : public QCPAxisTicker {
   double step_ = 1;   // the last step chosen
   int decimals_ = 0;  // decimals that step needs
 };
+
+// Marks of a bottom axis in trades, labelled in time from the start at
+// `tradesPerMonth`: the step is the smallest of 1, 2, 3 or 6 months or 1, 2
+// or 5 times a power of ten years whose marks lie at least MinLength pixels
+// apart ("0", "3m", "6m", "9m", "1y"... or "0", "1y", "2y"...); a chart
+// shorter than that steps by 0.1, 0.2 or 0.5 times a power of ten months.
+class TMonthTicker final : public QCPAxisTicker {
+ public:
+  TMonthTicker(QCPAxis* axis, int minLength, double tradesPerMonth);
+
+  double TradesPerMonth() const { return tradesPerMonth_; }
+  // The step of the last marks, in months.
+  double StepMonths() const { return stepMonths_; }
+
+ protected:
+  double getTickStep(const QCPRange& range) override;
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
+                       int precision) override;
+
+ private:
+  QCPAxis* axis_;
+  int minLength_;
+  double tradesPerMonth_;
+  double stepMonths_ = 1;
+};

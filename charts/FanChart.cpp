@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "charts/Chart.h"
@@ -37,7 +38,8 @@ void SetupFanChart(TChart* chart) {
 }
 
 bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
-                     std::span<const double> original, double initialBalance) {
+                     std::span<const double> original, double initialBalance,
+                     std::optional<double> tradesPerYear) {
   if (bands.P50.empty()) return false;
   const std::size_t points = bands.P50.size();
   chart->ClearSeries();
@@ -88,16 +90,20 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   chart->SetFixedUpper(highest + room);
   chart->SetFixedLower(lowest - room);
   chart->xAxis->setRange(0, std::max(lastX, 1.0));
+  if (tradesPerYear && *tradesPerYear > 0 && std::isfinite(*tradesPerYear))
+    SetMonthMarks(chart, *tradesPerYear);
+  else
+    SetTradeMarks(chart);
   return true;
 }
 
 QString FanChartSnapshot(const orvel::TBalanceBands& bands, std::span<const double> original,
-                         double initialBalance) {
+                         double initialBalance, std::optional<double> tradesPerYear) {
   TChart chart;
   SetupFanChart(&chart);
   chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
   chart.setViewport(chart.rect());
-  BuildFanChartOn(&chart, bands, original, initialBalance);
+  BuildFanChartOn(&chart, bands, original, initialBalance, tradesPerYear);
   // Each replot places the axes from the tick labels of the one before; the
   // second gives the settled layout.
   chart.replot();

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 #include <span>
 
 #include "engine/BalanceBands.h"
@@ -33,13 +34,16 @@ void SetupFanChart(TChart* chart);
 // series and a dashed line at `initialBalance`; the title names the points
 // and the paths, "Balance Bands [10001 Entry] [1000 Paths]". The vertical
 // range holds every band, the original series and the initial balance with
-// 5 % of room above and below. Does nothing and returns false when the
-// bands are empty. Does not replot.
+// 5 % of room above and below. With the list's `tradesPerYear` the bottom
+// axis is marked in months from the start (each point still a trade), else
+// in trades. Does nothing and returns false when the bands are empty. Does
+// not replot.
 bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
-                     std::span<const double> original, double initialBalance);
+                     std::span<const double> original, double initialBalance,
+                     std::optional<double> tradesPerYear = std::nullopt);
 
 // The fan chart drawn off screen on a chart of the path chart's design size,
 // as a 1280 x 800 PNG in Base64 (no watermark). Needs the application
 // object.
 QString FanChartSnapshot(const orvel::TBalanceBands& bands, std::span<const double> original,
-                         double initialBalance);
+                         double initialBalance, std::optional<double> tradesPerYear = std::nullopt);

@@ -36,12 +36,15 @@ QString HoverText(THoverChartKind kind, double x, double y, const QString& decim
 }
 
 QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
-                     const QString& decimalSeparator) {
+                     const QString& decimalSeparator, std::optional<double> tradesPerYear) {
   const double trade = std::nearbyint(x);
   if (bands == nullptr || !(trade >= 0) || !(trade < static_cast<double>(bands->P50.size())))
     return HoverText(hkPath, x, y, decimalSeparator);
   const auto j = static_cast<std::size_t>(trade);
   QString text = QStringLiteral("X=") + FormatFixed(trade, 0, decimalSeparator);
+  if (tradesPerYear && *tradesPerYear > 0)
+    text +=
+        QStringLiteral("  Months=") + FormatFixed(trade * 12 / *tradesPerYear, 1, decimalSeparator);
   const std::pair<const char*, const std::vector<double>*> parts[] = {{"P5", &bands->P5},
                                                                       {"P25", &bands->P25},
                                                                       {"P50", &bands->P50},
@@ -63,9 +66,9 @@ void THoverLabel::SetView(const THoverChartView& view, const QFontMetrics& metri
 void THoverLabel::setPosition(QPoint pixel, QPointF value) {
   position_ = pixel;
   value_ = value;
-  text_ = view_.Kind == hkFan
-              ? FanHoverText(value.x(), value.y(), view_.Bands, view_.DecimalSeparator)
-              : HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
+  text_ = view_.Kind == hkFan ? FanHoverText(value.x(), value.y(), view_.Bands,
+                                             view_.DecimalSeparator, view_.TradesPerYear)
+                              : HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
 
   const int textWidth = metrics_.horizontalAdvance(text_);
   const int textHeight = metrics_.height();

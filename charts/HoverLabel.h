@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 #include "engine/BalanceBands.h"
 
@@ -32,6 +33,8 @@ struct THoverChartView {
   QString DecimalSeparator = QStringLiteral(".");
   // The fan chart's bands; not owned, must outlive the read-out's use.
   const orvel::TBalanceBands* Bands = nullptr;
+  // The fan chart's trades per year, when its bottom axis is in months.
+  std::optional<double> TradesPerYear;
 };
 
 // The label's text: "X=%.0f  Y=%.2f" on the path chart (the trade number is
@@ -43,9 +46,12 @@ QString HoverText(THoverChartKind kind, double x, double y, const QString& decim
 // whole number j, and the bands at j, "X=12  P5=9800.00  P25=9950.00
 // P50=10020.00  P75=10100.00  P95=10250.00" (two spaces between the parts).
 // Where there is no band (before a run, left of the first trade or right of
-// the last) it reads as the path chart's label, "X=12  Y=10234.50".
+// the last) it reads as the path chart's label, "X=12  Y=10234.50". With
+// `tradesPerYear` the months from the start at trade j follow the trade
+// number, "X=12  Months=2.4  P5=...".
 QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
-                     const QString& decimalSeparator);
+                     const QString& decimalSeparator,
+                     std::optional<double> tradesPerYear = std::nullopt);
 
 class THoverLabel final : public QObject {
   Q_OBJECT

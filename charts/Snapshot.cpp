@@ -156,8 +156,8 @@ QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
   SetupPathChart(&chart);
   chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
   chart.setViewport(chart.rect());
-  BuildPathChartOn(&chart, subset, simPathCount, aggregate.InitialBalance,
-                   aggregate.MeanEndBalance, options, rng);
+  BuildPathChartOn(&chart, subset, simPathCount, aggregate.InitialBalance, aggregate.MeanEndBalance,
+                   options, rng);
   // Drawn at its on-screen size as a window would show it, which the
   // watermark's place is scaled from. Each replot places the axes from the
   // tick labels of the one before; the second gives the settled layout.

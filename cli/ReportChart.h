@@ -6,6 +6,7 @@
 // without a report never loads them. Both sides are built together from
 // this header.
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,6 +31,8 @@ struct TReportChartRequest {
   // The fan chart too, for a report with the risk analysis, when set.
   const TBalanceBands* Bands = nullptr;
   std::span<const double> Original;  // the original series, drawn over the bands
+  // The list's trades per year: the fan chart's bottom axis in months.
+  std::optional<double> TradesPerYear;
 };
 
 struct TReportCharts {

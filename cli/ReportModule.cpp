@@ -59,7 +59,8 @@ extern "C" ORVEL_REPORT_MODULE_EXPORT bool OrvelDrawReportChart(
             .toStdString();
     if (request.Bands != nullptr)
       charts.FanChartPngBase64 =
-          FanChartSnapshot(*request.Bands, request.Original, request.Aggregate->InitialBalance)
+          FanChartSnapshot(*request.Bands, request.Original, request.Aggregate->InitialBalance,
+                           request.TradesPerYear)
               .toStdString();
     return true;
   } catch (const std::exception& e) {

@@ -72,6 +72,7 @@ TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanCh
   if (withFanChart) {
     request.Bands = &run.Bands;
     if (!run.Paths->empty()) request.Original = run.Paths->back();
+    request.TradesPerYear = run.Risk.TradesPerYear;
   }
   TReportCharts charts;
   std::string error;

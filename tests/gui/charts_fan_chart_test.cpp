@@ -7,6 +7,8 @@
 #include <qcustomplot.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "charts/FanChart.h"
@@ -86,6 +88,73 @@ TEST(FanChart, ItsSnapshotIsA1280By800Png) {
   EXPECT_LT(inner.red(), 230) << "no band shaded in the middle of the picture";
 }
 
+// With the list's rate the bottom axis reads months from the start: marks
+// at whole steps of one of the allowed lengths, the shortest that keeps
+// them 50 pixels apart, each labelled with its time; without it, trades.
+TEST(FanChart, MarksItsBottomAxisInMonthsWhenTheListHasARate) {
+  // Steps the axis may take, in months, shortest first.
+  const std::vector<double> allowed = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,    2,    3,   6,
+                                       12,   24,   60,   120, 240, 600, 1200, 2400, 6000};
+  struct TCase {
+    double TradesPerYear;
+    int Points;
+    int Width;
+  };
+  const TCase cases[] = {
+      {120, 121, 1000},   // a year of 10 trades a month
+      {120, 121, 300},    // the same on a narrow chart
+      {52, 521, 1000},    // ten years of weekly trades
+      {2000, 101, 1000},  // about half a month
+      {12, 1201, 900},    // a century of monthly trades
+  };
+  for (const TCase& c : cases) {
+    TChart chart;
+    SetupFanChart(&chart);
+    chart.resize(c.Width, 500);
+    chart.setViewport(chart.rect());
+    const orvel::TBalanceBands bands = KnownBands(c.Points);
+    ASSERT_TRUE(BuildFanChartOn(&chart, bands, {}, 300, c.TradesPerYear));
+    chart.replot();
+    chart.replot();
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+    ASSERT_GE(ticks.size(), 2) << c.TradesPerYear << " a year, " << c.Width << " px";
+    const double perMonth = c.TradesPerYear / 12;
+    const double stepMonths = (ticks[1] - ticks[0]) / perMonth;
+    const auto at = std::find_if(allowed.begin(), allowed.end(),
+                                 [&](double a) { return std::abs(a - stepMonths) < 1e-9 * a; });
+    ASSERT_NE(at, allowed.end()) << "a step of " << stepMonths << " months";
+    const double pixelsPerMonth = chart.xAxis->axisRect()->width() / (c.Points - 1.0) * perMonth;
+    EXPECT_GE(stepMonths * pixelsPerMonth, 50 * (1 - 1e-9)) << "marks closer than 50 pixels";
+    if (at != allowed.begin())
+      EXPECT_LT(*(at - 1) * pixelsPerMonth, 50) << "a shorter step would have done";
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+      const double months = ticks[i] / perMonth;
+      QString expected = QStringLiteral("0");
+      if (std::abs(months) > 1e-9)
+        expected = std::fmod(stepMonths, 12) == 0
+                       ? QString::number(std::round(months / 12)) + QLatin1Char('y')
+                       : QString::number(months, 'f',
+                                         stepMonths < 0.1 ? 2
+                                         : stepMonths < 1 ? 1
+                                                          : 0) +
+                             QLatin1Char('m');
+      EXPECT_EQ(labels[i], expected) << "the mark at trade " << ticks[i];
+    }
+  }
+
+  // A later run of a list without times marks trades again.
+  TChart chart;
+  SetupFanChart(&chart);
+  chart.resize(1000, 500);
+  ASSERT_TRUE(BuildFanChartOn(&chart, KnownBands(121), {}, 300, 120));
+  ASSERT_TRUE(BuildFanChartOn(&chart, KnownBands(121), {}, 300));
+  chart.replot();
+  for (const QString& label : chart.xAxis->tickVectorLabels())
+    EXPECT_FALSE(label.endsWith(QLatin1Char('m')) || label.endsWith(QLatin1Char('y')))
+        << label.toStdString();
+}
+
 TEST(FanHoverText, ReadsTheBandsAtTheTradeUnderThePointer) {
   const orvel::TBalanceBands bands = KnownBands(5);
   struct TCase {
@@ -106,6 +175,15 @@ TEST(FanHoverText, ReadsTheBandsAtTheTradeUnderThePointer) {
   for (const TCase& c : cases)
     EXPECT_EQ(FanHoverText(c.X, c.Y, c.Bands, c.Separator), QString::fromUtf8(c.Expected))
         << "at x = " << c.X;
+
+  // With the list's rate, the months at the trade follow its number: trade 3
+  // at 15 trades a year is 2.4 months in.
+  EXPECT_EQ(FanHoverText(2.6, 0, &bands, QStringLiteral(","), 15.0),
+            QStringLiteral("X=3  Months=2,4  P5=103,00  P25=203,00  P50=303,00  P75=403,00  "
+                           "P95=503,00"));
+  EXPECT_EQ(FanHoverText(9, 250.5, &bands, QStringLiteral("."), 15.0),
+            QStringLiteral("X=9  Y=250.50"))
+      << "no months where there is no band";
 }
 
 TEST(TimeUnderWaterChart, IsTheDistributionOfTheLongestTimesUnderWater) {
