@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -79,6 +80,9 @@ void THoverLabel::setPosition(QPoint pixel, QPointF value) {
   // In this order: the right edge wins over the pointer, the top edge over
   // the pointer, the bottom edge over the top edge.
   if (left + boxWidth >= view_.Size.width()) left = view_.Size.width() - boxWidth;
+  // A label wider than the chart (the fan chart's, on a small window) keeps
+  // its start, where the trade number is, and loses its end.
+  left = std::max(left, 0);
   if (top - boxHeight <= 0) top = boxHeight;
   if (top + boxHeight >= view_.Size.height()) top = view_.Size.height() - boxHeight;
 

@@ -71,7 +71,8 @@ class THoverLabel final : public QObject {
 
   // The label's box: the text's width + 8 by its height + 4, 10 pixels right
   // of and below the pointer, moved back inside the chart near its right and
-  // bottom edges and kept clear of its top edge.
+  // bottom edges and kept clear of its top edge; a box wider than the chart
+  // starts at its left edge.
   QRect LabelRect() const { return labelRect_; }
   // The text's own extent, 4 pixels right of and 2 below the box's corner:
   // this is what the opaque background covers.

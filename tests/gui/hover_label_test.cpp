@@ -77,7 +77,7 @@ TEST_F(THoverLabelTest, BoxIsTheTextWithItsMarginsTenPixelsOffThePointer) {
 }
 
 // Where the box's corner goes, by which rule wins.
-enum TLeft { FollowsPointerX, AgainstRightEdge };
+enum TLeft { FollowsPointerX, AgainstRightEdge, AtLeftEdge };
 enum TTop { FollowsPointerY, ClearOfTopEdge, AgainstBottomEdge };
 
 struct TPlacementCase {
@@ -96,7 +96,9 @@ TEST_P(THoverPlacementTest, KeepsTheBoxInsideTheChart) {
   Place(hkDistribution, c.Pointer, c.Chart);
   const int boxWidth = TextWidth() + 8;
   const int boxHeight = TextHeight() + 4;
-  const int left = c.Left == FollowsPointerX ? c.Pointer.x() + 10 : c.Chart.width() - boxWidth;
+  const int left = c.Left == FollowsPointerX    ? c.Pointer.x() + 10
+                   : c.Left == AgainstRightEdge ? c.Chart.width() - boxWidth
+                                                : 0;
   const int top = c.Top == FollowsPointerY  ? c.Pointer.y() + 10
                   : c.Top == ClearOfTopEdge ? boxHeight
                                             : c.Chart.height() - boxHeight;
@@ -115,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
             "BottomRightCorner", {599, 399}, {600, 400}, AgainstRightEdge, AgainstBottomEdge},
         TPlacementCase{"AtTheTopEdge", {300, 0}, {600, 400}, FollowsPointerX, ClearOfTopEdge},
         // A chart too low for both rules: the bottom edge is applied last.
-        TPlacementCase{"TooLowForBoth", {300, 0}, {600, 30}, FollowsPointerX, AgainstBottomEdge}),
+        TPlacementCase{"TooLowForBoth", {300, 0}, {600, 30}, FollowsPointerX, AgainstBottomEdge},
+        // A chart narrower than the label: its start stays in sight.
+        TPlacementCase{"TooNarrow", {40, 200}, {60, 400}, AtLeftEdge, FollowsPointerY}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(THoverLabelTest, NearTheRightEdgeTheTextEndsFourPixelsInside) {
