@@ -68,6 +68,10 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Confidence levels %";
     case orvel::TRiskField::Horizon:
       return "Horizon";
+    case orvel::TRiskField::Sizing:
+      return "Sizing";
+    case orvel::TRiskField::RiskUnit:
+      return "Risk unit (R)";
   }
   return "";
 }

@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/Simulation.h"
 #include "engine/TimeScale.h"
+#include "engine/TradeTransforms.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
@@ -271,6 +272,10 @@ std::string_view RiskFlag(TRiskField field) {
       return "--confidence";
     case TRiskField::Horizon:
       return "--horizon";
+    case TRiskField::Sizing:
+      return "--sizing";
+    case TRiskField::RiskUnit:
+      return "--risk-unit";
   }
   return {};
 }
@@ -289,9 +294,43 @@ std::string_view RiskFlag(TRiskField field) {
                                 NameTheWayOut(reason, "add --replacement"));
 }
 
+// The sizing a run used: its mode and amount, the R it measured trades in
+// and where that came from, and with Kelly the list's fraction f*.
+nlohmann::ordered_json SizingJson(const TSizing& sizing, const TSizingPlan& plan) {
+  nlohmann::ordered_json z;
+  switch (sizing.Mode) {
+    case TSizingMode::AsTraded:
+      z["Mode"] = "as-traded";
+      break;
+    case TSizingMode::Units:
+      z["Mode"] = "units";
+      z["Units"] = sizing.Amount;
+      break;
+    case TSizingMode::FixedRisk:
+      z["Mode"] = "risk";
+      z["RiskAmount"] = sizing.Amount;
+      break;
+    case TSizingMode::Percent:
+      z["Mode"] = "percent";
+      break;
+    case TSizingMode::Kelly:
+      z["Mode"] = "kelly";
+      z["KellyMultiple"] = sizing.Amount;
+      break;
+  }
+  if (plan.KellyFraction) z["KellyFraction"] = *plan.KellyFraction;
+  if (plan.PercentRisk) z["Percent"] = *plan.PercentRisk;
+  if (plan.RiskUnit) {
+    z["RiskUnit"] = *plan.RiskUnit;
+    z["RiskUnitFrom"] = sizing.Unit == TRiskUnitSource::Amount ? "amount" : "largest-loss";
+  }
+  return z;
+}
+
 // The risk answers under their own names; every number finite.
 void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
-                 const TRiskSettings& settings, std::size_t tradeCount, std::int64_t bandPaths) {
+                 const TRiskSettings& settings, const TSizingPlan& sizing, std::size_t tradeCount,
+                 std::int64_t bandPaths) {
   nlohmann::ordered_json s;
   s["RuinBalance"] = settings.RuinBalance;
   if (settings.RuinDrawdownPct) s["RuinDrawdown"] = *settings.RuinDrawdownPct;
@@ -307,6 +346,7 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   if (settings.HorizonMonths) s["HorizonMonths"] = *settings.HorizonMonths;
   s["Seed"] = run.Seed;
   j["Settings"] = s;
+  if (!settings.Sizing.IsDefault()) j["Sizing"] = SizingJson(settings.Sizing, sizing);
   AddStatisticsJson(j, run.Risk, RiskStatistics());
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const TConfidenceRow& row : run.Risk.Confidence) {
@@ -500,8 +540,14 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   run.Risk = risk;
   run.ComputeBands = !options.BandsCsv.empty() || (report && options.Risk);
   if (!report) run.BandPaths = MaxBandPaths;
+  // The sizing from the trades' records, after the cost; a setting out of
+  // its range is told first.
+  const TSizingPlanned sizing =
+      PlanSizing(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
+  run.Sizing = sizing.Plan;
   const TPreparedRun prepared = PrepareRun(list.Values, run, TRunViews{.Report = report});
   if (prepared.WrongSetting) RefuseSetting(*prepared.WrongSetting);
+  if (!sizing.Problem.empty()) RefuseSetting({TRiskField::Sizing, sizing.Problem});
   if (!prepared.Problem.empty()) throw TCliExit(ExitUsage, prepared.Problem);
 
   TRunControl control;
@@ -553,7 +599,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                            {"Trades", list.Values.size()},
                            {"TradesInFile", fileTrades}};
     if (riskAnswers)
-      AddRiskJson(j, result, risk, list.Values.size(), bandsFromFirstPaths ? bandPaths : 0);
+      AddRiskJson(j, result, risk, run.Sizing, list.Values.size(),
+                  bandsFromFirstPaths ? bandPaths : 0);
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     out << j.dump(2) << '\n';
   } else {

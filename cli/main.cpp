@@ -232,6 +232,17 @@ int Run(int argc, char** argv) {
                   "length (longer than the list only with --replacement); or months or years "
                   "(6m, 2y), turned into trades by the list's trades per year")
       ->group(riskGroup);
+  sim->add_option("--sizing", simulate.RiskText.Sizing,
+                  "How large each trade is taken: as-traded (the default), units:N (every trade "
+                  "scaled to N lots, contracts or shares; needs the trades' sizes), risk:X (every "
+                  "trade risks X, in R), percent:P (every trade risks P % of the balance; paths "
+                  "compound) or kelly[:K] (percent risk at K times the Kelly fraction, 0.5 "
+                  "by default)")
+      ->group(riskGroup);
+  sim->add_option("--risk-unit", simulate.RiskText.RiskUnit,
+                  "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, or "
+                  "largest-loss (the default: the list's largest loss after the cost)")
+      ->group(riskGroup);
   sim->add_option("--confidence", confidence,
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")

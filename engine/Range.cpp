@@ -76,6 +76,17 @@ std::string ReturnTooSmall(const TDoubleDynArray& list, const TDoubleDynArray& t
 std::string RunOutOfRange(const TDoubleDynArray& list, const TSimulationOptions& options) {
   if (list.empty() || options.Rounds <= 0) return {};
   const double cost = options.Risk.Cost;
+  if (!options.Sizing.AsTraded()) {
+    // Sized by percent risk, paths compound the sized returns, each at
+    // least -1: no bound of the sums holds, and the run is checked after it
+    // ends. Sized by amounts, the sized trades are checked as a list.
+    if (options.Sizing.Compounds || options.Sizing.Scale.size() != list.size()) return {};
+    TSimulationOptions asTraded = options;
+    asTraded.Sizing = TSizingPlan();
+    asTraded.Risk.Cost = 0;
+    asTraded.Risk.Sizing = TSizing();
+    return RunOutOfRange(SizedTrades(ApplyCost(list, cost), options.Sizing), asTraded);
+  }
   if (options.Risk.Compounding) {
     // Returns multiply: no bound of the sums holds, so a compounding run is
     // checked after it ends (AllStatisticsFinite). Returns need a balance.

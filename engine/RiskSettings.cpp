@@ -20,7 +20,8 @@ constexpr std::int64_t kMaxHorizon = 100'000'000;
 
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
-         !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths;
+         !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths &&
+         Sizing.IsDefault();
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -86,6 +87,38 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
     wrong(TRiskField::Horizon, "must be a whole number of trades from 1 to " +
                                    std::to_string(kMaxHorizon) + "; got " +
                                    std::to_string(s.Horizon) + ".");
+  const TSizing& z = s.Sizing;
+  const auto amountWrong = [&](const char* what) {
+    wrong(TRiskField::Sizing, std::string(what) + "; got " + MessageNumber(z.Amount) + ".");
+  };
+  switch (z.Mode) {
+    case TSizingMode::AsTraded:
+      break;
+    case TSizingMode::Units:
+      if (!(z.Amount > 0 && std::isfinite(z.Amount)))
+        amountWrong("in units needs a number of units above 0");
+      break;
+    case TSizingMode::FixedRisk:
+      if (!(z.Amount > 0 && std::isfinite(z.Amount)))
+        amountWrong("by fixed risk needs an amount above 0");
+      break;
+    case TSizingMode::Percent:
+      if (!(z.Amount > 0 && z.Amount <= 100))
+        amountWrong("by percent risk needs a percentage above 0 and at most 100");
+      break;
+    case TSizingMode::Kelly:
+      if (!(z.Amount > 0 && z.Amount <= 1))
+        amountWrong("by Kelly needs a multiple of the Kelly fraction above 0 and at most 1");
+      break;
+  }
+  if (!z.IsDefault() && s.Compounding)
+    wrong(TRiskField::Sizing,
+          "cannot go with compounding: a sizing sizes each trade itself (percent risk "
+          "compounds); choose one of the two.");
+  if (z.UsesRiskUnit() && z.Unit == TRiskUnitSource::Amount &&
+      !(z.UnitAmount > 0 && std::isfinite(z.UnitAmount)))
+    wrong(TRiskField::RiskUnit,
+          "must be an amount of money above 0; got " + MessageNumber(z.UnitAmount) + ".");
   return problems;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/PathRules.h"
+#include "engine/Sizing.h"
 
 namespace orvel {
 
@@ -35,6 +36,10 @@ struct TRiskSettings {
   // by the list's trades per year (ResolveHorizon); a list without dates has
   // none.
   std::optional<double> HorizonMonths;
+  // How large each trade is taken (engine/Sizing.h); as traded by default.
+  // A sizing other than as traded sizes the trades itself and so excludes
+  // Compounding.
+  TSizing Sizing;
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
   // True when every setting is at its default (the confidence levels aside,
@@ -52,7 +57,9 @@ enum class TRiskField {
   Cost,
   Goal,
   Confidence,
-  Horizon
+  Horizon,
+  Sizing,
+  RiskUnit
 };
 
 // One wrong setting and why, in words that follow the setting's name:

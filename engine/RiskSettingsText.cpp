@@ -1,7 +1,9 @@
 #include "engine/RiskSettingsText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -75,6 +77,51 @@ class TReader {
       settings.Horizon = count;
   }
 
+  void Sizing(std::string_view text, TSizing& sizing) {
+    text = TrimBlanks(text);
+    if (text.empty() || text == "as-traded") return;
+    const std::size_t colon = text.find(':');
+    const std::string_view mode = text.substr(0, colon);
+    const std::string_view amount =
+        colon == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(colon + 1));
+    struct TMode {
+      std::string_view Name;
+      TSizingMode Mode;
+    };
+    constexpr TMode kModes[] = {{"units", TSizingMode::Units},
+                                {"risk", TSizingMode::FixedRisk},
+                                {"percent", TSizingMode::Percent},
+                                {"kelly", TSizingMode::Kelly}};
+    const auto* chosen = std::find_if(std::begin(kModes), std::end(kModes),
+                                      [&](const TMode& m) { return m.Name == TrimBlanks(mode); });
+    const bool amountOptional = chosen != std::end(kModes) && chosen->Mode == TSizingMode::Kelly;
+    double value = amountOptional && amount.empty() ? TSizing::kDefaultKellyMultiple : 0;
+    if (chosen == std::end(kModes) || (amount.empty() && !amountOptional) ||
+        (!amount.empty() && !TryParseNumber(amount, regional_, value))) {
+      Wrong(TRiskField::Sizing,
+            "must be as-traded, units:N, risk:X, percent:P, kelly or kelly:K (numbers with the "
+            "decimal separator \"" +
+                regional_.DecimalSeparator + "\"); got " + Quoted(text) + ".");
+      return;
+    }
+    sizing.Mode = chosen->Mode;
+    sizing.Amount = value;
+  }
+
+  void RiskUnit(std::string_view text, TSizing& sizing) {
+    text = TrimBlanks(text);
+    if (text.empty() || text == "largest-loss") return;
+    double amount = 0;
+    if (!TryParseNumber(text, regional_, amount)) {
+      Wrong(TRiskField::RiskUnit,
+            "must be an amount of money or largest-loss (decimal separator \"" +
+                regional_.DecimalSeparator + "\"); got " + Quoted(text) + ".");
+      return;
+    }
+    sizing.Unit = TRiskUnitSource::Amount;
+    sizing.UnitAmount = amount;
+  }
+
   // The levels of `text` in their order; the first piece that is no number
   // is the field's reason.
   void Levels(std::string_view text, std::vector<double>& levels) {
@@ -130,6 +177,8 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
   reader.Number(TRiskField::Goal, text.Goal, s.Goal);
   if (text.ConfidenceLevels) reader.Levels(*text.ConfidenceLevels, s.ConfidenceLevels);
   reader.Horizon(text.Horizon, s);
+  reader.Sizing(text.Sizing, s.Sizing);
+  reader.RiskUnit(text.RiskUnit, s.Sizing);
   read.Problems = std::move(reader).Problems();
   return read;
 }

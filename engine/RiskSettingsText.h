@@ -32,6 +32,10 @@ struct TRiskSettingsText {
   std::optional<std::string> ConfidenceLevels{};
   // A whole number of trades, or of months ("6m") or years ("2y").
   std::string Horizon{};
+  // "as-traded", "units:N", "risk:X", "percent:P", "kelly" or "kelly:K".
+  std::string Sizing{};
+  // R: an amount of money, or "largest-loss" (the default).
+  std::string RiskUnit{};
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

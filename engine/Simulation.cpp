@@ -3,6 +3,7 @@
 #include <tbb/task_group.h>
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,12 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   TDoubleDynArray net;
   if (risk.Cost != 0) trades = net = ApplyCost(list, risk.Cost);
   TDoubleDynArray returns;
+  TDoubleDynArray sized;
+  if (!options.Sizing.AsTraded()) {
+    if (options.Sizing.Scale.size() != list.size())
+      throw std::invalid_argument("The sizing was planned for another list.");
+    trades = sized = SizedTrades(trades, options.Sizing);
+  }
   if (risk.Compounding) {
     std::string problem;
     trades = returns = CompoundingReturns(trades, options.InitialBalance, problem);
@@ -45,9 +52,15 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
                      run.Seed};
   recipe.BlockSize = EffectiveBlockSize(risk, list.size());
   recipe.SkipChance = risk.SkipPct / 100;
-  recipe.Compounding = risk.Compounding;
+  recipe.Compounding = risk.Compounding || options.Sizing.Compounds;
   recipe.StopAtRuin = risk.StopAtRuin;
   recipe.Rules = risk.PathRules();
+  // Sized by percent risk, a path that has lost its whole balance is ruined
+  // (and, its balance 0, stays there): a balance below the smallest double
+  // above 0 is one at or below 0.
+  if (options.Sizing.Compounds)
+    recipe.Rules.RuinBalance =
+        std::max(recipe.Rules.RuinBalance, std::numeric_limits<double>::denorm_min());
   recipe.Steps = PathSteps(risk, list.size());
   // A shuffle has only the list's trades to take.
   if (!options.WithReplacement && recipe.Steps > list.size())

@@ -14,6 +14,7 @@
 #include "engine/RiskSettings.h"
 #include "engine/RunControl.h"
 #include "engine/SimTypes.h"
+#include "engine/Sizing.h"
 
 namespace orvel {
 
@@ -40,6 +41,9 @@ struct TSimulationOptions {
   // when the run keeps none (then BandPaths bounds the memory they take).
   bool ComputeBands = false;
   std::int64_t BandPaths = 0;
+  // What the sizing of Risk.Sizing makes of each trade (PlanSizing, from
+  // the trades' records); as traded when empty.
+  TSizingPlan Sizing;
 };
 
 // The paths the bands of a run are taken from: none without bands, else

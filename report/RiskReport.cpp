@@ -40,6 +40,29 @@ std::string HorizonText(const TRiskSettings& settings) {
   return settings.Horizon > 0 ? calendar + " (" + trades + ")" : calendar;
 }
 
+// "2 units a trade", "risk 100.00 a trade (R: largest loss)", "risk 1 % of
+// the balance a trade (R: 250.00)", "0.5 × Kelly (R: largest loss)".
+std::string SizingText(const TSizing& sizing, const TRegionalSettings& regional) {
+  const std::string r = sizing.Unit == TRiskUnitSource::Amount
+                            ? " (R: " + FormatAmount(sizing.UnitAmount, regional) + ")"
+                            : std::string(" (R: largest loss)");
+  switch (sizing.Mode) {
+    case TSizingMode::AsTraded:
+      break;
+    case TSizingMode::Units:
+      return FormatSettingNumber(sizing.Amount, regional) +
+             (sizing.Amount == 1 ? " unit a trade" : " units a trade");
+    case TSizingMode::FixedRisk:
+      return "risk " + FormatAmount(sizing.Amount, regional) + " a trade" + r;
+    case TSizingMode::Percent:
+      return "risk " + FormatSettingNumber(sizing.Amount, regional) + " % of the balance a trade" +
+             r;
+    case TSizingMode::Kelly:
+      return FormatSettingNumber(sizing.Amount, regional) + " \u00D7 Kelly" + r;
+  }
+  return "as traded";
+}
+
 // A box of the risk sections: the report's section look, laid out by the
 // flex row it stands in instead of the statistics' columns.
 std::string SectionStart(std::string_view title, std::string_view layout) {
@@ -92,6 +115,8 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
                     " %");
   if (settings.Horizon > 0 || settings.HorizonMonths)
     items.push_back("horizon " + HorizonText(settings));
+  if (!settings.Sizing.IsDefault())
+    items.push_back("sizing " + SizingText(settings.Sizing, regional));
   if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));
   if (seed) items.push_back("seed " + std::to_string(*seed));
 
@@ -198,6 +223,8 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
   lines.push_back(
       ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
   if (s.Horizon > 0 || s.HorizonMonths) lines.push_back(ReportTableRow("Horizon", HorizonText(s)));
+  if (!s.Sizing.IsDefault())
+    lines.push_back(ReportTableRow("Sizing", SizingText(s.Sizing, regional)));
   if (!report.TradesChosen.empty()) lines.push_back(ReportTableRow("Trades", report.TradesChosen));
   lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")

@@ -466,4 +466,68 @@ TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
 }
 
 }  // namespace
+// A sized run's paths are the trades as its sizing takes them: the
+// original series, the last path, step by step by hand.
+TEST_F(Cli, ASizingSizesEveryPathAndTheJsonSaysHow) {
+  // 30 trades: 125.5, -40.25, -40.25, ... The largest loss, R, is 40.25.
+  const std::string list = WriteList("list.txt", 30);
+  const std::string paths = Path("paths.csv").string();
+  struct TCase {
+    std::vector<std::string> Flags;
+    double R;
+    bool Compounds;
+    double Amount;  // the money of one R, or the percent of the balance
+  };
+  const TCase cases[] = {
+      {{"--sizing", "risk:100"}, 40.25, false, 100},
+      {{"--sizing", "risk:100", "--risk-unit", "50"}, 50, false, 100},
+      {{"--sizing", "percent:2"}, 40.25, true, 2},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"simulate", list,     "--rounds",    "40", "--seed",
+                                     "4",        "--json", "--paths-csv", paths};
+    args.insert(args.end(), c.Flags.begin(), c.Flags.end());
+    const TRun run = Run(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const nlohmann::json j = nlohmann::json::parse(run.Out);
+    EXPECT_EQ(j["Sizing"]["RiskUnit"].get<double>(), c.R) << c.Flags.back();
+    const std::vector<std::string> lines = Lines(ReadAll(paths));
+    ASSERT_EQ(lines.size(), 40u);
+    const std::vector<std::string> original = Split(lines.back(), ',');
+    ASSERT_EQ(original.size(), 31u);
+    double balance = 10000;
+    for (int i = 0; i < 30; ++i) {
+      const double multiple = (i % 3 == 0 ? 125.5 : -40.25) / c.R;
+      balance =
+          c.Compounds ? balance * (1 + multiple * c.Amount / 100) : balance + multiple * c.Amount;
+      EXPECT_NEAR(ParseDouble(original[i + 1]), balance, 1e-9 * balance)
+          << c.Flags.back() << ", trade " << i + 1;
+    }
+  }
+
+  // Half Kelly: W = 1/3 wins of 125.5 / 40.25 R, 2/3 losses of 1 R.
+  const TRun kelly = Run({"simulate", list, "--rounds", "20", "--json", "--sizing", "kelly"});
+  ASSERT_EQ(kelly.Status, 0) << kelly.Err;
+  const nlohmann::json z = nlohmann::json::parse(kelly.Out)["Sizing"];
+  const double f = 1.0 / 3 - (2.0 / 3) / (125.5 / 40.25);
+  EXPECT_NEAR(z["KellyFraction"].get<double>(), f, 1e-12);
+  EXPECT_NEAR(z["Percent"].get<double>(), 50 * f, 1e-12);
+  EXPECT_EQ(z["Mode"], "kelly");
+
+  // What the trades or the other settings cannot go with.
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{"--sizing", "units:1"}, "--sizing in units needs every trade's size"},
+      {{"--sizing", "percent:1", "--compounding"}, "--sizing cannot go with compounding"},
+      {{"--sizing", "percent:1", "--risk-unit", "-5"}, "--risk-unit must be an amount"},
+      {{"--sizing", "half"}, "--sizing must be as-traded, units:N"},
+  };
+  for (const auto& [flags, message] : refused) {
+    std::vector<std::string> args = {"simulate", list, "--rounds", "20"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 2) << message;
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+}
+
 }  // namespace cli_test

@@ -126,8 +126,9 @@ TEST(FanChart, MarksItsBottomAxisInMonthsWhenTheListHasARate) {
     ASSERT_NE(at, allowed.end()) << "a step of " << stepMonths << " months";
     const double pixelsPerMonth = chart.xAxis->axisRect()->width() / (c.Points - 1.0) * perMonth;
     EXPECT_GE(stepMonths * pixelsPerMonth, 50 * (1 - 1e-9)) << "marks closer than 50 pixels";
-    if (at != allowed.begin())
+    if (at != allowed.begin()) {
       EXPECT_LT(*(at - 1) * pixelsPerMonth, 50) << "a shorter step would have done";
+    }
     for (qsizetype i = 0; i < ticks.size(); ++i) {
       const double months = ticks[i] / perMonth;
       QString expected = QStringLiteral("0");
