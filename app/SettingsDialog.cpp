@@ -72,6 +72,8 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Sizing";
     case orvel::TRiskField::RiskUnit:
       return "Risk unit (R)";
+    case orvel::TRiskField::RequiredCapital:
+      return "Required capital at ruin %";
   }
   return "";
 }

@@ -20,6 +20,7 @@
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
 #include "engine/Random.h"
+#include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
 #include "engine/TimeScale.h"
 #include "engine/TradeTransforms.h"
@@ -33,6 +34,7 @@
 #include "report/Statistics.h"
 #include "report/TradeDetails.h"
 #include "text/ControlCharacters.h"
+#include "text/Formats.h"
 #include "text/Numbers.h"
 
 namespace orvel::cli {
@@ -276,6 +278,8 @@ std::string_view RiskFlag(TRiskField field) {
       return "--sizing";
     case TRiskField::RiskUnit:
       return "--risk-unit";
+    case TRiskField::RequiredCapital:
+      return "--required-capital";
   }
   return {};
 }
@@ -362,6 +366,13 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
     j["OriginalSeries"] = r;
   }
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
+  if (!settings.RequiredCapital.empty()) {
+    nlohmann::ordered_json capital = nlohmann::ordered_json::array();
+    for (const TRequiredCapital& c :
+         RequiredCapital(run.Summaries, settings.PathRules(), settings.RequiredCapital))
+      capital.push_back({{"RuinProbability", c.RuinProbability}, {"Balance", c.Balance}});
+    j["RequiredCapital"] = capital;
+  }
 }
 
 // The history's results by month: one object a month of the span, then
@@ -410,6 +421,11 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
   out << "\nRisk\tValue\n";
   for (const TRiskFigure& figure : RiskFigures(run.Risk, settings, regional, TTextStyle::Table))
     out << figure.Label << '\t' << figure.Value << '\n';
+  for (const TRequiredCapital& c :
+       RequiredCapital(run.Summaries, settings.PathRules(), settings.RequiredCapital))
+    out << "Required Capital (at most "
+        << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
+        << " ruined)\t" << FormatAmount(c.Balance, regional) << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
   out << '\n';
   PrintTabbedLine(ConfidenceColumnTitles(run.Risk), out);

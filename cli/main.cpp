@@ -115,7 +115,8 @@ struct TFilterTexts {
 // default or 0.
 void RefuseEmptyValues(CLI::App& app) {
   for (const CLI::Option* option : app.get_options()) {
-    if (option->get_type_size() == 0) continue;  // a flag takes no value
+    if (option->get_type_size() == 0) continue;     // a flag takes no value
+    if (option->get_expected_min() == 0) continue;  // its value may be left out
     for (const std::string& value : option->results()) {
       if (!value.empty()) continue;
       if (option->nonpositional())
@@ -243,6 +244,15 @@ int Run(int argc, char** argv) {
                   "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, or "
                   "largest-loss (the default: the list's largest loss after the cost)")
       ->group(riskGroup);
+  std::string requiredCapital;
+  CLI::Option* required =
+      sim->add_option("--required-capital", requiredCapital,
+                      "Also find the smallest initial balance at which at most p % of the paths "
+                      "are ruined, for each p given (separated as --confidence levels), or for 1, "
+                      "5 and 10 % when none is; not with --compounding, percent risk or "
+                      "--stop-at-ruin")
+          ->expected(0, 1)
+          ->group(riskGroup);
   sim->add_option("--confidence", confidence,
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
@@ -276,6 +286,7 @@ int Run(int argc, char** argv) {
   simulate.WithReplacement = with->count() > 0;
   if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
   if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
+  if (required->count() > 0) simulate.RiskText.RequiredCapital = requiredCapital;
   if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
 
   TRegionalSettings regional = SystemRegionalSettings();

@@ -45,6 +45,10 @@ class TPathEvaluatorOf {
       : start_(start), previous_(start), highest_(start), lowest_(start), ruins_(rules) {
     if constexpr (kRules) {
       hasGoal_ = rules.Goal.has_value();
+      if (ruins_.ByDrawdown) {
+        dropFactor_ = 100 / ruins_.DrawdownPct;
+        dropNeed_ = -start;
+      }
       goal_ = hasGoal_ ? *rules.Goal : 0.0;
       ruined_ = ruins_(start, start);
     } else {
@@ -94,6 +98,10 @@ class TPathEvaluatorOf {
     maxUnder_ = std::max(maxUnder_, under_);
 
     if constexpr (kRules) {
+      // The start at or below which this step would ruin the path by the
+      // drawdown rule: (peak - b) * 100 >= P * peak with every balance moved
+      // by the same amount.
+      if (ruins_.ByDrawdown) dropNeed_ = std::max(dropNeed_, dd * dropFactor_ - highest_);
       ruined_ |= ruins_(v, highest_);
       reachedGoal_ |= hasGoal_ && !ruined_ && v >= goal_;
     } else {
@@ -137,6 +145,8 @@ class TPathEvaluatorOf {
   double ddSum_ = 0;
   double fallDD_ = 0;
   double fallPeak_ = 1;
+  double dropFactor_ = 0;
+  double dropNeed_ = -std::numeric_limits<double>::infinity();
   std::int64_t fallStep_ = 0, recovery_ = 0;
   bool falling_ = false;  // below the deepest fall's peak since its lowest point
   std::int64_t under_ = 0, maxUnder_ = 0;
@@ -185,6 +195,7 @@ TMC_Summary TPathEvaluatorOf<kRules>::Result() const {
   s.MaxDDDuration = static_cast<std::int32_t>(maxUnder_);
   s.DeepestFallPct = fallDD_ * 100 / fallPeak_;
   s.DeepestFallRecovery = falling_ ? -1 : static_cast<std::int32_t>(recovery_);
+  s.DrawdownRuinStart = dropNeed_ + start_;
   s.ReachedGoal = reachedGoal_;
   return s;
 }

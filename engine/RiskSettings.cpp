@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxHorizon = 100'000'000;
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
          !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths &&
-         Sizing.IsDefault();
+         Sizing.IsDefault() && RequiredCapital.empty();
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -119,6 +119,24 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
       !(z.UnitAmount > 0 && std::isfinite(z.UnitAmount)))
     wrong(TRiskField::RiskUnit,
           "must be an amount of money above 0; got " + MessageNumber(z.UnitAmount) + ".");
+  for (const double p : s.RequiredCapital) {
+    if (!(p >= 0 && p < 100)) {
+      wrong(TRiskField::RequiredCapital,
+            "ruin probabilities must each lie from 0 up to (not including) 100; got " +
+                MessageNumber(p) + ".");
+      break;
+    }
+  }
+  if (!s.RequiredCapital.empty()) {
+    if (s.Compounding || z.Compounds())
+      wrong(TRiskField::RequiredCapital,
+            "needs amounts that do not grow with the balance, and with compounding or percent "
+            "risk every amount does (the start scales out: read the percent risk instead).");
+    else if (s.StopAtRuin)
+      wrong(TRiskField::RequiredCapital,
+            "asks which paths a larger start would survive, and a path stopped at its ruin no "
+            "longer shows the trades after it; leave stop at ruin off.");
+  }
   return problems;
 }
 

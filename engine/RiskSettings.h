@@ -40,6 +40,12 @@ struct TRiskSettings {
   // A sizing other than as traded sizes the trades itself and so excludes
   // Compounding.
   TSizing Sizing;
+  // Ruin probabilities in % (0 <= p < 100) at which to find the required
+  // capital (engine/RequiredCapital.h); empty: not asked. Only for amounts
+  // that do not grow with the balance, and paths that do not stop at ruin.
+  std::vector<double> RequiredCapital;
+
+  static std::vector<double> DefaultRequiredCapital() { return {1, 5, 10}; }
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
   // True when every setting is at its default (the confidence levels aside,
@@ -59,7 +65,8 @@ enum class TRiskField {
   Confidence,
   Horizon,
   Sizing,
-  RiskUnit
+  RiskUnit,
+  RequiredCapital
 };
 
 // One wrong setting and why, in words that follow the setting's name:

@@ -124,7 +124,8 @@ class TReader {
 
   // The levels of `text` in their order; the first piece that is no number
   // is the field's reason.
-  void Levels(std::string_view text, std::vector<double>& levels) {
+  void Levels(std::string_view text, std::vector<double>& levels,
+              TRiskField field = TRiskField::Confidence) {
     const bool commaSeparates = regional_.DecimalSeparator != ",";
     levels.clear();
     std::size_t start = 0;
@@ -136,7 +137,7 @@ class TReader {
       if (piece.empty()) continue;
       double level = 0;
       if (!TryParseNumber(piece, regional_, level)) {
-        NotANumber(TRiskField::Confidence, piece);
+        NotANumber(field, piece);
         return;
       }
       levels.push_back(level);
@@ -179,6 +180,12 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
   reader.Horizon(text.Horizon, s);
   reader.Sizing(text.Sizing, s.Sizing);
   reader.RiskUnit(text.RiskUnit, s.Sizing);
+  if (text.RequiredCapital) {
+    if (TrimBlanks(*text.RequiredCapital).empty())
+      s.RequiredCapital = TRiskSettings::DefaultRequiredCapital();
+    else
+      reader.Levels(*text.RequiredCapital, s.RequiredCapital, TRiskField::RequiredCapital);
+  }
   read.Problems = std::move(reader).Problems();
   return read;
 }

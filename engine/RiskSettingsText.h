@@ -36,6 +36,10 @@ struct TRiskSettingsText {
   std::string Sizing{};
   // R: an amount of money, or "largest-loss" (the default).
   std::string RiskUnit{};
+  // Ruin probabilities in % for the required capital, separated as the
+  // confidence levels; an empty text asks for the default ones, none for
+  // no required capital.
+  std::optional<std::string> RequiredCapital{};
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

@@ -3,6 +3,7 @@
 // the summary table and the report.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace orvel {
@@ -43,6 +44,10 @@ struct TMC_Summary {
   // Steps from the deepest fall's lowest point back to the peak it fell
   // from; -1 when the path ends before it is back, 0 when it never fell.
   std::int32_t DeepestFallRecovery = 0;
+  // With a ruin drawdown: the path's trades from any start at or below this
+  // would be ruined by it, from any start above not (every balance moves by
+  // the start, the falls stay); -infinity without the rule.
+  double DrawdownRuinStart = -std::numeric_limits<double>::infinity();
 };
 
 using TMC_SummaryArray = std::vector<TMC_Summary>;

@@ -115,6 +115,9 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
                     " %");
   if (settings.Horizon > 0 || settings.HorizonMonths)
     items.push_back("horizon " + HorizonText(settings));
+  if (!settings.RequiredCapital.empty())
+    items.push_back("required capital at " +
+                    FormatConfidenceLevels(settings.RequiredCapital, regional) + " % ruin");
   if (!settings.Sizing.IsDefault())
     items.push_back("sizing " + SizingText(settings.Sizing, regional));
   if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));

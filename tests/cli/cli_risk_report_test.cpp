@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -527,6 +528,47 @@ TEST_F(Cli, ASizingSizesEveryPathAndTheJsonSaysHow) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Status, 2) << message;
     EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+}
+
+// --required-capital with no value asks for 1, 5 and 10 %; the JSON and the
+// risk table give the same balances, with a sizing's amounts too.
+TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
+  const std::string list = WriteList("list.txt", 30);
+  const std::vector<std::string> args = {
+      "simulate", list, "--replacement", "--rounds", "300",
+      "--seed",   "6",  "--sizing",      "risk:50",  "--required-capital"};
+  std::vector<std::string> json = args;
+  json.push_back("--json");
+  const TRun j = Run(json);
+  ASSERT_EQ(j.Status, 0) << j.Err;
+  const nlohmann::json capital = nlohmann::json::parse(j.Out)["RequiredCapital"];
+  ASSERT_EQ(capital.size(), 3u);
+  const TRun table = Run(args);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  double previous = 1e300;
+  for (const nlohmann::json& c : capital) {
+    const double p = c["RuinProbability"];
+    const double balance = c["Balance"];
+    EXPECT_LE(balance, previous) << "more ruin allowed needs no more capital";
+    previous = balance;
+    char line[128];
+    std::snprintf(line, sizeof line, "Required Capital (at most %g %% ruined)\t", p);
+    EXPECT_NE(table.Out.find(line), std::string::npos) << line << table.Out;
+  }
+  const TRun levels = Run({"simulate", list, "--required-capital", "2;20", "--json"});
+  ASSERT_EQ(levels.Status, 0) << levels.Err;
+  EXPECT_EQ(nlohmann::json::parse(levels.Out)["RequiredCapital"][1]["RuinProbability"], 20);
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--required-capital", "--compounding"},
+        std::vector<std::string>{"--required-capital", "--sizing", "percent:1"},
+        std::vector<std::string>{"--required-capital", "--stop-at-ruin"},
+        std::vector<std::string>{"--required-capital", "x"}}) {
+    std::vector<std::string> refused = {"simulate", list};
+    refused.insert(refused.end(), flags.begin(), flags.end());
+    const TRun run = Run(refused);
+    EXPECT_EQ(run.Status, 2) << flags.back();
+    EXPECT_NE(run.Err.find("--required-capital"), std::string::npos) << run.Err;
   }
 }
 
