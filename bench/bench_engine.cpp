@@ -46,6 +46,7 @@
 #include "engine/DisplayPaths.h"
 #include "engine/Memory.h"
 #include "engine/RiskSettings.h"
+#include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
 #include "tests/core/engine_reference.h"
 
@@ -284,6 +285,42 @@ void BM_SimulateRiskSettings(benchmark::State& state) {
 BENCHMARK(BM_SimulateRiskSettings)
     ->ArgNames({"trades", "replacement", "settings"})
     ->ArgsProduct({{10001}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+      return *std::min_element(v.begin(), v.end());
+    });
+
+// A run under a ruin level and a ruin drawdown, alone (0) or with the
+// required capital at 1, 5 and 10 % (1). Target: the required capital adds
+// at most 10 % to the run.
+void BM_RequiredCapital(benchmark::State& state) {
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TSimulationOptions options;
+  options.Rounds = kRounds;
+  options.InitialBalance = kInitialBalance * 100;
+  options.WithReplacement = true;
+  options.KeepPaths = false;
+  options.SelectDisplaySubsets = false;
+  options.Risk.RuinBalance = kInitialBalance;
+  options.Risk.RuinDrawdownPct = 30;
+  const bool capital = state.range(1) != 0;
+  const std::vector<double> percents = TRiskSettings::DefaultRequiredCapital();
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    TSimulationRun run = Simulate(list, options, rng);
+    benchmark::DoNotOptimize(run.Risk);
+    if (capital) {
+      std::vector<TRequiredCapital> answer =
+          RequiredCapital(run.Summaries, options.Risk.PathRules(), percents);
+      benchmark::DoNotOptimize(answer);
+    }
+  }
+  state.SetLabel(capital ? "with the required capital" : "the run alone");
+}
+BENCHMARK(BM_RequiredCapital)
+    ->ArgNames({"trades", "capital"})
+    ->ArgsProduct({{10001}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", [](const std::vector<double>& v) {
