@@ -44,9 +44,10 @@
 
 #include "engine/Aggregate.h"
 #include "engine/DisplayPaths.h"
+#include "engine/FractionCurve.h"
 #include "engine/Memory.h"
-#include "engine/RiskSettings.h"
 #include "engine/RequiredCapital.h"
+#include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
 #include "tests/core/engine_reference.h"
 
@@ -325,6 +326,32 @@ BENCHMARK(BM_RequiredCapital)
     ->UseRealTime()
     ->ComputeStatistics("min", [](const std::vector<double>& v) {
       return *std::min_element(v.begin(), v.end());
+    });
+
+// The fraction curve of 50 points x 1,000 paths x 1,000 trades, with and
+// without replacement. Target: at most 2 s on two cores.
+void BM_FractionCurve(benchmark::State& state) {
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  TSimulationOptions options;
+  options.Rounds = 1000;
+  options.InitialBalance = kInitialBalance * 100;
+  options.WithReplacement = state.range(1) != 0;
+  const double r = -*std::min_element(list.begin(), list.end());
+  TFractionCurveSettings settings;
+  for (auto _ : state) {
+    TFractionCurve curve = FractionCurveOf(list, options, r, 7, settings);
+    benchmark::DoNotOptimize(curve);
+  }
+  state.SetLabel(std::string(options.WithReplacement ? "with replacement" : "without replacement") +
+                 ", 50 points x 1000 paths");
+}
+BENCHMARK(BM_FractionCurve)
+    ->ArgNames({"trades", "replacement"})
+    ->ArgsProduct({{1000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+      return *std::max_element(v.begin(), v.end());
     });
 
 void BM_StartPipeline(benchmark::State& state) {

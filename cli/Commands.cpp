@@ -19,6 +19,7 @@
 #include "cli/EscapedErrors.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
+#include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
@@ -331,6 +332,82 @@ nlohmann::ordered_json SizingJson(const TSizing& sizing, const TSizingPlan& plan
   return z;
 }
 
+// The fraction curve's settings from the flags' texts; bad usage, naming
+// the flag, when they do not read or leave their ranges.
+TFractionCurveSettings ReadFractionCurve(const TSimulateOptions& options,
+                                         const TRegionalSettings& regional) {
+  TFractionCurveSettings settings;
+  const std::string text = *options.FractionCurve;
+  if (!text.empty()) {
+    const std::size_t colon = text.find(':');
+    double points = settings.Points;
+    const bool read =
+        TryParseNumber(text.substr(0, colon), regional, settings.MaxPercent) &&
+        (colon == std::string::npos || TryParseNumber(text.substr(colon + 1), regional, points));
+    if (!read || !(settings.MaxPercent > 0.1 && settings.MaxPercent <= 100) ||
+        !(points >= 2 && points <= 1000 && points == std::floor(points)))
+      throw TCliExit(ExitUsage,
+                     "--fraction-curve must be MAX or MAX:POINTS, a largest percent risk above "
+                     "0.1 and at most 100 and a whole number of points from 2 to 1000; got \"" +
+                         ShowOutsideText(text) + "\".");
+    settings.Points = static_cast<std::int32_t>(points);
+  }
+  if (!options.DDLimit.empty() &&
+      (!TryParseNumber(options.DDLimit, regional, settings.DrawdownLimit) ||
+       !(settings.DrawdownLimit > 0 && settings.DrawdownLimit <= 100)))
+    throw TCliExit(ExitUsage, "--dd-limit must be a percentage above 0 and at most 100; got \"" +
+                                  ShowOutsideText(options.DDLimit) + "\".");
+  return settings;
+}
+
+// The fraction curve, its settings and its two marks.
+void AddFractionCurveJson(nlohmann::ordered_json& j, const TFractionCurve& curve) {
+  nlohmann::ordered_json points = nlohmann::ordered_json::array();
+  for (const TFractionPoint& p : curve.Points) {
+    nlohmann::ordered_json o;
+    o["Percent"] = p.Percent;
+    o["MedianEndBalance"] = p.MedianEndBalance;
+    o["EndBalance5"] = p.EndBalance5;
+    o["EndBalance95"] = p.EndBalance95;
+    o["MaxDDPercentAtConfidence"] = p.MaxDDPercentAtConfidence;
+    o["ProbRuin"] = p.ProbRuin;
+    if (p.ProbGoal) o["ProbGoal"] = *p.ProbGoal;
+    points.push_back(o);
+  }
+  j["FractionCurveSettings"] = {{"MaxPercent", curve.Settings.MaxPercent},
+                                {"Points", curve.Settings.Points},
+                                {"Spacing", "log"},
+                                {"Confidence", curve.Settings.Confidence},
+                                {"DDLimit", curve.Settings.DrawdownLimit}};
+  j["FractionCurve"] = points;
+  if (curve.OptimalPercent) j["OptimalPercent"] = *curve.OptimalPercent;
+  if (curve.LargestPercentWithinDD) j["LargestPercentWithinDD"] = *curve.LargestPercentWithinDD;
+}
+
+// The fraction curve as a table after the risk answers, cells separated by
+// tabs, then its two marks.
+void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& regional,
+                        std::ostream& out) {
+  const auto percent = [&](double v) { return FormatAmount(v, regional) + " %"; };
+  const bool goal = !curve.Points.empty() && curve.Points.front().ProbGoal.has_value();
+  out << "\nPercent Risk\tMedian End Balance\tEnd Balance 5 %\tEnd Balance 95 %\tDeepest Fall % ("
+      << FormatSettingNumber(curve.Settings.Confidence, regional) << " %)\tProb. of Ruin"
+      << (goal ? "\tProb. of Goal" : "") << '\n';
+  for (const TFractionPoint& p : curve.Points) {
+    out << percent(p.Percent) << '\t' << FormatAmount(p.MedianEndBalance, regional) << '\t'
+        << FormatAmount(p.EndBalance5, regional) << '\t' << FormatAmount(p.EndBalance95, regional)
+        << '\t' << percent(p.MaxDDPercentAtConfidence) << '\t' << percent(p.ProbRuin);
+    if (p.ProbGoal) out << '\t' << percent(*p.ProbGoal);
+    out << '\n';
+  }
+  if (curve.OptimalPercent)
+    out << "Highest median end balance at\t" << percent(*curve.OptimalPercent) << '\n';
+  out << "Largest percent within a " << percent(curve.Settings.DrawdownLimit) << " fall\t"
+      << (curve.LargestPercentWithinDD ? percent(*curve.LargestPercentWithinDD)
+                                       : std::string("none of the curve"))
+      << '\n';
+}
+
 // The risk answers under their own names; every number finite.
 void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
                  const TRiskSettings& settings, const TSizingPlan& sizing, std::size_t tradeCount,
@@ -546,7 +623,16 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   // report keeps every path; nothing else does. Bands come from the kept
   // paths, or else from the first paths, held for them.
   const bool report = !options.Report.empty();
-  const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
+  const bool riskAnswers =
+      options.Risk || RiskSettingsChanged(risk) || options.FractionCurve.has_value();
+  std::optional<TFractionCurveSettings> curveSettings;
+  if (options.FractionCurve) {
+    curveSettings = ReadFractionCurve(options, regional);
+    if (risk.Compounding)
+      throw TCliExit(ExitUsage,
+                     "--fraction-curve sizes every trade by percent risk, which compounds by "
+                     "itself; leave --compounding off.");
+  }
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
@@ -592,6 +678,20 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     throw TCliExit(ExitUsage, wrong);
   if (scale)
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
+  // The curve on the run's own draws, in the R a percent sizing would take.
+  std::optional<TFractionCurve> curve;
+  if (curveSettings) {
+    TSizing percent = risk.Sizing;
+    percent.Mode = TSizingMode::Percent;
+    percent.Amount = 1;
+    const TSizingPlanned unit =
+        PlanSizing(percent, ApplyCost(list.Values, risk.Cost), list.Records);
+    if (!unit.Problem.empty())
+      throw TCliExit(ExitUsage, "--fraction-curve: the sizing " + unit.Problem);
+    TSimulationOptions plain = run;
+    plain.Control = nullptr;
+    curve = FractionCurveOf(list.Values, plain, *unit.Plan.RiskUnit, result.Seed, *curveSettings);
+  }
   // The bands of a run that keeps no path come from its first paths.
   const std::int64_t bandPaths = static_cast<std::int64_t>(result.Bands.PathCount);
   const bool bandsFromFirstPaths = bandPaths > 0 && bandPaths < options.Rounds;
@@ -618,10 +718,12 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
       AddRiskJson(j, result, risk, run.Sizing, list.Values.size(),
                   bandsFromFirstPaths ? bandPaths : 0);
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
+    if (curve) AddFractionCurveJson(j, *curve);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);
     if (riskAnswers) PrintRiskTables(result, risk, regional, out);
+    if (curve) PrintFractionCurve(*curve, regional, out);
   }
   return ExitOk;
 }

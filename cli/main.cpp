@@ -244,6 +244,21 @@ int Run(int argc, char** argv) {
                   "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, or "
                   "largest-loss (the default: the list's largest loss after the cost)")
       ->group(riskGroup);
+  std::string fractionCurve;
+  CLI::Option* curve =
+      sim->add_option("--fraction-curve", fractionCurve,
+                      "Also run every percent risk from 0.1 % to MAX (10 by default) at POINTS "
+                      "log-spaced points (50 by default) on the same draws, in R as --sizing "
+                      "percent takes it: the median, 5 % and 95 % end balances, the deepest fall "
+                      "at 95 % confidence, the chance of ruin and of the goal, the percent with "
+                      "the highest median end balance and the largest within --dd-limit; give "
+                      "MAX[:POINTS] or nothing")
+          ->expected(0, 1)
+          ->group(riskGroup);
+  sim->add_option("--dd-limit", simulate.DDLimit,
+                  "The deepest fall, in % of the peak, that the fraction curve's largest percent "
+                  "stays within at 95 % confidence (default 20)")
+      ->group(riskGroup);
   std::string requiredCapital;
   CLI::Option* required =
       sim->add_option("--required-capital", requiredCapital,
@@ -287,6 +302,7 @@ int Run(int argc, char** argv) {
   if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
   if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
   if (required->count() > 0) simulate.RiskText.RequiredCapital = requiredCapital;
+  if (curve->count() > 0) simulate.FractionCurve = fractionCurve;
   if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
 
   TRegionalSettings regional = SystemRegionalSettings();

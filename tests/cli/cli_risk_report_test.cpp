@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -569,6 +570,54 @@ TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
     const TRun run = Run(refused);
     EXPECT_EQ(run.Status, 2) << flags.back();
     EXPECT_NE(run.Err.find("--required-capital"), std::string::npos) << run.Err;
+  }
+}
+
+// --fraction-curve MAX:POINTS: the curve in the JSON and after the risk
+// table, its marks on its own points, and what it refuses.
+TEST_F(Cli, TheFractionCurveInTheJsonAndTheTable) {
+  const std::string list = WriteList("list.txt", 30);
+  const TRun run = Run({"simulate", list, "--replacement", "--rounds", "200", "--seed", "3",
+                        "--json", "--fraction-curve", "30:8", "--dd-limit", "15"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json j = nlohmann::json::parse(run.Out);
+  const nlohmann::json& points = j["FractionCurve"];
+  ASSERT_EQ(points.size(), 8u);
+  EXPECT_DOUBLE_EQ(points[0]["Percent"].get<double>(), 0.1);
+  EXPECT_DOUBLE_EQ(points[7]["Percent"].get<double>(), 30);
+  double best = 0, bestPercent = 0;
+  std::optional<double> within;
+  for (const nlohmann::json& p : points) {
+    if (p["MedianEndBalance"].get<double>() > best) {
+      best = p["MedianEndBalance"];
+      bestPercent = p["Percent"];
+    }
+    if (p["MaxDDPercentAtConfidence"].get<double>() <= 15) within = p["Percent"].get<double>();
+  }
+  EXPECT_EQ(j["OptimalPercent"].get<double>(), bestPercent);
+  ASSERT_TRUE(within);
+  EXPECT_EQ(j["LargestPercentWithinDD"].get<double>(), *within);
+  EXPECT_EQ(j["FractionCurveSettings"]["DDLimit"], 15);
+
+  const TRun table = Run({"simulate", list, "--rounds", "50", "--fraction-curve"});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("\nPercent Risk\tMedian End Balance\t"), std::string::npos) << table.Out;
+  EXPECT_NE(table.Out.find("\n10.00 %\t"), std::string::npos) << "the default maximum";
+  EXPECT_NE(table.Out.find("Largest percent within a 20.00 % fall\t"), std::string::npos);
+
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--fraction-curve", "0.05"},
+        std::vector<std::string>{"--fraction-curve", "10:1"},
+        std::vector<std::string>{"--fraction-curve", "--compounding"},
+        std::vector<std::string>{"--fraction-curve", "--dd-limit", "0"}}) {
+    std::vector<std::string> args = {"simulate", list};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const TRun refused = Run(args);
+    EXPECT_EQ(refused.Status, 2) << flags.back();
+    EXPECT_NE(refused.Err.find(flags[flags.size() - 2] == "--dd-limit" ? "--dd-limit"
+                                                                       : "--fraction-curve"),
+              std::string::npos)
+        << refused.Err;
   }
 }
 

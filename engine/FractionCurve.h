@@ -1,0 +1,57 @@
+#pragma once
+// The fraction curve: the same run at every percent risk from 0.1 % to a
+// maximum, on the same random draws for every fraction (common random
+// numbers: the curve is smooth and its points comparable), and the two
+// fractions a trader looks for on it: the one with the highest median end
+// balance (the optimal f of the list in growth terms, as Vince defines it)
+// and the largest whose drawdown at the confidence level stays within a
+// limit.
+//
+// The percents are log-spaced: P_i = 0.1 * (max / 0.1)^(i / (points - 1)),
+// so the small fractions where most traders size are as finely drawn as
+// the large ones where the curve turns.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/Random.h"
+#include "engine/Simulation.h"
+
+namespace orvel {
+
+struct TFractionCurveSettings {
+  double MaxPercent = 10;     // above 0.1, at most 100
+  std::int32_t Points = 50;   // at least 2
+  double Confidence = 95;     // the level of the drawdown read at each point
+  double DrawdownLimit = 20;  // % of the peak
+};
+
+struct TFractionPoint {
+  double Percent = 0;
+  double MedianEndBalance = 0;
+  double EndBalance5 = 0;               // 5 % of the paths end at or below it
+  double EndBalance95 = 0;              // 5 % end at or above it
+  double MaxDDPercentAtConfidence = 0;  // the deepest fall % that Confidence % of paths stay within
+  double ProbRuin = 0;                  // in %
+  std::optional<double> ProbGoal;       // in %, with a goal
+};
+
+struct TFractionCurve {
+  TFractionCurveSettings Settings;
+  std::vector<TFractionPoint> Points;
+  std::optional<double> OptimalPercent;          // highest median end balance
+  std::optional<double> LargestPercentWithinDD;  // none when even the first point is over
+};
+
+// The percents of the curve, log-spaced from 0.1 to settings.MaxPercent.
+std::vector<double> FractionPercents(const TFractionCurveSettings& settings);
+
+// The curve of `list` under `options` (its rounds, balance, draws and risk
+// settings; its sizing replaced at each point by percent risk of the R
+// `riskUnit`, after the cost), every point drawn from `seed`'s streams.
+TFractionCurve FractionCurveOf(const TDoubleDynArray& list, TSimulationOptions options,
+                               double riskUnit, std::uint64_t seed,
+                               const TFractionCurveSettings& settings);
+
+}  // namespace orvel
