@@ -246,9 +246,19 @@ bool CheckOutputs(const TSimulateOptions& options) {
 void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
                      const TSimulationRun& result, TSourceKind kind,
                      const std::string& tradesChosen, std::size_t tradeCount,
-                     const std::optional<TMonthlyResults>& monthly, TRandom& rng,
+                     const std::optional<TMonthlyResults>& monthly,
+                     const std::optional<TFractionCurve>& curve, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TReportSource source{options.File, kind, tradesChosen, tradeCount, monthly};
+  TReportSource source;
+  source.Path = options.File;
+  source.Kind = kind;
+  source.TradesChosen = tradesChosen;
+  source.TradeCount = tradeCount;
+  source.Monthly = monthly;
+  if (!run.Risk.RequiredCapital.empty())
+    source.RequiredCapital =
+        RequiredCapital(result.Summaries, run.Risk.PathRules(), run.Risk.RequiredCapital);
+  source.FractionCurve = curve;
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -700,8 +710,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
               << options.Rounds << " paths.\n";
 
   if (report)
-    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), monthly, rng,
-                    regional);
+    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), monthly,
+                    curve, rng, regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;

@@ -109,6 +109,8 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.TradesChosen = source.TradesChosen;
   risk.TradeCount = source.TradeCount;
   risk.Monthly = source.Monthly;
+  risk.RequiredCapital = source.RequiredCapital;
+  risk.FractionCurve = source.FractionCurve;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

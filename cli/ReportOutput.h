@@ -1,9 +1,13 @@
 #pragma once
 // The HTML report of a command-line run.
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/FractionCurve.h"
 #include "engine/Random.h"
+#include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
 #include "import/Import.h"
 #include "report/MonthlyResults.h"
@@ -18,6 +22,8 @@ struct TReportSource {
   std::string TradesChosen;                // as TRiskReport's: empty for every trade of the file
   std::size_t TradeCount = 0;              // the trades drawn from (not the horizon's)
   std::optional<TMonthlyResults> Monthly;  // as TRiskReport's
+  std::vector<TRequiredCapital> RequiredCapital;  // as TRiskReport's
+  std::optional<TFractionCurve> FractionCurve;    // as TRiskReport's
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -72,6 +72,68 @@ std::string SectionStart(std::string_view title, std::string_view layout) {
 
 constexpr std::string_view kSideBySide = "width:auto;flex:1 1 320px;margin:0;";
 
+// The sizing section: the required capital, then the fraction curve as a
+// table, its two marked rows in bold, and a sentence that names them.
+std::vector<std::string> SizingReportLines(const TRiskReport& report,
+                                           const TRegionalSettings& regional) {
+  std::vector<std::string> lines;
+  const auto percent = [&](double v) { return FormatPercent(v, regional); };
+  lines.push_back(SectionStart("Position Sizing",
+                               "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
+  for (const TRequiredCapital& c : report.RequiredCapital)
+    lines.push_back(ReportTableRow(
+        "Required Capital (at most " +
+            FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Report, regional) +
+            " ruined)",
+        FormatReportAmount(c.Balance, regional)));
+  lines.emplace_back("</table>");
+  if (const std::optional<TFractionCurve>& curve = report.FractionCurve) {
+    const bool goal = !curve->Points.empty() && curve->Points.front().ProbGoal.has_value();
+    lines.emplace_back("<table>");
+    std::string titles = "<tr>";
+    std::vector<std::string> names = {
+        "Percent Risk",
+        "Median End Balance",
+        "End Balance 5 %",
+        "End Balance 95 %",
+        "Deepest Fall % (" + FormatSettingNumber(curve->Settings.Confidence, regional) + " %)",
+        "Prob. of Ruin"};
+    if (goal) names.emplace_back("Prob. of Goal");
+    for (const std::string& name : names)
+      titles += "<th style=\"width:auto;\">" + HtmlEscape(name) + "</th>";
+    lines.push_back(titles + "</tr>");
+    for (const TFractionPoint& p : curve->Points) {
+      const bool marked =
+          p.Percent == curve->OptimalPercent || p.Percent == curve->LargestPercentWithinDD;
+      std::vector<std::string> cells = {percent(p.Percent),
+                                        FormatReportAmount(p.MedianEndBalance, regional),
+                                        FormatReportAmount(p.EndBalance5, regional),
+                                        FormatReportAmount(p.EndBalance95, regional),
+                                        percent(p.MaxDDPercentAtConfidence),
+                                        percent(p.ProbRuin)};
+      if (p.ProbGoal) cells.push_back(percent(*p.ProbGoal));
+      std::string line = marked ? "<tr style=\"font-weight:bold;\">" : "<tr>";
+      for (const std::string& cell : cells) line += "<td>" + HtmlEscape(cell) + "</td>";
+      lines.push_back(line + "</tr>");
+    }
+    lines.emplace_back("</table>");
+    std::string sentence = "Percent risk of R, log-spaced, every point on the same draws. ";
+    if (curve->OptimalPercent)
+      sentence +=
+          "The highest median end balance comes at " + percent(*curve->OptimalPercent) + "; ";
+    sentence += "the largest percent whose deepest fall stays within " +
+                percent(curve->Settings.DrawdownLimit) + " at " +
+                FormatSettingNumber(curve->Settings.Confidence, regional) + " % confidence is " +
+                (curve->LargestPercentWithinDD ? percent(*curve->LargestPercentWithinDD)
+                                               : std::string("none of the curve")) +
+                ".";
+    lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" + HtmlEscape(sentence) +
+                    "</p>");
+  }
+  lines.emplace_back("</div>");
+  return lines;
+}
+
 }  // namespace
 
 std::string FormatConfidenceLevels(const std::vector<double>& levels,
@@ -273,6 +335,10 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       "<img alt=\"Fan Chart\" style=\"max-width:1280px;\" src=\"data:image/png;base64," +
       report.FanChartPngBase64 + "\"/>");
   lines.emplace_back("</div>");
+  if (!report.RequiredCapital.empty() || report.FractionCurve) {
+    const std::vector<std::string> sizing = SizingReportLines(report, regional);
+    lines.insert(lines.end(), sizing.begin(), sizing.end());
+  }
   if (report.Monthly) {
     const std::vector<std::string> monthly = MonthlyReportLines(*report.Monthly, regional);
     lines.insert(lines.end(), monthly.begin(), monthly.end());

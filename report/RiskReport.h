@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FractionCurve.h"
+#include "engine/RequiredCapital.h"
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
@@ -97,6 +99,10 @@ struct TRiskReport {
   // The history's results by month, for a list whose trades all have close
   // times; none otherwise, and then the section is not shown.
   std::optional<TMonthlyResults> Monthly;
+  // When asked for: the required capital at its ruin probabilities, and the
+  // fraction curve with its marks; the sizing section shows what is here.
+  std::vector<TRequiredCapital> RequiredCapital;
+  std::optional<TFractionCurve> FractionCurve;
 };
 
 // The risk sections as lines without line ends: a heading, the settings

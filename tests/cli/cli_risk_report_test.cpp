@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_support.h"
@@ -598,6 +599,29 @@ TEST_F(Cli, TheFractionCurveInTheJsonAndTheTable) {
   ASSERT_TRUE(within);
   EXPECT_EQ(j["LargestPercentWithinDD"].get<double>(), *within);
   EXPECT_EQ(j["FractionCurveSettings"]["DDLimit"], 15);
+
+  // The report with risk analysis: the required capital and the curve's
+  // rows, the two marked ones in bold; the same balances as the JSON.
+  const std::string report = Path("sized.html").string();
+  const TRun withReport =
+      Run({"simulate", list, "--replacement", "--rounds", "200", "--seed", "3", "--fraction-curve",
+           "30:8", "--dd-limit", "15", "--risk", "--required-capital", "5", "--report", report});
+  ASSERT_EQ(withReport.Status, 0) << withReport.Err;
+  const std::string html = ReadAll(report);
+  const std::size_t section = html.find("<h3>Position Sizing</h3>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(html.find("Required Capital (at most 5% ruined)", section), std::string::npos);
+  std::size_t rows = 0, bold = 0;
+  for (std::size_t at = html.find("<tr", section);
+       at != std::string::npos && at < html.find("</div>", section);
+       at = html.find("<tr", at + 1)) {
+    ++rows;
+    const std::string_view marked = "<tr style=\"font-weight:bold;\">";
+    bold += html.compare(at, marked.size(), marked) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(rows, 1u + 1u + 8u) << "the capital, the titles and a row a point";
+  EXPECT_GE(bold, 1u);
+  EXPECT_LE(bold, 2u);
 
   const TRun table = Run({"simulate", list, "--rounds", "50", "--fraction-curve"});
   ASSERT_EQ(table.Status, 0) << table.Err;
