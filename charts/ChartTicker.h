@@ -39,10 +39,6 @@ class TMonthTicker final : public QCPAxisTicker {
  public:
   TMonthTicker(QCPAxis* axis, int minLength, double tradesPerMonth);
 
-  double TradesPerMonth() const { return tradesPerMonth_; }
-  // The step of the last marks, in months.
-  double StepMonths() const { return stepMonths_; }
-
  protected:
   double getTickStep(const QCPRange& range) override;
   QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
@@ -52,5 +48,5 @@ class TMonthTicker final : public QCPAxisTicker {
   QCPAxis* axis_;
   int minLength_;
   double tradesPerMonth_;
-  double stepMonths_ = 1;
+  double stepMonths_ = 1;  // the step of the last marks, in months
 };
