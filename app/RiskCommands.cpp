@@ -30,6 +30,7 @@
 #include "app/MonthlyPage.h"
 #include "app/Prompts.h"
 #include "app/SettingsDialog.h"
+#include "app/SizingPage.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
@@ -157,6 +158,18 @@ void TForm1::CreateRiskControls() {
   SetupMonthlyTable(MonthlyTable1);
   TabSheet12->layout()->addWidget(MonthlyLabel1);
   TabSheet12->layout()->addWidget(MonthlyTable1);
+
+  // Filled after each START that asked for a fraction curve or the
+  // required capital.
+  TabSheet13 = page(QStringLiteral("Sizing"));
+  SizingLabel1 = new QLabel(QString::fromUtf8(kNoSizingMessage), TabSheet13);
+  SizingLabel1->setTextFormat(Qt::PlainText);
+  SizingLabel1->setWordWrap(true);
+  SizingLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Chart8 = new TChart(TabSheet13);
+  SetupSizingChart(Chart8);
+  TabSheet13->layout()->addWidget(SizingLabel1);
+  TabSheet13->layout()->addWidget(Chart8);
 }
 
 void TForm1::ConnectRiskHandlers() {
@@ -214,6 +227,7 @@ void TForm1::BuildRiskPages() {
     Chart6->replot();
   BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
   FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
+  FillSizingPage(State.SimFractionCurve, State.SimRequiredCapital, SizingLabel1, Chart8, Regional);
 }
 
 void TForm1::ShowRunSettings() {
@@ -238,6 +252,8 @@ void TForm1::MenuItem21Click() {
     risk.TradeCount = State.SimTradeCount;
     risk.TradesChosen = State.SimTradesChosen;
     risk.Monthly = State.SimMonthly;
+    risk.RequiredCapital = State.SimRequiredCapital;
+    risk.FractionCurve = State.SimFractionCurve;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPaths()->size();

@@ -74,6 +74,10 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Risk unit (R)";
     case orvel::TRiskField::RequiredCapital:
       return "Required capital at ruin %";
+    case orvel::TRiskField::FractionCurve:
+      return "Fraction curve up to %";
+    case orvel::TRiskField::DDLimit:
+      return "Drawdown limit %";
   }
   return "";
 }
@@ -175,6 +179,48 @@ void TSettingsForm::CreateControls() {
       QStringLiteral("The next N trades: every path takes this many. Longer than the list only "
                      "with \"Replaced\"; a shuffle takes the first N of its order."));
 
+  // How large each trade is taken, and the two answers that follow from it.
+  {
+    auto* heading = new QLabel(QStringLiteral("Position sizing"), this);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    grid->addWidget(heading, row, 0, 1, 3);
+    grid->setRowMinimumHeight(row, ScaledFromDesign(this, 28));
+    grid->setAlignment(heading, Qt::AlignBottom);
+    ++row;
+  }
+  auto* sizing = new QWidget(this);
+  {
+    auto* line = new QHBoxLayout(sizing);
+    line->setContentsMargins(0, 0, 0, 0);
+    SizingBox = new QComboBox(sizing);
+    SizingBox->addItems({QStringLiteral("As traded"), QStringLiteral("Fixed units"),
+                         QStringLiteral("Fixed risk (money per R)"),
+                         QStringLiteral("Percent risk (% of the balance per R)"),
+                         QStringLiteral("Kelly (multiple of f*)")});
+    SizingEdit = new QLineEdit(sizing);
+    SizingEdit->setPlaceholderText(QStringLiteral("amount"));
+    line->addWidget(SizingBox, 1);
+    line->addWidget(SizingEdit);
+  }
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Sizing)), sizing, SizingReason);
+  connect(SizingBox, &QComboBox::currentIndexChanged, SizingEdit,
+          [this](int index) { SizingEdit->setEnabled(index > 0); });
+  RiskUnitEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RiskUnit)), RiskUnitEdit,
+        RiskUnitReason, QStringLiteral("the largest loss"));
+  RequiredCapitalEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RequiredCapital)),
+        RequiredCapitalEdit, RequiredCapitalReason, QStringLiteral("off (such as 1; 5; 10)"));
+  FractionCurveEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::FractionCurve)), FractionCurveEdit,
+        FractionCurveReason, QStringLiteral("off (such as 10, or 10:50 for 50 points)"));
+  DDLimitEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::DDLimit)), DDLimitEdit, DDLimitReason,
+        QStringLiteral("20"));
+
   auto* seed = new QWidget(this);
   {
     auto* line = new QHBoxLayout(seed);
@@ -269,6 +315,17 @@ void TSettingsForm::CreateControls() {
       {LevelsReason, "LevelsReason"},
       {HorizonEdit, "HorizonEdit"},
       {HorizonReason, "HorizonReason"},
+      {SizingBox, "SizingBox"},
+      {SizingEdit, "SizingEdit"},
+      {SizingReason, "SizingReason"},
+      {RiskUnitEdit, "RiskUnitEdit"},
+      {RiskUnitReason, "RiskUnitReason"},
+      {RequiredCapitalEdit, "RequiredCapitalEdit"},
+      {RequiredCapitalReason, "RequiredCapitalReason"},
+      {FractionCurveEdit, "FractionCurveEdit"},
+      {FractionCurveReason, "FractionCurveReason"},
+      {DDLimitEdit, "DDLimitEdit"},
+      {DDLimitReason, "DDLimitReason"},
       {SeedEdit, "SeedEdit"},
       {SeedReason, "SeedReason"},
       {LastSeedButton, "LastSeedButton"},
@@ -312,6 +369,21 @@ void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::ui
   } else {
     HorizonEdit->setText(risk.Horizon > 0 ? QString::number(risk.Horizon) : QString());
   }
+  const orvel::TSizing& z = risk.Sizing;
+  SizingBox->setCurrentIndex(static_cast<int>(z.Mode));
+  SizingEdit->setText(z.IsDefault() ? QString() : number(z.Amount));
+  SizingEdit->setEnabled(!z.IsDefault());
+  RiskUnitEdit->setText(z.Unit == orvel::TRiskUnitSource::Amount ? number(z.UnitAmount)
+                                                                 : QString());
+  RequiredCapitalEdit->setText(
+      risk.RequiredCapital.empty()
+          ? QString()
+          : QString::fromStdString(orvel::FormatConfidenceLevels(risk.RequiredCapital, regional_)));
+  FractionCurveEdit->setText(risk.FractionCurve
+                                 ? number(risk.FractionCurve->MaxPercent) + QLatin1Char(':') +
+                                       QString::number(risk.FractionCurve->Points)
+                                 : QString());
+  DDLimitEdit->setText(risk.FractionCurve ? number(risk.FractionCurve->DrawdownLimit) : QString());
   SeedEdit->setText(seed ? QString::number(*seed) : QString());
 }
 
@@ -327,6 +399,18 @@ bool TSettingsForm::Check() {
   text.Goal = GoalEdit->text().toStdString();
   text.ConfidenceLevels = LevelsEdit->text().toStdString();
   text.Horizon = HorizonEdit->text().toStdString();
+  // The sizing as the command line spells it, "percent:1".
+  constexpr const char* kModes[] = {"", "units", "risk", "percent", "kelly"};
+  const int mode = SizingBox->currentIndex();
+  const std::string amount = SizingEdit->text().trimmed().toStdString();
+  if (mode > 0)
+    text.Sizing = std::string(kModes[mode]) + (amount.empty() && mode == 4 ? "" : ":" + amount);
+  text.RiskUnit = RiskUnitEdit->text().toStdString();
+  if (!RequiredCapitalEdit->text().trimmed().isEmpty())
+    text.RequiredCapital = RequiredCapitalEdit->text().toStdString();
+  if (!FractionCurveEdit->text().trimmed().isEmpty())
+    text.FractionCurve = FractionCurveEdit->text().toStdString();
+  text.DDLimit = DDLimitEdit->text().toStdString();
   const orvel::TRiskSettingsRead read =
       orvel::ReadAndCheckRiskSettings(text, regional_, tradeCount_);
 
@@ -342,8 +426,12 @@ bool TSettingsForm::Check() {
   }
 
   // In the order of TRiskField.
-  QLabel* const reasons[] = {RuinBalanceReason, RuinDrawdownReason, BlockSizeReason, SkipReason,
-                             CostReason,        GoalReason,         LevelsReason,    HorizonReason};
+  QLabel* const reasons[] = {
+      RuinBalanceReason, RuinDrawdownReason, BlockSizeReason,       SkipReason,
+      CostReason,        GoalReason,         LevelsReason,          HorizonReason,
+      SizingReason,      RiskUnitReason,     RequiredCapitalReason, FractionCurveReason,
+      DDLimitReason};
+  static_assert(std::size(reasons) == static_cast<std::size_t>(orvel::TRiskField::DDLimit) + 1);
   for (QLabel* reason : reasons) ShowReason(reason, QString());
   for (const orvel::TRiskProblem& problem : read.Problems)
     ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));

@@ -18,6 +18,11 @@
 //   GoalEdit             the balance to reach (empty: none)
 //   LevelsEdit           confidence levels, in %
 //   HorizonEdit          the trades every path takes (empty: the list's length)
+//   SizingBox, SizingEdit how large each trade is taken, and its amount
+//   RiskUnitEdit         R, the money a trade risks (empty: the largest loss)
+//   RequiredCapitalEdit  ruin probabilities for the required capital (empty: off)
+//   FractionCurveEdit    the fraction curve's largest percent[:points] (empty: off)
+//   DDLimitEdit          the curve's drawdown limit in % (empty: 20)
 //   SeedEdit             the seed (empty: a new seed every run)
 //   LastSeedButton       "Use the last run's seed"
 //   SideBox              the trades of both sides, the long or the short
@@ -97,6 +102,17 @@ class TSettingsForm final : public QDialog {
   QLabel* LevelsReason = nullptr;
   QLineEdit* HorizonEdit = nullptr;
   QLabel* HorizonReason = nullptr;
+  QComboBox* SizingBox = nullptr;   // as traded, units, fixed risk, percent risk, Kelly
+  QLineEdit* SizingEdit = nullptr;  // N units, X money, P percent or the Kelly multiple
+  QLabel* SizingReason = nullptr;
+  QLineEdit* RiskUnitEdit = nullptr;  // R (empty: the largest loss)
+  QLabel* RiskUnitReason = nullptr;
+  QLineEdit* RequiredCapitalEdit = nullptr;  // ruin probabilities in % (empty: off)
+  QLabel* RequiredCapitalReason = nullptr;
+  QLineEdit* FractionCurveEdit = nullptr;  // MAX or MAX:POINTS (empty: off)
+  QLabel* FractionCurveReason = nullptr;
+  QLineEdit* DDLimitEdit = nullptr;  // the curve's drawdown limit in % (empty: 20)
+  QLabel* DDLimitReason = nullptr;
   QLineEdit* SeedEdit = nullptr;
   QLabel* SeedReason = nullptr;
   QPushButton* LastSeedButton = nullptr;

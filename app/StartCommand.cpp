@@ -30,8 +30,11 @@
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
+#include "engine/FractionCurve.h"
+#include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
 #include "engine/TimeScale.h"
+#include "engine/TradeTransforms.h"
 #include "import/TradeFilter.h"
 #include "report/PrepareRun.h"
 
@@ -194,11 +197,34 @@ void TForm1::Button2Click() {
     throw std::runtime_error(
         "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::Horizon)) + " " +
         *problem);
+  // The sizing from the trades' records, after the cost.
+  const orvel::TSizingPlanned sizing =
+      orvel::PlanSizing(options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
+  options.Sizing = sizing.Plan;
   // Counted besides the run: the charts of the window, and the report an
   // export would render. A run refused changes nothing.
   const orvel::TPreparedRun prepared =
       orvel::PrepareRun(list, options, {.Charts = true, .Report = true});
   if (!prepared.Ready()) throw std::runtime_error(RunProblemMessage(prepared));
+  if (!sizing.Problem.empty())
+    throw std::runtime_error(
+        "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::Sizing)) + " " +
+        sizing.Problem);
+  // The fraction curve's R: the one a percent sizing would take.
+  std::optional<double> curveUnit;
+  if (options.Risk.FractionCurve) {
+    orvel::TSizing percent = options.Risk.Sizing;
+    percent.Mode = orvel::TSizingMode::Percent;
+    percent.Amount = 1;
+    const orvel::TSizingPlanned unit =
+        orvel::PlanSizing(percent, orvel::ApplyCost(list, options.Risk.Cost), records);
+    if (!unit.Problem.empty())
+      throw std::runtime_error(
+          "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
+          ": the sizing " + unit.Problem);
+    curveUnit = unit.Plan.RiskUnit;
+  }
+  const orvel::TDoubleDynArray drawnFrom = curveUnit ? list : orvel::TDoubleDynArray();
 
   // The engine runs first; nothing on screen changes until the store holds
   // the new run. A cancelled run leaves the last one in place.
@@ -210,7 +236,17 @@ void TForm1::Button2Click() {
   if (scale)
     orvel::AddTimeFigures(run->Risk, run->Summaries, orvel::PathSteps(options.Risk, tradeCount),
                           *scale);
+  std::vector<orvel::TRequiredCapital> capital;
+  if (!options.Risk.RequiredCapital.empty())
+    capital = orvel::RequiredCapital(run->Summaries, options.Risk.PathRules(),
+                                     options.Risk.RequiredCapital);
+  std::optional<orvel::TFractionCurve> curve;
+  if (curveUnit)
+    curve = orvel::FractionCurveOf(drawnFrom, options, *curveUnit, run->Seed,
+                                   *options.Risk.FractionCurve);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
+  State.SimFractionCurve = std::move(curve);
+  State.SimRequiredCapital = std::move(capital);
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);

@@ -68,6 +68,8 @@
 //   TabSheet12                page "Monthly": the history by      BuildRiskPages
 //   MonthlyLabel1,            month against the run's initial
 //   MonthlyTable1             balance, a heat map of years
+//   TabSheet13, SizingLabel1, page "Sizing": the fraction curve     BuildRiskPages
+//   Chart8                    and the required capital
 //   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
 //   TradesLabel1, TradesView1 loaded trades and their details
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
@@ -82,7 +84,9 @@
 #include <string>
 
 #include "engine/BalanceBands.h"
+#include "engine/FractionCurve.h"
 #include "engine/Random.h"
+#include "engine/RequiredCapital.h"
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
@@ -143,6 +147,10 @@ struct TMainState {
   // The history of the trades the last run drew from, by month, against the
   // run's initial balance; none without a run or without close times.
   std::optional<orvel::TMonthlyResults> SimMonthly;
+  // The last run's fraction curve and required capital, when its settings
+  // asked for them.
+  std::optional<orvel::TFractionCurve> SimFractionCurve;
+  std::vector<orvel::TRequiredCapital> SimRequiredCapital;
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -276,6 +284,9 @@ class TForm1 final : public QMainWindow {
   QWidget* TabSheet12 = nullptr;          // "Monthly"
   QLabel* MonthlyLabel1 = nullptr;        // best, worst, average, share profitable
   QTableWidget* MonthlyTable1 = nullptr;  // the heat map, one row a year
+  QWidget* TabSheet13 = nullptr;          // "Sizing"
+  QLabel* SizingLabel1 = nullptr;         // the curve's marks, the required capital
+  TChart* Chart8 = nullptr;               // the fraction curve
 
   // The loaded trades (TradesPage.cpp).
   QWidget* TabSheet11 = nullptr;   // "Trades", after "Risk"

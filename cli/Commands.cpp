@@ -291,6 +291,10 @@ std::string_view RiskFlag(TRiskField field) {
       return "--risk-unit";
     case TRiskField::RequiredCapital:
       return "--required-capital";
+    case TRiskField::FractionCurve:
+      return "--fraction-curve";
+    case TRiskField::DDLimit:
+      return "--dd-limit";
   }
   return {};
 }
@@ -340,34 +344,6 @@ nlohmann::ordered_json SizingJson(const TSizing& sizing, const TSizingPlan& plan
     z["RiskUnitFrom"] = sizing.Unit == TRiskUnitSource::Amount ? "amount" : "largest-loss";
   }
   return z;
-}
-
-// The fraction curve's settings from the flags' texts; bad usage, naming
-// the flag, when they do not read or leave their ranges.
-TFractionCurveSettings ReadFractionCurve(const TSimulateOptions& options,
-                                         const TRegionalSettings& regional) {
-  TFractionCurveSettings settings;
-  const std::string text = *options.FractionCurve;
-  if (!text.empty()) {
-    const std::size_t colon = text.find(':');
-    double points = settings.Points;
-    const bool read =
-        TryParseNumber(text.substr(0, colon), regional, settings.MaxPercent) &&
-        (colon == std::string::npos || TryParseNumber(text.substr(colon + 1), regional, points));
-    if (!read || !(settings.MaxPercent > 0.1 && settings.MaxPercent <= 100) ||
-        !(points >= 2 && points <= 1000 && points == std::floor(points)))
-      throw TCliExit(ExitUsage,
-                     "--fraction-curve must be MAX or MAX:POINTS, a largest percent risk above "
-                     "0.1 and at most 100 and a whole number of points from 2 to 1000; got \"" +
-                         ShowOutsideText(text) + "\".");
-    settings.Points = static_cast<std::int32_t>(points);
-  }
-  if (!options.DDLimit.empty() &&
-      (!TryParseNumber(options.DDLimit, regional, settings.DrawdownLimit) ||
-       !(settings.DrawdownLimit > 0 && settings.DrawdownLimit <= 100)))
-    throw TCliExit(ExitUsage, "--dd-limit must be a percentage above 0 and at most 100; got \"" +
-                                  ShowOutsideText(options.DDLimit) + "\".");
-  return settings;
 }
 
 // The fraction curve, its settings and its two marks.
@@ -633,16 +609,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   // report keeps every path; nothing else does. Bands come from the kept
   // paths, or else from the first paths, held for them.
   const bool report = !options.Report.empty();
-  const bool riskAnswers =
-      options.Risk || RiskSettingsChanged(risk) || options.FractionCurve.has_value();
-  std::optional<TFractionCurveSettings> curveSettings;
-  if (options.FractionCurve) {
-    curveSettings = ReadFractionCurve(options, regional);
-    if (risk.Compounding)
-      throw TCliExit(ExitUsage,
-                     "--fraction-curve sizes every trade by percent risk, which compounds by "
-                     "itself; leave --compounding off.");
-  }
+  const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
@@ -690,7 +657,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
   // The curve on the run's own draws, in the R a percent sizing would take.
   std::optional<TFractionCurve> curve;
-  if (curveSettings) {
+  if (const std::optional<TFractionCurveSettings>& curveSettings = risk.FractionCurve) {
     TSizing percent = risk.Sizing;
     percent.Mode = TSizingMode::Percent;
     percent.Amount = 1;

@@ -67,10 +67,6 @@ struct TSimulateOptions {
   TRiskSettingsText RiskText;
   std::string BandsCsv;  // empty: no bands file
   TTradeFilter Filter;   // the trades simulated; by default every trade of the file
-  // The fraction curve, "MAX[:POINTS]" under the regional separators (empty:
-  // the defaults); none: not asked. DDLimit: the drawdown limit of its mark.
-  std::optional<std::string> FractionCurve;
-  std::string DDLimit;
 };
 
 // The balance bands of a run that keeps no path come from its first this

@@ -255,7 +255,7 @@ int Run(int argc, char** argv) {
                       "MAX[:POINTS] or nothing")
           ->expected(0, 1)
           ->group(riskGroup);
-  sim->add_option("--dd-limit", simulate.DDLimit,
+  sim->add_option("--dd-limit", simulate.RiskText.DDLimit,
                   "The deepest fall, in % of the peak, that the fraction curve's largest percent "
                   "stays within at 95 % confidence (default 20)")
       ->group(riskGroup);
@@ -302,7 +302,7 @@ int Run(int argc, char** argv) {
   if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
   if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
   if (required->count() > 0) simulate.RiskText.RequiredCapital = requiredCapital;
-  if (curve->count() > 0) simulate.FractionCurve = fractionCurve;
+  if (curve->count() > 0) simulate.RiskText.FractionCurve = fractionCurve;
   if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
 
   TRegionalSettings regional = SystemRegionalSettings();

@@ -20,13 +20,6 @@
 
 namespace orvel {
 
-struct TFractionCurveSettings {
-  double MaxPercent = 10;     // above 0.1, at most 100
-  std::int32_t Points = 50;   // at least 2
-  double Confidence = 95;     // the level of the drawdown read at each point
-  double DrawdownLimit = 20;  // % of the peak
-};
-
 struct TFractionPoint {
   double Percent = 0;
   double MedianEndBalance = 0;

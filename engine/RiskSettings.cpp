@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxHorizon = 100'000'000;
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
          !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths &&
-         Sizing.IsDefault() && RequiredCapital.empty();
+         Sizing.IsDefault() && RequiredCapital.empty() && !FractionCurve;
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -136,6 +136,21 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
       wrong(TRiskField::RequiredCapital,
             "asks which paths a larger start would survive, and a path stopped at its ruin no "
             "longer shows the trades after it; leave stop at ruin off.");
+  }
+  if (const std::optional<TFractionCurveSettings>& curve = s.FractionCurve) {
+    if (!(curve->MaxPercent > 0.1 && curve->MaxPercent <= 100) ||
+        !(curve->Points >= 2 && curve->Points <= 1000))
+      wrong(TRiskField::FractionCurve,
+            "must be MAX or MAX:POINTS, a largest percent risk above 0.1 and at most 100 and a "
+            "whole number of points from 2 to 1000; got " +
+                MessageNumber(curve->MaxPercent) + ":" + std::to_string(curve->Points) + ".");
+    else if (s.Compounding)
+      wrong(TRiskField::FractionCurve,
+            "sizes every trade by percent risk, which compounds by itself; leave compounding "
+            "off.");
+    if (!(curve->DrawdownLimit > 0 && curve->DrawdownLimit <= 100))
+      wrong(TRiskField::DDLimit, "must be a percentage above 0 and at most 100; got " +
+                                     MessageNumber(curve->DrawdownLimit) + ".");
   }
   return problems;
 }

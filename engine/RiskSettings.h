@@ -45,6 +45,10 @@ struct TRiskSettings {
   // that do not grow with the balance, and paths that do not stop at ruin.
   std::vector<double> RequiredCapital;
 
+  // The fraction curve, when asked for (engine/FractionCurve.h): percent
+  // risk of the sizing's R, so not with compounding.
+  std::optional<TFractionCurveSettings> FractionCurve;
+
   static std::vector<double> DefaultRequiredCapital() { return {1, 5, 10}; }
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
@@ -66,7 +70,9 @@ enum class TRiskField {
   Horizon,
   Sizing,
   RiskUnit,
-  RequiredCapital
+  RequiredCapital,
+  FractionCurve,
+  DDLimit
 };
 
 // One wrong setting and why, in words that follow the setting's name:

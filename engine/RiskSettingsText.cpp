@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -122,6 +123,28 @@ class TReader {
     sizing.UnitAmount = amount;
   }
 
+  void FractionCurve(std::string_view text, std::string_view limit,
+                     std::optional<TFractionCurveSettings>& curve) {
+    curve.emplace();
+    text = TrimBlanks(text);
+    if (!text.empty()) {
+      const std::size_t colon = text.find(':');
+      double points = curve->Points;
+      const bool read =
+          TryParseNumber(TrimBlanks(text.substr(0, colon)), regional_, curve->MaxPercent) &&
+          (colon == std::string_view::npos ||
+           TryParseNumber(TrimBlanks(text.substr(colon + 1)), regional_, points));
+      if (!read || points != std::floor(points) || !(points >= 2 && points <= 1000))
+        Wrong(TRiskField::FractionCurve,
+              "must be MAX or MAX:POINTS, a largest percent risk and a whole number of points "
+              "(decimal separator \"" +
+                  regional_.DecimalSeparator + "\"); got " + Quoted(text) + ".");
+      else
+        curve->Points = static_cast<std::int32_t>(points);
+    }
+    Number(TRiskField::DDLimit, limit, curve->DrawdownLimit);
+  }
+
   // The levels of `text` in their order; the first piece that is no number
   // is the field's reason.
   void Levels(std::string_view text, std::vector<double>& levels,
@@ -186,6 +209,7 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
     else
       reader.Levels(*text.RequiredCapital, s.RequiredCapital, TRiskField::RequiredCapital);
   }
+  if (text.FractionCurve) reader.FractionCurve(*text.FractionCurve, text.DDLimit, s.FractionCurve);
   read.Problems = std::move(reader).Problems();
   return read;
 }

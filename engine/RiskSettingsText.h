@@ -40,6 +40,11 @@ struct TRiskSettingsText {
   // confidence levels; an empty text asks for the default ones, none for
   // no required capital.
   std::optional<std::string> RequiredCapital{};
+  // The fraction curve, "MAX" or "MAX:POINTS" (empty: the defaults); none
+  // for no curve. DDLimit: its drawdown limit in % (empty: the default);
+  // read only with the curve.
+  std::optional<std::string> FractionCurve{};
+  std::string DDLimit{};
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

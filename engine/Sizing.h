@@ -18,6 +18,7 @@
 // the largest loss of the list, the usual stand-in for a stop the file does
 // not give. Costs are taken off before sizing.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +49,16 @@ struct TSizing {
   }
   // Percent risk and Kelly: the amounts grow and shrink with the balance.
   bool Compounds() const { return Mode == TSizingMode::Percent || Mode == TSizingMode::Kelly; }
+};
+
+// The fraction curve's range and marks (engine/FractionCurve.h).
+struct TFractionCurveSettings {
+  double MaxPercent = 10;     // above 0.1, at most 100
+  std::int32_t Points = 50;   // 2 to 1,000
+  double Confidence = 95;     // the level of the drawdown read at each point
+  double DrawdownLimit = 20;  // % of the peak
+
+  bool operator==(const TFractionCurveSettings&) const = default;
 };
 
 // What a run does with each trade under a sizing.
