@@ -342,6 +342,8 @@ nlohmann::ordered_json SizingJson(const TSizing& sizing, const TSizingPlan& plan
   if (plan.RiskUnit) {
     z["RiskUnit"] = *plan.RiskUnit;
     z["RiskUnitFrom"] = sizing.Unit == TRiskUnitSource::Amount ? "amount" : "largest-loss";
+  } else if (plan.RiskUnitFromStops) {
+    z["RiskUnit"] = "stops";
   }
   return z;
 }
@@ -665,6 +667,11 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
         PlanSizing(percent, ApplyCost(list.Values, risk.Cost), list.Records);
     if (!unit.Problem.empty())
       throw TCliExit(ExitUsage, "--fraction-curve: the sizing " + unit.Problem);
+    // The curve's percents share one R; each trade's own has no place in it.
+    if (!unit.Plan.RiskUnit)
+      throw TCliExit(ExitUsage,
+                     "--fraction-curve takes one R for every trade; give --risk-unit an amount "
+                     "or largest-loss.");
     TSimulationOptions plain = run;
     plain.Control = nullptr;
     curve = FractionCurveOf(list.Values, plain, *unit.Plan.RiskUnit, result.Seed, *curveSettings);

@@ -241,8 +241,10 @@ int Run(int argc, char** argv) {
                   "by default)")
       ->group(riskGroup);
   sim->add_option("--risk-unit", simulate.RiskText.RiskUnit,
-                  "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, or "
-                  "largest-loss (the default: the list's largest loss after the cost)")
+                  "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, "
+                  "largest-loss (the default: the list's largest loss after the cost), or stops "
+                  "(each trade's own: what it would have lost at its stop, from its entry, stop "
+                  "and close prices and its result)")
       ->group(riskGroup);
   std::string fractionCurve;
   CLI::Option* curve =

@@ -112,10 +112,14 @@ class TReader {
   void RiskUnit(std::string_view text, TSizing& sizing) {
     text = TrimBlanks(text);
     if (text.empty() || text == "largest-loss") return;
+    if (text == "stops") {
+      sizing.Unit = TRiskUnitSource::Stops;
+      return;
+    }
     double amount = 0;
     if (!TryParseNumber(text, regional_, amount)) {
       Wrong(TRiskField::RiskUnit,
-            "must be an amount of money or largest-loss (decimal separator \"" +
+            "must be an amount of money, largest-loss or stops (decimal separator \"" +
                 regional_.DecimalSeparator + "\"); got " + Quoted(text) + ".");
       return;
     }

@@ -34,7 +34,8 @@ struct TRiskSettingsText {
   std::string Horizon{};
   // "as-traded", "units:N", "risk:X", "percent:P", "kelly" or "kelly:K".
   std::string Sizing{};
-  // R: an amount of money, or "largest-loss" (the default).
+  // R: an amount of money, "largest-loss" (the default) or "stops" (each
+  // trade's own, from its prices).
   std::string RiskUnit{};
   // Ruin probabilities in % for the required capital, separated as the
   // confidence levels; an empty text asks for the default ones, none for

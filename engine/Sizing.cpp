@@ -30,6 +30,75 @@ std::optional<double> KellyFraction(std::span<const double> multiples) {
   return w - l / payoff;
 }
 
+std::optional<double> StopRiskUnit(const TTradeRecord& trade) {
+  if (!trade.Entry || !trade.Stop || !trade.Exit) return std::nullopt;
+  const double move = *trade.Exit - *trade.Entry;
+  const double risked = std::fabs(*trade.Entry - *trade.Stop);
+  if (move == 0 || risked == 0) return std::nullopt;
+  const double r = risked * std::fabs(trade.Gross.value_or(trade.Net) / move);
+  if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
+  return r;
+}
+
+namespace {
+
+// "1 of these 20 trades gives no stop", "3 of these 20 trades give no
+// entry, stop or close price (2 close at their entry price)": why the
+// trades without an R from their stop have none.
+std::string WhyNoStopRisk(std::span<const double> net, const TTradeRecords& records) {
+  std::size_t without = 0, flat = 0, stopAtEntry = 0, nothing = 0;
+  bool entry = false, stop = false, exit = false;
+  for (std::size_t i = 0; i < net.size(); ++i) {
+    const TTradeRecord* trade = i < records.size() ? &records[i] : nullptr;
+    if (trade && StopRiskUnit(*trade)) continue;
+    if (!trade || !trade->Entry || !trade->Stop || !trade->Exit) {
+      ++without;
+      entry = entry || !trade || !trade->Entry;
+      stop = stop || !trade || !trade->Stop;
+      exit = exit || !trade || !trade->Exit;
+    } else if (*trade->Exit == *trade->Entry) {
+      ++flat;
+    } else if (*trade->Stop == *trade->Entry) {
+      ++stopAtEntry;
+    } else {
+      ++nothing;
+    }
+  }
+  auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::vector<std::string> reasons;
+  if (without > 0) {
+    std::vector<std::string> fields;
+    if (entry) fields.push_back("entry");
+    if (stop) fields.push_back("stop");
+    if (exit) fields.push_back("close price");
+    std::string list = fields[0];
+    for (std::size_t k = 1; k < fields.size(); ++k)
+      list += (k + 1 == fields.size() ? " or " : ", ") + fields[k];
+    reasons.push_back(count(without, "gives no ", "give no ") + list);
+  }
+  if (flat > 0)
+    reasons.push_back(count(flat, "closes at its entry price", "close at their entry price"));
+  if (stopAtEntry > 0)
+    reasons.push_back(
+        count(stopAtEntry, "has its stop at its entry", "have their stop at their entry"));
+  if (nothing > 0)
+    reasons.push_back(count(nothing, "makes nothing before costs", "make nothing before costs"));
+  const std::size_t all = without + flat + stopAtEntry + nothing;
+  std::string said = std::to_string(all) + " of these " + std::to_string(net.size()) + " trades ";
+  if (reasons.size() == 1) {
+    // The count heads the sentence already.
+    const std::string& reason = reasons[0];
+    return said + reason.substr(reason.find(' ') + 1);
+  }
+  said += all == 1 ? "gives none (" : "give none (";
+  for (std::size_t k = 0; k < reasons.size(); ++k) said += (k > 0 ? ", " : "") + reasons[k];
+  return said + ")";
+}
+
+}  // namespace
+
 TSizingPlanned PlanSizing(const TSizing& sizing, std::span<const double> net,
                           const TTradeRecords& records) {
   TSizingPlanned planned;
@@ -55,29 +124,45 @@ TSizingPlanned PlanSizing(const TSizing& sizing, std::span<const double> net,
     return planned;
   }
 
-  // One R for every trade.
-  double r = sizing.UnitAmount;
-  if (sizing.Unit == TRiskUnitSource::LargestLoss) {
-    const double worst = *std::min_element(net.begin(), net.end());
-    if (!(worst < 0)) {
-      planned.Problem =
-          "by risk takes R, the money a trade risks, from the list's largest loss, and these "
-          "trades lose nothing; give the risk unit.";
+  // Each trade's R: from its stop, where every trade must give one, or one
+  // R for them all.
+  std::vector<double> units;
+  if (sizing.Unit == TRiskUnitSource::Stops) {
+    units.reserve(net.size());
+    for (std::size_t i = 0; i < net.size() && i < records.size(); ++i)
+      if (const auto r = StopRiskUnit(records[i])) units.push_back(*r);
+    if (units.size() < net.size()) {
+      planned.Problem = "by risk takes R from each trade's stop, and " +
+                        WhyNoStopRisk(net, records) + "; give the risk unit instead.";
       return planned;
     }
-    r = -worst;
+    plan.RiskUnitFromStops = true;
+  } else {
+    double r = sizing.UnitAmount;
+    if (sizing.Unit == TRiskUnitSource::LargestLoss) {
+      const double worst = *std::min_element(net.begin(), net.end());
+      if (!(worst < 0)) {
+        planned.Problem =
+            "by risk takes R, the money a trade risks, from the list's largest loss, and these "
+            "trades lose nothing; give the risk unit.";
+        return planned;
+      }
+      r = -worst;
+    }
+    plan.RiskUnit = r;
+    units.assign(net.size(), r);
   }
-  plan.RiskUnit = r;
 
+  plan.Scale.reserve(net.size());
   if (sizing.Mode == TSizingMode::FixedRisk) {
-    plan.Scale.assign(net.size(), sizing.Amount / r);
+    for (const double r : units) plan.Scale.push_back(sizing.Amount / r);
     return planned;
   }
 
   double percent = sizing.Amount;
   if (sizing.Mode == TSizingMode::Kelly) {
     std::vector<double> multiples(net.begin(), net.end());
-    for (double& m : multiples) m /= r;
+    for (std::size_t i = 0; i < multiples.size(); ++i) multiples[i] /= units[i];
     const std::optional<double> f = KellyFraction(multiples);
     if (!f) {
       planned.Problem = "by Kelly needs both winning and losing trades.";
@@ -96,7 +181,7 @@ TSizingPlanned PlanSizing(const TSizing& sizing, std::span<const double> net,
   }
   plan.PercentRisk = percent;
   plan.Compounds = true;
-  plan.Scale.assign(net.size(), percent / 100 / r);
+  for (const double r : units) plan.Scale.push_back(percent / 100 / r);
   return planned;
 }
 

@@ -17,6 +17,12 @@
 // R, the risk unit, is one amount for every trade: a user's, or by default
 // the largest loss of the list, the usual stand-in for a stop the file does
 // not give. Costs are taken off before sizing.
+//
+// From stops, each trade has its own R: the money it would have lost at
+// its stop, |entry - stop| times the money one unit of price made it, which
+// the trade itself tells: |gross / (exit - entry)| (its result before costs,
+// or its net where the file gives no gross). A forex lot, a futures point
+// and a share each come out at their own worth without a table of them.
 
 #include <cstdint>
 #include <optional>
@@ -30,7 +36,7 @@
 namespace orvel {
 
 enum class TSizingMode { AsTraded, Units, FixedRisk, Percent, Kelly };
-enum class TRiskUnitSource { LargestLoss, Amount };
+enum class TRiskUnitSource { LargestLoss, Amount, Stops };
 
 struct TSizing {
   TSizingMode Mode = TSizingMode::AsTraded;
@@ -68,7 +74,8 @@ struct TSizingPlan {
   // (Compounds). Empty: as traded.
   std::vector<double> Scale;
   bool Compounds = false;
-  std::optional<double> RiskUnit;       // the R used, where the sizing uses one
+  std::optional<double> RiskUnit;       // the R used, where the sizing uses one for all
+  bool RiskUnitFromStops = false;       // each trade's R from its stop instead
   std::optional<double> KellyFraction;  // f* of the list, with Kelly
   std::optional<double> PercentRisk;    // P, with percent risk and Kelly
 
@@ -88,6 +95,11 @@ TSizingPlanned PlanSizing(const TSizing& sizing, std::span<const double> net,
 // The trades every path takes: net[i] * Scale[i], and with Compounds no
 // return below -1 (a trade takes at most the whole balance).
 TDoubleDynArray SizedTrades(std::span<const double> net, const TSizingPlan& plan);
+
+// Trade i's R from its stop: |entry - stop| * |gross / (exit - entry)|;
+// none without entry, stop and close price, with the close at the entry,
+// the stop at the entry, or a result of 0 (which prices no unit of price).
+std::optional<double> StopRiskUnit(const TTradeRecord& trade);
 
 // The Kelly fraction f* of R-multiples: W - L / (average win / average
 // loss), W and L the shares of trades above and below 0 (L = 1 - W but for

@@ -26,7 +26,10 @@ struct TTradeRecord {
   std::optional<double> Size;         // lots, contracts or shares, as the file says
   std::string Symbol;                 // empty: unknown
   std::optional<double> Entry, Stop;  // prices at entry
-  std::string Id;                     // the file's ticket, position or trade number; empty: unknown
+  // The price the trade closed at. With the entry and the result before
+  // costs it tells what one unit of price was worth to this trade.
+  std::optional<double> Exit;
+  std::string Id;  // the file's ticket, position or trade number; empty: unknown
 };
 
 // One record a trade, in the order of the file's trades.

@@ -433,6 +433,7 @@ enum TDetail : std::size_t {
   dGross,
   dEntry,
   dStop,
+  dExit,
   dId,
   // A fill export's two sides (Tradovate): the times and prices of the buy
   // and of the sell; the earlier opened the trade.
@@ -517,6 +518,14 @@ std::size_t DetailOf(const TColumnName& name) {
       {"stoploss", dStop},
       {"sl", dStop},
       {"s/l", dStop},
+      // The price a trade closed at; its time has names of its own above.
+      {"exitprice", dExit},
+      {"closeprice", dExit},
+      {"closingprice", dExit},
+      {"exit", dExit},
+      {"close", dExit},
+      {"preciodecierre", dExit},
+      {"preciodesalida", dExit},
       {"id", dId},
       {"tradeid", dId},
       {"trade#", dId},
@@ -898,7 +907,13 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
   // that a second column of the same name (a journal's "Price" of the close
   // after the one of the open) is never taken for another detail.
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::size_t detail = i == chosen ? kDetailCount : DetailOf(header.Columns[i]);
+    std::size_t detail = i == chosen ? kDetailCount : DetailOf(header.Columns[i]);
+    // A journal in MetaTrader's layout (Price, S/L, T/P, close time, Price)
+    // names its close price as it names the open's, after the close time.
+    if (detail == dEntry && slots[sDetail + dEntry] != none && slots[sDetail + dClose] != none &&
+        slots[sDetail + dClose] < i && header.Columns[i].Role == TColumnRole::Price &&
+        header.Columns[i].Key == header.Columns[slots[sDetail + dEntry]].Key)
+      detail = dExit;
     if (detail < kDetailCount && slots[sDetail + detail] == none) slots[sDetail + detail] = i;
   }
 
@@ -1241,6 +1256,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       trade.Gross = profits.empty() ? money(at, dGross) : std::optional<double>(profits[i]);
       trade.Entry = money(at, dEntry);
       trade.Stop = money(at, dStop);
+      trade.Exit = money(at, dExit);
       const std::string_view id = cells.Cell(at, sDetail + dId);
       trade.Id = std::string(!id.empty() ? id : cells.Cell(at, sTrade));
       // The earlier of a buy and a sell opened the trade: bought first is
@@ -1259,6 +1275,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
           trade.Close = longTrade ? sold : bought;
           if (!trade.Side) trade.Side = longTrade ? TTradeSide::Long : TTradeSide::Short;
           if (!trade.Entry) trade.Entry = money(at, longTrade ? dBuyPrice : dSellPrice);
+          if (!trade.Exit) trade.Exit = money(at, longTrade ? dSellPrice : dBuyPrice);
         }
       }
     }

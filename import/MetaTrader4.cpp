@@ -111,6 +111,7 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
     trade.Symbol = row.Cells[4].Text;
     trade.Entry = PriceIn(row.Cells[5]);
     trade.Stop = PriceIn(row.Cells[6]);
+    trade.Exit = PriceIn(row.Cells[9]);
   }
   if (!reading.Recognized) return reading;
 
@@ -181,6 +182,7 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     trade.Id = row.Cells[3].Text;
     trade.Close = ParseTradeTime(row.Cells[1].Text);
     trade.Size = ReportAmountIn(row.Cells[4].Text);
+    trade.Exit = PriceIn(row.Cells[5]);  // the closing line's price
     if (const auto open = opened.find(row.Cells[3].Text); open != opened.end()) {
       const THtmlRow& entry = *open->second;
       trade.Side = entry.Cells[2].Text == "buy" ? TTradeSide::Long : TTradeSide::Short;

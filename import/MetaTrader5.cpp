@@ -334,6 +334,7 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
     trade.Symbol = symbol;
     if (entries.PricedVolume > 0 && entries.PricedVolume >= entries.Volume - 1e-12)
       trade.Entry = entries.PriceTimesVolume / entries.PricedVolume;
+    trade.Exit = PriceAt(row, columns.Price);  // the closing deal's
     if (columns.Position && *columns.Position < row.Cells.size())
       trade.Id = row.Cells[*columns.Position].Text;
     else if (columns.Deal < row.Cells.size() && IsWholeNumber(row.Cells[columns.Deal].Text))

@@ -41,10 +41,12 @@ std::string HorizonText(const TRiskSettings& settings) {
 }
 
 // "2 units a trade", "risk 100.00 a trade (R: largest loss)", "risk 1 % of
-// the balance a trade (R: 250.00)", "0.5 × Kelly (R: largest loss)".
+// the balance a trade (R: 250.00)", "0.5 × Kelly (R: each trade's stop)".
 std::string SizingText(const TSizing& sizing, const TRegionalSettings& regional) {
   const std::string r = sizing.Unit == TRiskUnitSource::Amount
                             ? " (R: " + FormatAmount(sizing.UnitAmount, regional) + ")"
+                        : sizing.Unit == TRiskUnitSource::Stops
+                            ? std::string(" (R: each trade's stop)")
                             : std::string(" (R: largest loss)");
   switch (sizing.Mode) {
     case TSizingMode::AsTraded:

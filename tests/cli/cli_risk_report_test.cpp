@@ -533,6 +533,65 @@ TEST_F(Cli, ASizingSizesEveryPathAndTheJsonSaysHow) {
   }
 }
 
+// R from each trade's stop: the original series of --paths-csv, step by
+// step, from the R worked by hand for each trade of the fixture,
+// |entry - stop| times what a unit of price made it (gross over the price
+// move): 5 a point on 1 MES, 100 a dollar on 100 AAPL, 100000 a unit on a
+// EURUSD lot, so trade 1 risks 10 points * 5 = 50.
+TEST_F(Cli, RiskFromStopsSizesEachTradeByItsOwnR) {
+  const std::string file = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_stops.csv";
+  const std::string paths = Path("paths.csv").string();
+  const double net[] = {56, -108, 299, -51, 293,  -44, 249,  196.5, -54, 199,
+                        92, -102, 286, 56,  -151, 96,  -257, 399,   142, -101};
+  const double r[] = {50, 60,  150, 100, 200, 40, 100, 100, 40, 150,
+                      50, 200, 200, 30,  100, 40, 250, 200, 50, 150};
+  struct TCase {
+    const char* Sizing;
+    bool Compounds;
+    double Amount;  // the money of one R, or the percent of the balance
+  };
+  const TCase cases[] = {{"risk:100", false, 100}, {"percent:1.5", true, 1.5}};
+  for (const TCase& c : cases) {
+    const TRun run = Run({"simulate", file, "--rounds", "30", "--seed", "8", "--json",
+                          "--paths-csv", paths, "--sizing", c.Sizing, "--risk-unit", "stops"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const nlohmann::json sizing = nlohmann::json::parse(run.Out)["Sizing"];
+    EXPECT_EQ(sizing["RiskUnit"], "stops") << c.Sizing;
+    EXPECT_FALSE(sizing.contains("RiskUnitFrom")) << c.Sizing;
+    const std::vector<std::string> lines = Lines(ReadAll(paths));
+    ASSERT_EQ(lines.size(), 30u);
+    const std::vector<std::string> original = Split(lines.back(), ',');
+    ASSERT_EQ(original.size(), 21u);
+    double balance = 10000;
+    for (int i = 0; i < 20; ++i) {
+      const double multiple = net[i] / r[i];
+      balance =
+          c.Compounds ? balance * (1 + multiple * c.Amount / 100) : balance + multiple * c.Amount;
+      EXPECT_NEAR(ParseDouble(original[i + 1]), balance, 1e-9 * balance)
+          << c.Sizing << ", trade " << i + 1;
+    }
+  }
+
+  // A list of results gives no stops; the fraction curve's percents share
+  // one R.
+  const std::string list = WriteList("list.txt", 30);
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{list, "--sizing", "risk:100", "--risk-unit", "stops"},
+       "--sizing by risk takes R from each trade's stop, and 30 of these 30 trades give no entry, "
+       "stop or close price; give the risk unit instead."},
+      {{file, "--fraction-curve", "--risk-unit", "stops"},
+       "--fraction-curve takes one R for every trade"},
+  };
+  for (const auto& [flags, message] : refused) {
+    std::vector<std::string> args = {"simulate"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.insert(args.end(), {"--rounds", "20"});
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 2) << message;
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+}
+
 // --required-capital with no value asks for 1, 5 and 10 %; the JSON and the
 // risk table give the same balances, with a sizing's amounts too.
 TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {

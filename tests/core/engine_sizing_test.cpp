@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Random.h"
@@ -98,6 +99,98 @@ TEST(PlanSizing, EachSizingMakesWhatItsRuleSaysOfEveryTrade) {
   EXPECT_EQ(SizedTrades(kNet, asTraded.Plan), kNet);
 }
 
+// Four trades with their prices, R worked by hand from |entry - stop| times
+// the money a unit of price made each one, |gross / (exit - entry)|:
+// - a long future: 4000 to 4020 made 100 gross, 5 a point; stop 10 points
+//   away: R = 50 (net 93 after 7 of commission);
+// - a short without a gross: 2000 to 2010 lost 50, 5 a point, from its
+//   net; stop 4 points away: R = 20;
+// - a short: 150 to 145 made 250 gross (240 net), 50 a point; stop 2 away:
+//   R = 100 (the net would give 96);
+// - a long that slipped past its stop: 50 to 48.5 lost 300 gross, 200 a
+//   point; stop 1 away: R = 200.
+// R-multiples of the nets: 1.86, -2.5, 2.4, -1.55.
+struct TPricedTrade {
+  double Net;
+  std::optional<double> Gross, Entry, Stop, Exit;
+};
+TTradeRecords PricedRecords(const std::vector<TPricedTrade>& trades) {
+  TTradeRecords records;
+  for (const TPricedTrade& t : trades) {
+    TTradeRecord& record = records.emplace_back();
+    record.Net = t.Net;
+    record.Gross = t.Gross;
+    record.Entry = t.Entry;
+    record.Stop = t.Stop;
+    record.Exit = t.Exit;
+  }
+  return records;
+}
+const std::vector<TPricedTrade> kPriced = {{93, 100, 4000, 3990, 4020},
+                                           {-50, std::nullopt, 2000, 2004, 2010},
+                                           {240, 250, 150, 152, 145},
+                                           {-310, -300, 50, 49, 48.5}};
+const std::vector<double> kPricedNet = {93, -50, 240, -310};
+
+TSizing FromStops(TSizingMode mode, double amount) {
+  TSizing sizing = Sizing(mode, amount);
+  sizing.Unit = TRiskUnitSource::Stops;
+  return sizing;
+}
+
+TEST(StopRiskUnit, IsWhatEachTradeWouldHaveLostAtItsStop) {
+  const TTradeRecords records = PricedRecords(kPriced);
+  const double expected[] = {50, 20, 100, 200};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::optional<double> r = StopRiskUnit(records[i]);
+    ASSERT_TRUE(r) << "trade " << i + 1;
+    EXPECT_NEAR(*r, expected[i], 1e-9) << "trade " << i + 1;
+  }
+}
+
+TEST(PlanSizing, TakesEachTradesRFromItsStop) {
+  const TTradeRecords records = PricedRecords(kPriced);
+  // Half Kelly of the multiples: W = 0.5, average win 2.13 R, average loss
+  // 2.025 R: f* = 0.5 - 0.5 * 2.025 / 2.13.
+  const double kelly = 0.5 - 0.5 * 2.025 / 2.13;
+  struct TCase {
+    const char* Name;
+    TSizing Sizing;
+    std::vector<double> Sized;
+    std::optional<double> Percent;
+  };
+  const TCase cases[] = {
+      // net / R * 10.
+      {"risk 10 a trade", FromStops(TSizingMode::FixedRisk, 10), {18.6, -25, 24, -15.5}, {}},
+      // net / R * 2 %.
+      {"2 % risk", FromStops(TSizingMode::Percent, 2), {0.0372, -0.05, 0.048, -0.031}, 2},
+      {"half Kelly",
+       FromStops(TSizingMode::Kelly, 0.5),
+       {0.5 * kelly * 1.86, 0.5 * kelly * -2.5, 0.5 * kelly * 2.4, 0.5 * kelly * -1.55},
+       50 * kelly},
+  };
+  for (const TCase& c : cases) {
+    const TSizingPlanned planned = PlanSizing(c.Sizing, kPricedNet, records);
+    ASSERT_EQ(planned.Problem, "") << c.Name;
+    EXPECT_TRUE(planned.Plan.RiskUnitFromStops) << c.Name;
+    EXPECT_FALSE(planned.Plan.RiskUnit) << c.Name;
+    const TDoubleDynArray sized = SizedTrades(kPricedNet, planned.Plan);
+    ASSERT_EQ(sized.size(), c.Sized.size()) << c.Name;
+    for (std::size_t i = 0; i < sized.size(); ++i)
+      EXPECT_NEAR(sized[i], c.Sized[i], 1e-12) << c.Name << ", trade " << i + 1;
+    ASSERT_EQ(planned.Plan.PercentRisk.has_value(), c.Percent.has_value()) << c.Name;
+    if (c.Percent) {
+      EXPECT_NEAR(*planned.Plan.PercentRisk, *c.Percent, 1e-12) << c.Name;
+    }
+  }
+  // A cost comes off the net, not the gross that prices the point: 93 - 3
+  // is 1.8 R of R = 50.
+  const TSizingPlanned costed = PlanSizing(FromStops(TSizingMode::FixedRisk, 10),
+                                           std::vector<double>{90, -53, 237, -313}, records);
+  ASSERT_EQ(costed.Problem, "");
+  EXPECT_NEAR(SizedTrades(std::vector<double>{90, -53, 237, -313}, costed.Plan)[0], 18, 1e-12);
+}
+
 TEST(PlanSizing, RefusesWhatTheTradesCannotCarry) {
   struct TCase {
     const char* Name;
@@ -124,6 +217,26 @@ TEST(PlanSizing, RefusesWhatTheTradesCannotCarry) {
        {10, 0, 20},
        {},
        "by Kelly needs both winning and losing trades"},
+      {"stops without the records",
+       FromStops(TSizingMode::FixedRisk, 10),
+       kPricedNet,
+       {},
+       "by risk takes R from each trade's stop, and 4 of these 4 trades give no entry, stop or "
+       "close price; give the risk unit instead."},
+      {"stops with one stop missing", FromStops(TSizingMode::Percent, 1), kPricedNet,
+       PricedRecords(
+           {kPriced[0], {-50, std::nullopt, 2000, std::nullopt, 2010}, kPriced[2], kPriced[3]}),
+       "and 1 of these 4 trades gives no stop; give"},
+      {"stops without a price move, a risk or a result",
+       FromStops(TSizingMode::Kelly, 0.5),
+       {93, -50, 240, -310, 0},
+       PricedRecords({kPriced[0],
+                      {-50, std::nullopt, 2000, 2004, std::nullopt},
+                      {240, 250, 150, 152, 150},
+                      {-310, -300, 50, 50, 48.5},
+                      {0, 0, 10, 9, 11}}),
+       "and 4 of these 5 trades give none (1 gives no close price, 1 closes at its entry price, 1 "
+       "has its stop at its entry, 1 makes nothing before costs); give"},
       // W = 0.5, payoff 0.1: f* = 0.5 - 0.5 / 0.1 = -4.5.
       {"Kelly without an edge",
        Sizing(TSizingMode::Kelly, 0.5),
@@ -133,6 +246,7 @@ TEST(PlanSizing, RefusesWhatTheTradesCannotCarry) {
   };
   for (const TCase& c : cases) {
     const TSizingPlanned planned = PlanSizing(c.Sizing, c.Net, c.Records);
+    EXPECT_TRUE(planned.Plan.AsTraded()) << c.Name;
     EXPECT_NE(planned.Problem.find(c.Problem), std::string::npos)
         << c.Name << ": " << planned.Problem;
   }
@@ -229,7 +343,8 @@ TEST(SizingSettings, ReadCheckAndRefuseCompounding) {
       {"units:-1", "", false, std::nullopt, 0, "units above 0"},
       {"percent:1", "", true, std::nullopt, 0, "cannot go with compounding"},
       {"percent:1", "0", false, std::nullopt, 0, "an amount of money above 0; got 0"},
-      {"percent:1", "ten", false, std::nullopt, 0, "an amount of money or largest-loss"},
+      {"percent:1", "ten", false, std::nullopt, 0, "an amount of money, largest-loss or stops"},
+      {"risk:50", "stops", false, TSizingMode::FixedRisk, 50, ""},
   };
   for (const TCase& c : cases) {
     TRiskSettingsText text;
@@ -242,6 +357,9 @@ TEST(SizingSettings, ReadCheckAndRefuseCompounding) {
       EXPECT_EQ(read.Settings.Sizing.Mode, *c.Mode) << c.Sizing;
       EXPECT_EQ(read.Settings.Sizing.Amount, c.Amount) << c.Sizing;
       EXPECT_EQ(read.Settings.IsDefault(), *c.Mode == TSizingMode::AsTraded) << c.Sizing;
+      if (std::string_view(c.RiskUnit) == "stops") {
+        EXPECT_EQ(read.Settings.Sizing.Unit, TRiskUnitSource::Stops) << c.Sizing;
+      }
     } else {
       ASSERT_FALSE(read.Problems.empty()) << c.Sizing;
       EXPECT_NE(read.Problems.front().Reason.find(c.Problem), std::string::npos)

@@ -438,7 +438,8 @@ TEST(ReadTradeList, SaysHowManyClosingDealsOfAMetaTrader5ReportMissTheirEntry) {
 }
 
 // What a partial close and a reversal keep of their entry: its time and
-// price as the trade's open, its side; the size is what the deal closed.
+// price as the trade's open, its side; the size is what the deal closed,
+// and the close price the closing deal's own.
 TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
   struct {
     const char* File;
@@ -447,21 +448,21 @@ TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
     const char* Close;
     TTradeSide Side;
     double Size;
-    double Entry;
+    double Entry, Exit;
     const char* Symbol;
   } const cases[] = {
       {"mt5_history_de_utf16le.htm", 0, "2024-03-04T09:00:00", "2024-03-04T13:15:00",
-       TTradeSide::Long, 0.10, 1.085, "EURUSD"},
+       TTradeSide::Long, 0.10, 1.085, 1.0875, "EURUSD"},
       {"mt5_history_de_utf16le.htm", 1, "2024-03-04T09:00:00", "2024-03-05T10:30:00",
-       TTradeSide::Long, 0.20, 1.085, "EURUSD"},
+       TTradeSide::Long, 0.20, 1.085, 1.084, "EURUSD"},
       {"mt5_history_de_utf16le.htm", 2, "2024-03-06T08:00:00", "2024-03-06T16:45:00",
-       TTradeSide::Short, 0.50, 1.27, "GBPUSD"},
-      // The reversal closes the short it meets, then its own rest is the
-      // entry of the long that follows.
+       TTradeSide::Short, 0.50, 1.27, 1.265, "GBPUSD"},
+      // The reversal closes the short it meets at its own price, then its
+      // own rest is the entry of the long that follows.
       {"mt5_tester_zh_utf8.htm", 1, "2024-01-03T09:00:00", "2024-01-03T15:00:00", TTradeSide::Short,
-       0.10, 1.095, "EURUSD"},
+       0.10, 1.095, 1.093, "EURUSD"},
       {"mt5_tester_zh_utf8.htm", 2, "2024-01-03T15:00:00", "2024-01-04T11:00:00", TTradeSide::Long,
-       0.20, 1.093, "EURUSD"},
+       0.20, 1.093, 1.091, "EURUSD"},
   };
   for (const auto& c : cases) {
     const TTradeList list = ReadFixture(c.File, kDotComma);
@@ -474,6 +475,7 @@ TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
     EXPECT_EQ(trade.Side, c.Side) << where;
     EXPECT_EQ(trade.Size, c.Size) << where;
     EXPECT_EQ(trade.Entry, c.Entry) << where;
+    EXPECT_EQ(trade.Exit, c.Exit) << where;
     EXPECT_EQ(trade.Symbol, c.Symbol) << where;
   }
 }

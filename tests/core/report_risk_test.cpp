@@ -61,6 +61,19 @@ TEST(RiskSettingsSummary, NamesWhatDiffersFromTheDefaults) {
        },
        std::nullopt, kCommaDot, 0, "Skip 12,5 % \u00B7 confidence 97,5; 99 %"},
       {"only a seed", [](TRiskSettings&) {}, 7, kDotComma, 0, "Seed 7"},
+      {"a sizing in R from the largest loss",
+       [](TRiskSettings& s) {
+         s.Sizing.Mode = TSizingMode::Percent;
+         s.Sizing.Amount = 1.5;
+       },
+       std::nullopt, kDotComma, 0, "Sizing risk 1.5 % of the balance a trade (R: largest loss)"},
+      {"a sizing in R from each trade's stop",
+       [](TRiskSettings& s) {
+         s.Sizing.Mode = TSizingMode::FixedRisk;
+         s.Sizing.Amount = 100;
+         s.Sizing.Unit = TRiskUnitSource::Stops;
+       },
+       std::nullopt, kDotComma, 0, "Sizing risk 100.00 a trade (R: each trade's stop)"},
   };
   for (const TCase& c : cases) {
     TRiskSettings settings;

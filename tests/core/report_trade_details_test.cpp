@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,12 +69,14 @@ TEST(TradeDetails, AMetaTrader4TesterReportJoinsEachOrdersOpenAndCloseLines) {
   EXPECT_EQ(first.Size, 0.10);
   EXPECT_EQ(first.Entry, 1.06230);
   EXPECT_EQ(first.Stop, 1.05930);
+  EXPECT_EQ(first.Exit, 1.10750) << "the closing line's price";
   EXPECT_EQ(first.Net, 45.20);
   EXPECT_FALSE(first.Gross.has_value()) << "the report shows no costs apart from the profit";
   EXPECT_EQ(std::get<std::string>(TradeDetails(list, 0)[0]), "2023-03-01T15:01:00");
   EXPECT_EQ(std::get<std::string>(TradeDetails(list, 0)[1]), "2023-03-01T09:01:00");
   EXPECT_EQ(list.Records[1].Side, TTradeSide::Short);  // order 2 sold, stopped out
   EXPECT_EQ(list.Records[1].Net, -30.00);
+  EXPECT_EQ(list.Records[1].Exit, 1.03340);
 }
 
 // A MetaTrader 4 statement writes every detail on the trade's own row; a
@@ -88,6 +91,7 @@ TEST(TradeDetails, AMetaTrader4StatementGivesEachRowsDetails) {
   EXPECT_EQ(first.Size, 1.0);
   EXPECT_EQ(first.Entry, 1.1020);
   EXPECT_FALSE(first.Stop.has_value());
+  EXPECT_EQ(first.Exit, 1.1050);
   EXPECT_EQ(first.Gross, 1344.00);
   EXPECT_EQ(first.Commission, -7.00);
   EXPECT_EQ(first.Fees, 0.0);
@@ -135,29 +139,32 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
     TTradeSide Side;
     const char* Symbol;
     double Size;
+    std::optional<double> Exit;  // the close price
   } cases[] = {
       {"export_ninjatrader.csv", 0, "2023-05-02T10:15:00", "2023-05-02T09:30:00", TTradeSide::Long,
-       "ES 06-23", 1},
+       "ES 06-23", 1, 4128.75},
       {"export_ninjatrader.csv", 1, "2023-05-03T10:15:00", "2023-05-03T09:30:00", TTradeSide::Short,
-       "ES 06-23", 1},
+       "ES 06-23", 1, 4128.75},
       {"export_tradingview_profit_usd.csv", 0, "2022-06-01T16:00:00", "2022-06-01T10:00:00",
-       TTradeSide::Long, "", 1},
-      {"export_ctrader.csv", 0, "2023-01-03T12:00:00", "", TTradeSide::Long, "EURUSD", 0.1},
+       TTradeSide::Long, "", 1, std::nullopt},
+      {"export_ctrader.csv", 0, "2023-01-03T12:00:00", "", TTradeSide::Long, "EURUSD", 0.1, 1.0637},
       // Fills: bought before sold is a long trade, opened at the buy.
       {"export_tradovate.csv", 0, "2023-05-02T09:35:40", "2023-05-02T09:31:02", TTradeSide::Long,
-       "MNQM3", 1},
+       "MNQM3", 1, 13254.00},
       // ISO times with a fraction and an offset, and US ones with an offset.
       {"export_topstepx.csv", 0, "2025-10-29T14:34:55+00:00", "2025-10-29T14:30:01+00:00",
-       TTradeSide::Long, "MESZ5", 1},
+       TTradeSide::Long, "MESZ5", 1, 6895.50},
       {"export_topstepx.csv", 2, "2025-10-29T02:34:55-05:00", "2025-10-29T02:30:12-05:00",
-       TTradeSide::Long, "MESZ5", 2},
+       TTradeSide::Long, "MESZ5", 2, 6891.25},
       // Spanish names; "buy" in the type column is the side the trade opened.
       {"export_journal_es.csv", 1, "2024-03-06T08:11:30", "2024-03-05T10:02:45", TTradeSide::Short,
-       "GBPUSD", 0.2},
+       "GBPUSD", 0.2, 1.27128},
       // The execution that closes: a sell closes a long position, a buy a
       // short one; "20250115;154500" is the Flex query's own date and time.
-      {"export_ib_flex.csv", 0, "2025-01-15T15:45:00", "", TTradeSide::Long, "AAPL", 100},
-      {"export_ib_flex.csv", 1, "2025-01-16T14:30:00", "", TTradeSide::Short, "TSLA", 50},
+      {"export_ib_flex.csv", 0, "2025-01-15T15:45:00", "", TTradeSide::Long, "AAPL", 100,
+       std::nullopt},
+      {"export_ib_flex.csv", 1, "2025-01-16T14:30:00", "", TTradeSide::Short, "TSLA", 50,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     const TTradeList list = Read(FixturePath(c.File));
@@ -171,6 +178,7 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
     EXPECT_EQ(trade.Side, c.Side) << c.File;
     EXPECT_EQ(trade.Symbol, c.Symbol) << c.File;
     EXPECT_EQ(trade.Size, c.Size) << c.File;
+    EXPECT_EQ(trade.Exit, c.Exit) << c.File;
   }
   // The tester graph: each change of the balance closed a trade by the time
   // of its point, and says nothing else of it.
@@ -190,6 +198,7 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
   EXPECT_EQ(journal.Records[0].Gross, -10.00);
   EXPECT_EQ(journal.Records[0].Fees, 3.90);
   EXPECT_EQ(journal.Records[0].Net, -13.90);
+  EXPECT_EQ(journal.Records[0].Exit, 14010) << "a plain \"Exit\" is the close price";
   // A profit before costs keeps its gross and its costs as the file writes
   // them; the net is the gross less the charges (TopstepX writes them
   // positive) or plus the costs (the Spanish journal writes them negative).
@@ -217,6 +226,7 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
   // Two columns named Precio: the first is the open's, the second the close's.
   EXPECT_EQ(spanish.Records[1].Entry, 1.26950);
   EXPECT_EQ(spanish.Records[1].Stop, 1.27250);
+  EXPECT_EQ(spanish.Records[1].Exit, 1.27128);
   // Names in capitals with accents; a type of 0 or 1 says no side.
   const std::string capitals = std::string("TICKET;S\xC3\x8DMBOLO;TIPO;VOLUMEN;BENEFICIO\n") +
                                "7;EURUSD;compra;0,10;12,50\n8;GBPUSD;1;0,20;-3,00\n";
@@ -228,6 +238,21 @@ TEST(TradeDetails, CsvExportsGiveTheDetailsTheirColumnsName) {
   EXPECT_EQ(upper.Records[0].Size, 0.10);
   EXPECT_EQ(upper.Records[0].Net, 12.50);
   EXPECT_FALSE(upper.Records[1].Side.has_value());
+  // "Close" is the close price where it holds prices, and nothing where it
+  // holds times.
+  const struct {
+    const char* Text;
+    std::optional<double> Exit;
+  } closes[] = {
+      {"Symbol,Entry,Close,Profit\nES,4000,4010.5,50\n", 4010.5},
+      {"Open,Close,Profit\n2024-03-04 09:00,2024-03-04 10:00,5\n", std::nullopt},
+  };
+  for (const auto& c : closes) {
+    std::ostringstream said;
+    const TTradeList list = ReadTradeBytes(c.Text, skCsv, kDotComma, said);
+    ASSERT_EQ(list.Records.size(), 1u) << c.Text;
+    EXPECT_EQ(list.Records[0].Exit, c.Exit) << c.Text;
+  }
   // An account history's closing row names its product and units.
   const TTradeList history = Read(FixturePath("export_cmc_history.csv"));
   ASSERT_EQ(history.Records.size(), 5u);
