@@ -168,6 +168,8 @@ void TForm1::CreateRiskControls() {
   SizingLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Chart8 = new TChart(TabSheet13);
   SetupSizingChart(Chart8);
+  // The line takes the height of its text; the chart the rest.
+  SizingLabel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   TabSheet13->layout()->addWidget(SizingLabel1);
   TabSheet13->layout()->addWidget(Chart8);
 }

@@ -210,7 +210,7 @@ void TSettingsForm::CreateControls() {
           [this](int index) { SizingEdit->setEnabled(index > 0); });
   RiskUnitEdit = new QLineEdit(this);
   field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RiskUnit)), RiskUnitEdit,
-        RiskUnitReason, QStringLiteral("the largest loss"));
+        RiskUnitReason, QStringLiteral("the largest loss (an amount, or stops)"));
   RequiredCapitalEdit = new QLineEdit(this);
   field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RequiredCapital)),
         RequiredCapitalEdit, RequiredCapitalReason, QStringLiteral("off (such as 1; 5; 10)"));

@@ -25,6 +25,7 @@ QCPGraph* AddCurveLine(TChart* chart, QCPAxis* valueAxis, const QString& name,
   line->setName(name);
   line->setPen(pen);
   line->setData(x, y, true);
+  line->addToLegend();
   return line;
 }
 

@@ -222,6 +222,11 @@ void TForm1::Button2Click() {
       throw std::runtime_error(
           "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
           ": the sizing " + unit.Problem);
+    if (!unit.Plan.RiskUnit)
+      throw std::runtime_error(
+          "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
+          " takes one R for every trade; give the risk unit an amount, or "
+          "leave it empty for the largest loss.");
     curveUnit = unit.Plan.RiskUnit;
   }
   const orvel::TDoubleDynArray drawnFrom = curveUnit ? list : orvel::TDoubleDynArray();
