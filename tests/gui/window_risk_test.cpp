@@ -27,9 +27,11 @@
 #include "app/MyConsole.h"
 #include "app/RadioGroup.h"
 #include "app/SettingsDialog.h"
+#include "app/SizingPage.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
+#include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
 #include "window_support.h"
 
@@ -627,6 +629,46 @@ TEST_F(RiskWindow, AHorizonSetsTheTradesEveryPathTakes) {
   form->Button2Click();
   for (const orvel::TDoubleDynArray& path : *form->State.SimPaths()) ASSERT_EQ(path.size(), 61u);
   EXPECT_EQ(form->Chart6->TitleText(), QStringLiteral("Balance Bands [61 Entry] [500 Paths]"));
+}
+
+// The dialog's Position sizing fields reach the run: trades sized by fixed
+// risk (R = the largest loss, 20), the Sizing page's curve and required
+// capital, the same the engine gives; wrong ones are refused beside their
+// field, and the page says where to ask without them.
+TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
+  Upload(40);
+  form->Button2Click();
+  EXPECT_EQ(form->SizingLabel1->text(), QString::fromUtf8(kNoSizingMessage));
+  EXPECT_EQ(form->Chart8->SeriesCount(), 0);
+
+  Settings([](TSettingsForm& dialog) {
+    dialog.SizingBox->setCurrentIndex(3);  // percent risk, without its amount
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), 0) << "a sizing without its amount was taken";
+    EXPECT_FALSE(dialog.SizingReason->text().isEmpty());
+    dialog.SizingBox->setCurrentIndex(2);  // fixed risk
+    Type(dialog.SizingEdit, QStringLiteral("50"));
+    Type(dialog.RequiredCapitalEdit, QStringLiteral("1; 5"));
+    Type(dialog.FractionCurveEdit, QStringLiteral("20:6"));
+    Type(dialog.DDLimitEdit, QStringLiteral("15"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  ASSERT_EQ(form->RiskSettings.Sizing.Mode, orvel::TSizingMode::FixedRisk);
+  form->RadioGroup1->SetItemIndex(0);
+  form->Button2Click();
+  // +30 and -20 are 1.5 R and -1 R: +75 and -50 at 50 a trade.
+  EXPECT_DOUBLE_EQ(form->State.SimPaths()->back().back(), 10000 + 20 * 75 - 20 * 50);
+  ASSERT_TRUE(form->State.SimFractionCurve);
+  EXPECT_EQ(form->State.SimFractionCurve->Points.size(), 6u);
+  EXPECT_EQ(form->State.SimFractionCurve->Settings.DrawdownLimit, 15);
+  ASSERT_EQ(form->State.SimRequiredCapital.size(), 2u);
+  const std::vector<orvel::TRequiredCapital> expected = orvel::RequiredCapital(
+      form->State.SimSummaries(), form->RiskSettings.PathRules(), std::vector<double>{1, 5});
+  EXPECT_EQ(form->State.SimRequiredCapital[1].Balance, expected[1].Balance);
+  EXPECT_EQ(form->Chart8->SeriesCount(), 4) << "the median, the 5 % and 95 % lines, the fall";
+  EXPECT_TRUE(form->SizingLabel1->text().contains(QStringLiteral("required capital with at most")))
+      << form->SizingLabel1->text().toStdString();
 }
 
 }  // namespace
