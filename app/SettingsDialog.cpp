@@ -136,6 +136,18 @@ void TSettingsForm::CreateControls() {
     grid->addWidget(check, row, 1, 1, 2);
     ++row;
   };
+  // A bold heading over the fields that follow, across the three columns.
+  auto section = [&](const QString& title) {
+    auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    grid->addWidget(heading, row, 0, 1, 3);
+    grid->setRowMinimumHeight(row, ScaledFromDesign(this, 28));
+    grid->setAlignment(heading, Qt::AlignBottom);
+    ++row;
+  };
 
   RuinBalanceEdit = new QLineEdit(this);
   field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::RuinBalance)), RuinBalanceEdit,
@@ -180,17 +192,7 @@ void TSettingsForm::CreateControls() {
                      "with \"Replaced\"; a shuffle takes the first N of its order."));
 
   // How large each trade is taken, and the two answers that follow from it.
-  {
-    auto* heading = new QLabel(QStringLiteral("Position sizing"), this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    grid->addWidget(heading, row, 0, 1, 3);
-    grid->setRowMinimumHeight(row, ScaledFromDesign(this, 28));
-    grid->setAlignment(heading, Qt::AlignBottom);
-    ++row;
-  }
+  section(QStringLiteral("Position sizing"));
   auto* sizing = new QWidget(this);
   {
     auto* line = new QHBoxLayout(sizing);
@@ -238,17 +240,7 @@ void TSettingsForm::CreateControls() {
   connect(LastSeedButton, &QPushButton::clicked, this, &TSettingsForm::LastSeedButtonClick);
 
   // The trades START draws from, by what the file says of each.
-  {
-    auto* heading = new QLabel(QStringLiteral("Trades to simulate"), this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    grid->addWidget(heading, row, 0, 1, 3);
-    grid->setRowMinimumHeight(row, ScaledFromDesign(this, 28));
-    grid->setAlignment(heading, Qt::AlignBottom);
-    ++row;
-  }
+  section(QStringLiteral("Trades to simulate"));
   auto label = [](orvel::TFilterField f) { return QString::fromStdString(TradeFilterLabel(f)); };
   SideBox = new QComboBox(this);
   SideBox->addItems({QStringLiteral("Long and short"), QStringLiteral("Long only"),
