@@ -1,5 +1,5 @@
-// The hover read-out of the charts: the five specified ones, the fan chart
-// and the time-under-water chart. A mouse move only records where the
+// The hover read-out of the charts: the five specified ones, the fan chart,
+// the time-under-water chart and the fraction curve. A mouse move only records where the
 // pointer is; Timer1 repaints the charts at most once a tick, and each paint
 // draws the crosshair and the label over the chart's cached picture, so
 // hovering never redraws the series.
@@ -35,7 +35,8 @@ void TForm1::ChartMouseLeave(TChart* chart) {
 
 void TForm1::Timer1Timer() {
   if (!RepaintPending) return;
-  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7}) chart->update();
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7, Chart8})
+    chart->update();
   RepaintPending = false;
 }
 

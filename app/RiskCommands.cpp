@@ -183,7 +183,7 @@ void TForm1::ConnectRiskHandlers() {
   connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
 
   // The hover read-out, as on the five specified charts.
-  for (TChart* chart : {Chart6, Chart7}) ConnectHoverReadout(chart);
+  for (TChart* chart : {Chart6, Chart7, Chart8}) ConnectHoverReadout(chart);
 }
 
 void TForm1::MenuItem20Click() {
