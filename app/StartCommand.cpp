@@ -213,21 +213,18 @@ void TForm1::Button2Click() {
   // The fraction curve's R: the one a percent sizing would take.
   std::optional<double> curveUnit;
   if (options.Risk.FractionCurve) {
-    orvel::TSizing percent = options.Risk.Sizing;
-    percent.Mode = orvel::TSizingMode::Percent;
-    percent.Amount = 1;
-    const orvel::TSizingPlanned unit =
-        orvel::PlanSizing(percent, orvel::ApplyCost(list, options.Risk.Cost), records);
+    const orvel::TCurveRiskUnit unit = orvel::FractionCurveRiskUnit(
+        options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
     if (!unit.Problem.empty())
       throw std::runtime_error(
           "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
           ": the sizing " + unit.Problem);
-    if (!unit.Plan.RiskUnit)
+    if (!unit.R)
       throw std::runtime_error(
           "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
           " takes one R for every trade; give the risk unit an amount, or "
           "leave it empty for the largest loss.");
-    curveUnit = unit.Plan.RiskUnit;
+    curveUnit = unit.R;
   }
   const orvel::TDoubleDynArray drawnFrom = curveUnit ? list : orvel::TDoubleDynArray();
 

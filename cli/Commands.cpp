@@ -247,6 +247,7 @@ void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& 
                      const TSimulationRun& result, TSourceKind kind,
                      const std::string& tradesChosen, std::size_t tradeCount,
                      const std::optional<TMonthlyResults>& monthly,
+                     const std::vector<TRequiredCapital>& capital,
                      const std::optional<TFractionCurve>& curve, TRandom& rng,
                      const TRegionalSettings& regional) {
   TReportSource source;
@@ -255,9 +256,7 @@ void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& 
   source.TradesChosen = tradesChosen;
   source.TradeCount = tradeCount;
   source.Monthly = monthly;
-  if (!run.Risk.RequiredCapital.empty())
-    source.RequiredCapital =
-        RequiredCapital(result.Summaries, run.Risk.PathRules(), run.Risk.RequiredCapital);
+  source.RequiredCapital = capital;
   source.FractionCurve = curve;
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
@@ -398,7 +397,8 @@ void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& re
 
 // The risk answers under their own names; every number finite.
 void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
-                 const TRiskSettings& settings, const TSizingPlan& sizing, std::size_t tradeCount,
+                 const TRiskSettings& settings, const TSizingPlan& sizing,
+                 const std::vector<TRequiredCapital>& capital, std::size_t tradeCount,
                  std::int64_t bandPaths) {
   nlohmann::ordered_json s;
   s["RuinBalance"] = settings.RuinBalance;
@@ -432,11 +432,10 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   }
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
   if (!settings.RequiredCapital.empty()) {
-    nlohmann::ordered_json capital = nlohmann::ordered_json::array();
-    for (const TRequiredCapital& c :
-         RequiredCapital(run.Summaries, settings.PathRules(), settings.RequiredCapital))
-      capital.push_back({{"RuinProbability", c.RuinProbability}, {"Balance", c.Balance}});
-    j["RequiredCapital"] = capital;
+    nlohmann::ordered_json balances = nlohmann::ordered_json::array();
+    for (const TRequiredCapital& c : capital)
+      balances.push_back({{"RuinProbability", c.RuinProbability}, {"Balance", c.Balance}});
+    j["RequiredCapital"] = balances;
   }
 }
 
@@ -482,12 +481,12 @@ void PrintTabbedLine(const std::vector<std::string>& cells, std::ostream& out) {
 // The risk answers after the summary table: the figures, where the
 // original series stands, then the confidence table, cells separated by tabs.
 void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
+                     const std::vector<TRequiredCapital>& capital,
                      const TRegionalSettings& regional, std::ostream& out) {
   out << "\nRisk\tValue\n";
   for (const TRiskFigure& figure : RiskFigures(run.Risk, settings, regional, TTextStyle::Table))
     out << figure.Label << '\t' << figure.Value << '\n';
-  for (const TRequiredCapital& c :
-       RequiredCapital(run.Summaries, settings.PathRules(), settings.RequiredCapital))
+  for (const TRequiredCapital& c : capital)
     out << "Required Capital (at most "
         << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
         << " ruined)\t" << FormatAmount(c.Balance, regional) << '\n';
@@ -657,24 +656,24 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     throw TCliExit(ExitUsage, wrong);
   if (scale)
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
+  // The required capital from the run's paths, once for every output.
+  std::vector<TRequiredCapital> capital;
+  if (!risk.RequiredCapital.empty())
+    capital = RequiredCapital(result.Summaries, risk.PathRules(), risk.RequiredCapital);
   // The curve on the run's own draws, in the R a percent sizing would take.
   std::optional<TFractionCurve> curve;
   if (const std::optional<TFractionCurveSettings>& curveSettings = risk.FractionCurve) {
-    TSizing percent = risk.Sizing;
-    percent.Mode = TSizingMode::Percent;
-    percent.Amount = 1;
-    const TSizingPlanned unit =
-        PlanSizing(percent, ApplyCost(list.Values, risk.Cost), list.Records);
+    const TCurveRiskUnit unit =
+        FractionCurveRiskUnit(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
     if (!unit.Problem.empty())
       throw TCliExit(ExitUsage, "--fraction-curve: the sizing " + unit.Problem);
-    // The curve's percents share one R; each trade's own has no place in it.
-    if (!unit.Plan.RiskUnit)
+    if (!unit.R)
       throw TCliExit(ExitUsage,
                      "--fraction-curve takes one R for every trade; give --risk-unit an amount "
                      "or largest-loss.");
     TSimulationOptions plain = run;
     plain.Control = nullptr;
-    curve = FractionCurveOf(list.Values, plain, *unit.Plan.RiskUnit, result.Seed, *curveSettings);
+    curve = FractionCurveOf(list.Values, plain, *unit.R, result.Seed, *curveSettings);
   }
   // The bands of a run that keeps no path come from its first paths.
   const std::int64_t bandPaths = static_cast<std::int64_t>(result.Bands.PathCount);
@@ -685,7 +684,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
 
   if (report)
     WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), monthly,
-                    curve, rng, regional);
+                    capital, curve, rng, regional);
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;
@@ -699,14 +698,14 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                            {"Trades", list.Values.size()},
                            {"TradesInFile", fileTrades}};
     if (riskAnswers)
-      AddRiskJson(j, result, risk, run.Sizing, list.Values.size(),
+      AddRiskJson(j, result, risk, run.Sizing, capital, list.Values.size(),
                   bandsFromFirstPaths ? bandPaths : 0);
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     if (curve) AddFractionCurveJson(j, *curve);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);
-    if (riskAnswers) PrintRiskTables(result, risk, regional, out);
+    if (riskAnswers) PrintRiskTables(result, risk, capital, regional, out);
     if (curve) PrintFractionCurve(*curve, regional, out);
   }
   return ExitOk;

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Aggregate.h"
 #include "engine/Sort.h"
 #include "engine/TradeTransforms.h"
 
 namespace orvel {
+
+TCurveRiskUnit FractionCurveRiskUnit(const TSizing& sizing, std::span<const double> net,
+                                     const TTradeRecords& records) {
+  TSizing percent = sizing;
+  percent.Mode = TSizingMode::Percent;
+  percent.Amount = 1;
+  TSizingPlanned unit = PlanSizing(percent, net, records);
+  return {unit.Plan.RiskUnit, std::move(unit.Problem)};
+}
 
 std::vector<double> FractionPercents(const TFractionCurveSettings& settings) {
   constexpr double kFirst = 0.1;

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/Random.h"
@@ -36,6 +38,18 @@ struct TFractionCurve {
   std::optional<double> OptimalPercent;          // highest median end balance
   std::optional<double> LargestPercentWithinDD;  // none when even the first point is over
 };
+
+// The one R the curve's percents are of: the R a percent sizing with
+// `sizing`'s risk unit takes from `net` (the trades after the cost) and
+// their records. Problem is why there is none, in words that follow the
+// sizing's name; no R without a problem means a risk unit per trade (from
+// the stops), which a curve of one R cannot use.
+struct TCurveRiskUnit {
+  std::optional<double> R;
+  std::string Problem;
+};
+TCurveRiskUnit FractionCurveRiskUnit(const TSizing& sizing, std::span<const double> net,
+                                     const TTradeRecords& records);
 
 // The percents of the curve, log-spaced from 0.1 to settings.MaxPercent.
 std::vector<double> FractionPercents(const TFractionCurveSettings& settings);
