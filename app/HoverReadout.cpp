@@ -50,7 +50,11 @@ void TForm1::ChartAfterPaint(TChart* chart, QPainter& painter) {
     return;
   }
   THoverChartView view;
-  view.Kind = chart == Chart1 ? hkPath : chart == Chart6 ? hkFan : hkDistribution;
+  view.Kind = chart == Chart1   ? hkPath
+              : chart == Chart6 ? hkFan
+              : chart == Chart8 ? hkCurve
+                                : hkDistribution;
+  if (chart == Chart8 && State.SimFractionCurve) view.Curve = &*State.SimFractionCurve;
   if (chart == Chart6) {
     view.Bands = &State.SimBands();
     view.TradesPerYear = State.SimRisk().TradesPerYear;

@@ -229,7 +229,8 @@ void TForm1::BuildRiskPages() {
     Chart6->replot();
   BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
   FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
-  FillSizingPage(State.SimFractionCurve, State.SimRequiredCapital, SizingLabel1, Chart8, Regional);
+  FillSizingPage(State.SimFractionCurve, State.SimRequiredCapital,
+                 {State.SimKellyFraction, State.SimPercentRisk}, SizingLabel1, Chart8, Regional);
 }
 
 void TForm1::ShowRunSettings() {
@@ -256,6 +257,8 @@ void TForm1::MenuItem21Click() {
     risk.Monthly = State.SimMonthly;
     risk.RequiredCapital = State.SimRequiredCapital;
     risk.FractionCurve = State.SimFractionCurve;
+    risk.KellyFraction = State.SimKellyFraction;
+    risk.PercentRisk = State.SimPercentRisk;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPaths()->size();

@@ -56,12 +56,15 @@ void SetupSizingChart(TChart* chart) {
 }
 
 void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
-                    const std::vector<orvel::TRequiredCapital>& capital, QLabel* summary,
-                    TChart* chart, const orvel::TRegionalSettings& regional) {
+                    const std::vector<orvel::TRequiredCapital>& capital, const TKellyShown& kelly,
+                    QLabel* summary, TChart* chart, const orvel::TRegionalSettings& regional) {
   chart->ClearSeries();
   chart->clearItems();
   const auto percent = [&](double v) { return orvel::FormatPercent(v, regional); };
   std::vector<std::string> parts;
+  if (kelly.Fraction && kelly.Percent)
+    parts.push_back("Kelly fraction f* " + percent(*kelly.Fraction * 100) + ": risking " +
+                    percent(*kelly.Percent) + " of the balance per R");
   if (curve) {
     if (curve->OptimalPercent)
       parts.push_back("Highest median end balance at " + percent(*curve->OptimalPercent));
@@ -73,8 +76,12 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
                                                    : std::string("none of the curve")));
   }
   for (const orvel::TRequiredCapital& c : capital)
-    parts.push_back("required capital with at most " + percent(c.RuinProbability) +
-                    " ruined: " + orvel::FormatAmount(c.Balance, regional));
+    parts.push_back((c.OfPercentRisk ? "largest percent risk with at most "
+                                     : "required capital with at most ") +
+                    percent(c.RuinProbability) + " ruined: " +
+                    (!c.OfPercentRisk   ? orvel::FormatAmount(c.Balance, regional)
+                     : c.LargestPercent ? percent(*c.LargestPercent)
+                                        : std::string("none of the fraction curve")));
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : " \u00B7 ") + part;
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));

@@ -25,8 +25,14 @@ inline constexpr const char* kNoSizingMessage =
 // Design settings of the chart: axes, grids, the title before a curve.
 void SetupSizingChart(TChart* chart);
 
-// Fills the page from the last run's curve and required capital; an empty
-// chart without a curve. Replots.
+// Under Kelly sizing: the list's Kelly fraction and the percent risked.
+struct TKellyShown {
+  std::optional<double> Fraction;  // f*, 0 to 1
+  std::optional<double> Percent;   // the percent of the balance risked per R
+};
+
+// Fills the page from the last run's curve, required capital and Kelly
+// fraction; an empty chart without a curve. Replots.
 void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
-                    const std::vector<orvel::TRequiredCapital>& capital, QLabel* summary,
-                    TChart* chart, const orvel::TRegionalSettings& regional);
+                    const std::vector<orvel::TRequiredCapital>& capital, const TKellyShown& kelly,
+                    QLabel* summary, TChart* chart, const orvel::TRegionalSettings& regional);

@@ -66,7 +66,9 @@ std::string RunProblemMessage(const orvel::TPreparedRun& prepared) {
 }  // namespace
 
 std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions options,
-                                                       orvel::TDoubleDynArray list) {
+                                                       orvel::TDoubleDynArray list,
+                                                       const TAfterRun& after,
+                                                       std::int64_t afterPaths) {
   orvel::TRunControl control;
   options.Control = &control;
   // The worker draws from its own copy of the list.
@@ -84,6 +86,7 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
   std::thread worker([&] {
     try {
       run = Engine(list, options, random);
+      if (after && !control.CancelRequested()) after(*run, list, control);
     } catch (...) {
       error = std::current_exception();
     }
@@ -122,8 +125,12 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
     Panel1->setEnabled(false);
     menuBar()->setEnabled(false);
 
+    // The bar counts every path drawn, the run's and those after it, in
+    // thousandths of them all, so that no count outgrows it.
+    constexpr int kProgressSteps = 1000;
+    const double allPaths = static_cast<double>(options.Rounds) + static_cast<double>(afterPaths);
     QProgressDialog progress(QStringLiteral("Simulating the paths..."), QStringLiteral("Cancel"), 0,
-                             options.Rounds, this);
+                             kProgressSteps, this);
     progress.setObjectName(QStringLiteral("RunProgress"));
     progress.setWindowTitle(AppName);
     progress.setWindowModality(Qt::NonModal);
@@ -133,8 +140,11 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
     connect(&progress, &QProgressDialog::canceled, &progress, [&control] { control.Cancel(); });
     QTimer tick;
     tick.setInterval(kProgressTickMs);
-    connect(&tick, &QTimer::timeout, &progress,
-            [&control, &progress] { progress.setValue(static_cast<int>(control.PathsDone())); });
+    connect(&tick, &QTimer::timeout, &progress, [&control, &progress, allPaths] {
+      progress.setValue(static_cast<int>(
+          std::min(1.0, static_cast<double>(control.PathsDone()) / std::max(allPaths, 1.0)) *
+          kProgressSteps));
+    });
     tick.start();
 
     // The loop also ends when the application quits under it; the run is
@@ -212,43 +222,50 @@ void TForm1::Button2Click() {
         sizing.Problem);
   // The fraction curve's R: the one a percent sizing would take.
   std::optional<double> curveUnit;
-  if (options.Risk.FractionCurve) {
+  if (orvel::CurveToDraw(options.Risk)) {
+    const orvel::TRiskField field = orvel::CurveField(options.Risk);
+    const std::string label(RiskFieldLabel(field));
     const orvel::TCurveRiskUnit unit = orvel::FractionCurveRiskUnit(
         options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
     if (!unit.Problem.empty())
-      throw std::runtime_error(
-          "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
-          ": the sizing " + unit.Problem);
+      throw std::runtime_error("Simulation settings: " + label + ": the sizing " + unit.Problem);
     if (!unit.R)
       throw std::runtime_error(
-          "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::FractionCurve)) +
-          " takes one R for every trade; give the risk unit an amount, or "
-          "leave it empty for the largest loss.");
+          "Simulation settings: " + label +
+          (field == orvel::TRiskField::FractionCurve
+               ? ""
+               : " under percent risk reads the fraction curve, which") +
+          " takes one R for every trade; give the risk unit an amount, or leave it empty for the "
+          "largest loss.");
     curveUnit = unit.R;
   }
-  const orvel::TDoubleDynArray drawnFrom = curveUnit ? list : orvel::TDoubleDynArray();
 
-  // The engine runs first; nothing on screen changes until the store holds
-  // the new run. A cancelled run leaves the last one in place.
+  // The engine runs first, then the sizing's answers on the same worker;
+  // nothing on screen changes until the store holds the new run. A
+  // cancelled run leaves the last one in place.
   const std::size_t tradeCount = list.size();
-  std::optional<orvel::TSimulationRun> run = RunEngine(options, std::move(list));
+  orvel::TSizingAnswers answers;
+  const std::optional<orvel::TFractionCurveSettings> curveSettings =
+      orvel::CurveToDraw(options.Risk);
+  const TAfterRun sizingAnswers = [&](const orvel::TSimulationRun& done,
+                                      const orvel::TDoubleDynArray& drawn,
+                                      orvel::TRunControl& control) {
+    answers = orvel::SizingAnswersOf(drawn, options, done, curveUnit, &control);
+  };
+  std::optional<orvel::TSimulationRun> run = RunEngine(
+      options, std::move(list), sizingAnswers,
+      curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0);
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
   if (scale)
     orvel::AddTimeFigures(run->Risk, run->Summaries, orvel::PathSteps(options.Risk, tradeCount),
                           *scale);
-  std::vector<orvel::TRequiredCapital> capital;
-  if (!options.Risk.RequiredCapital.empty())
-    capital = orvel::RequiredCapital(run->Summaries, options.Risk.PathRules(),
-                                     options.Risk.RequiredCapital);
-  std::optional<orvel::TFractionCurve> curve;
-  if (curveUnit)
-    curve = orvel::FractionCurveOf(drawnFrom, options, *curveUnit, run->Seed,
-                                   *options.Risk.FractionCurve);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
-  State.SimFractionCurve = std::move(curve);
-  State.SimRequiredCapital = std::move(capital);
+  State.SimFractionCurve = std::move(answers.Curve);
+  State.SimRequiredCapital = std::move(answers.Capital);
+  State.SimKellyFraction = sizing.Plan.KellyFraction;
+  State.SimPercentRisk = sizing.Plan.PercentRisk;
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);

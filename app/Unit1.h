@@ -151,6 +151,8 @@ struct TMainState {
   // asked for them.
   std::optional<orvel::TFractionCurve> SimFractionCurve;
   std::vector<orvel::TRequiredCapital> SimRequiredCapital;
+  std::optional<double> SimKellyFraction;  // f* of the list, with Kelly sizing
+  std::optional<double> SimPercentRisk;    // the percent risked, with percent or Kelly sizing
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -412,10 +414,17 @@ class TForm1 final : public QMainWindow {
   void NameControls();
   void ConnectHandlers();
   void ConnectRiskHandlers();
-  // Runs Engine on the loaded list on threads of its own and waits for it;
-  // empty when the user cancelled it. What the engine throws is thrown here.
+  // Work a run does on its worker after the engine, on the finished run,
+  // the list it drew from and its control (to count paths and be stopped).
+  using TAfterRun = std::function<void(const orvel::TSimulationRun&, const orvel::TDoubleDynArray&,
+                                       orvel::TRunControl&)>;
+  // Runs Engine on the loaded list on threads of its own, then `after`
+  // (drawing `afterPaths` more paths, for the progress) and waits for both;
+  // empty when the user cancelled. What either throws is thrown here.
   std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options,
-                                                 orvel::TDoubleDynArray list);
+                                                 orvel::TDoubleDynArray list,
+                                                 const TAfterRun& after = {},
+                                                 std::int64_t afterPaths = 0);
 
   TPrompts& prompts_;
   bool runInProgress_ = false;

@@ -81,6 +81,10 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // and tables keep showing it until the next START.
   State.Run.reset();
   State.SimMonthly.reset();
+  State.SimFractionCurve.reset();
+  State.SimRequiredCapital.clear();
+  State.SimKellyFraction.reset();
+  State.SimPercentRisk.reset();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
                           QString::fromStdString(orvel::SourceKindName(list.Kind))));

@@ -57,6 +57,28 @@ QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
   return text;
 }
 
+QString CurveHoverText(double x, double y, const orvel::TFractionCurve* curve,
+                       const QString& decimalSeparator) {
+  if (curve == nullptr || curve->Points.empty() || !(x > 0))
+    return HoverText(hkDistribution, x, y, decimalSeparator);
+  const auto distance = [x](const orvel::TFractionPoint& p) {
+    return std::abs(std::log(p.Percent / x));
+  };
+  const orvel::TFractionPoint& p =
+      *std::min_element(curve->Points.begin(), curve->Points.end(),
+                        [&](const orvel::TFractionPoint& a, const orvel::TFractionPoint& b) {
+                          return distance(a) < distance(b);
+                        });
+  const auto number = [&](double v) { return FormatFixed(v, 2, decimalSeparator); };
+  QString text = QStringLiteral("Risk=") + number(p.Percent) + QStringLiteral(" %  Median=") +
+                 number(p.MedianEndBalance) + QStringLiteral("  P5=") + number(p.EndBalance5) +
+                 QStringLiteral("  P95=") + number(p.EndBalance95) + QStringLiteral("  Fall=") +
+                 number(p.MaxDDPercentAtConfidence) + QStringLiteral(" %  Ruin=") +
+                 number(p.ProbRuin) + QStringLiteral(" %");
+  if (p.ProbGoal) text += QStringLiteral("  Goal=") + number(*p.ProbGoal) + QStringLiteral(" %");
+  return text;
+}
+
 THoverLabel::THoverLabel(QObject* parent) : QObject(parent), metrics_(QFont()) {}
 
 void THoverLabel::SetView(const THoverChartView& view, const QFontMetrics& metrics) {
@@ -69,7 +91,9 @@ void THoverLabel::setPosition(QPoint pixel, QPointF value) {
   value_ = value;
   text_ = view_.Kind == hkFan ? FanHoverText(value.x(), value.y(), view_.Bands,
                                              view_.DecimalSeparator, view_.TradesPerYear)
-                              : HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
+          : view_.Kind == hkCurve
+              ? CurveHoverText(value.x(), value.y(), view_.Curve, view_.DecimalSeparator)
+              : HoverText(view_.Kind, value.x(), value.y(), view_.DecimalSeparator);
 
   const int textWidth = metrics_.horizontalAdvance(text_);
   const int textHeight = metrics_.height();

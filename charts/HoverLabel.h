@@ -16,14 +16,16 @@
 #include <optional>
 
 #include "engine/BalanceBands.h"
+#include "engine/FractionCurve.h"
 
 class QPainter;
 class TChart;
 
 // The path chart reads a trade number and a balance; a distribution chart a
 // value on its bottom axis and a number of paths; the fan chart a trade
-// number and the balance bands at that trade.
-enum THoverChartKind { hkPath, hkDistribution, hkFan };
+// number and the balance bands at that trade; the fraction curve the point
+// of the curve nearest the pointer.
+enum THoverChartKind { hkPath, hkDistribution, hkFan, hkCurve };
 
 // What the read-out needs to know of the chart it is drawn on.
 struct THoverChartView {
@@ -35,6 +37,8 @@ struct THoverChartView {
   const orvel::TBalanceBands* Bands = nullptr;
   // The fan chart's trades per year, when its bottom axis is in months.
   std::optional<double> TradesPerYear;
+  // The fraction curve's points; not owned, as the bands.
+  const orvel::TFractionCurve* Curve = nullptr;
 };
 
 // The label's text: "X=%.0f  Y=%.2f" on the path chart (the trade number is
@@ -52,6 +56,13 @@ QString HoverText(THoverChartKind kind, double x, double y, const QString& decim
 QString FanHoverText(double x, double y, const orvel::TBalanceBands* bands,
                      const QString& decimalSeparator,
                      std::optional<double> tradesPerYear = std::nullopt);
+
+// The fraction curve's label: the point of `curve` nearest the percent risk
+// x on the chart's log axis, "Risk=2.51 %  Median=10840.20  P5=9120.00
+// P95=12950.75  Fall=14.20 %  Ruin=0.40 %" (and "  Goal=…%" with a goal).
+// Without a curve it reads as a distribution chart's label.
+QString CurveHoverText(double x, double y, const orvel::TFractionCurve* curve,
+                       const QString& decimalSeparator);
 
 class THoverLabel final : public QObject {
   Q_OBJECT

@@ -258,6 +258,8 @@ void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& 
   source.Monthly = monthly;
   source.RequiredCapital = capital;
   source.FractionCurve = curve;
+  source.KellyFraction = run.Sizing.KellyFraction;
+  source.PercentRisk = run.Sizing.PercentRisk;
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -433,8 +435,16 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
   if (!settings.RequiredCapital.empty()) {
     nlohmann::ordered_json balances = nlohmann::ordered_json::array();
-    for (const TRequiredCapital& c : capital)
-      balances.push_back({{"RuinProbability", c.RuinProbability}, {"Balance", c.Balance}});
+    for (const TRequiredCapital& c : capital) {
+      nlohmann::ordered_json o = {{"RuinProbability", c.RuinProbability}};
+      // Under percent risk: the largest percent, null when none of the curve.
+      if (c.OfPercentRisk)
+        o["LargestPercent"] = c.LargestPercent ? nlohmann::ordered_json(*c.LargestPercent)
+                                               : nlohmann::ordered_json(nullptr);
+      else
+        o["Balance"] = c.Balance;
+      balances.push_back(o);
+    }
     j["RequiredCapital"] = balances;
   }
 }
@@ -487,9 +497,13 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
   for (const TRiskFigure& figure : RiskFigures(run.Risk, settings, regional, TTextStyle::Table))
     out << figure.Label << '\t' << figure.Value << '\n';
   for (const TRequiredCapital& c : capital)
-    out << "Required Capital (at most "
+    out << (c.OfPercentRisk ? "Largest Percent Risk (at most " : "Required Capital (at most ")
         << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
-        << " ruined)\t" << FormatAmount(c.Balance, regional) << '\n';
+        << " ruined)\t"
+        << (!c.OfPercentRisk   ? FormatAmount(c.Balance, regional)
+            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %"
+                               : std::string("none of the fraction curve"))
+        << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
   out << '\n';
   PrintTabbedLine(ConfidenceColumnTitles(run.Risk), out);
@@ -656,25 +670,27 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     throw TCliExit(ExitUsage, wrong);
   if (scale)
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
-  // The required capital from the run's paths, once for every output.
-  std::vector<TRequiredCapital> capital;
-  if (!risk.RequiredCapital.empty())
-    capital = RequiredCapital(result.Summaries, risk.PathRules(), risk.RequiredCapital);
-  // The curve on the run's own draws, in the R a percent sizing would take.
-  std::optional<TFractionCurve> curve;
-  if (const std::optional<TFractionCurveSettings>& curveSettings = risk.FractionCurve) {
+  // The required capital and the fraction curve, once for every output;
+  // the curve on the run's own draws, in the R a percent sizing would take.
+  std::optional<double> curveUnit;
+  if (CurveToDraw(risk)) {
+    const TRiskField field = CurveField(risk);
+    const std::string flag(RiskFlag(field));
     const TCurveRiskUnit unit =
         FractionCurveRiskUnit(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
-    if (!unit.Problem.empty())
-      throw TCliExit(ExitUsage, "--fraction-curve: the sizing " + unit.Problem);
+    if (!unit.Problem.empty()) throw TCliExit(ExitUsage, flag + ": the sizing " + unit.Problem);
     if (!unit.R)
-      throw TCliExit(ExitUsage,
-                     "--fraction-curve takes one R for every trade; give --risk-unit an amount "
-                     "or largest-loss.");
-    TSimulationOptions plain = run;
-    plain.Control = nullptr;
-    curve = FractionCurveOf(list.Values, plain, *unit.R, result.Seed, *curveSettings);
+      throw TCliExit(ExitUsage, flag +
+                                    (field == TRiskField::FractionCurve
+                                         ? ""
+                                         : " under percent risk reads the fraction curve, which") +
+                                    " takes one R for every trade; give --risk-unit an amount or "
+                                    "largest-loss.");
+    curveUnit = unit.R;
   }
+  TSizingAnswers answers = SizingAnswersOf(list.Values, run, result, curveUnit);
+  const std::vector<TRequiredCapital>& capital = answers.Capital;
+  const std::optional<TFractionCurve>& curve = answers.Curve;
   // The bands of a run that keeps no path come from its first paths.
   const std::int64_t bandPaths = static_cast<std::int64_t>(result.Bands.PathCount);
   const bool bandsFromFirstPaths = bandPaths > 0 && bandPaths < options.Rounds;

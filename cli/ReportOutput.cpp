@@ -111,6 +111,8 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.Monthly = source.Monthly;
   risk.RequiredCapital = source.RequiredCapital;
   risk.FractionCurve = source.FractionCurve;
+  risk.KellyFraction = source.KellyFraction;
+  risk.PercentRisk = source.PercentRisk;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

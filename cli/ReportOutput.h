@@ -24,6 +24,8 @@ struct TReportSource {
   std::optional<TMonthlyResults> Monthly;  // as TRiskReport's
   std::vector<TRequiredCapital> RequiredCapital;  // as TRiskReport's
   std::optional<TFractionCurve> FractionCurve;    // as TRiskReport's
+  std::optional<double> KellyFraction;            // as TRiskReport's
+  std::optional<double> PercentRisk;              // as TRiskReport's
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -266,8 +266,9 @@ int Run(int argc, char** argv) {
       sim->add_option("--required-capital", requiredCapital,
                       "Also find the smallest initial balance at which at most p % of the paths "
                       "are ruined, for each p given (separated as --confidence levels), or for 1, "
-                      "5 and 10 % when none is; not with --compounding, percent risk or "
-                      "--stop-at-ruin")
+                      "5 and 10 % when none is; under percent or Kelly sizing, the largest "
+                      "percent risk instead, read from the fraction curve; not with "
+                      "--compounding, nor with --stop-at-ruin under amounts")
           ->expected(0, 1)
           ->group(riskGroup);
   sim->add_option("--confidence", confidence,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvel {
 
@@ -33,6 +34,53 @@ std::vector<TRequiredCapital> RequiredCapital(const TMC_SummaryArray& summaries,
     capital.push_back({p, starts[n - 1 - std::min(allowed, n - 1)]});
   }
   return capital;
+}
+
+std::vector<TRequiredCapital> RequiredPercentRisk(const TFractionCurve& curve,
+                                                  std::span<const double> ruinPercents) {
+  std::vector<TRequiredCapital> answers;
+  for (const double p : ruinPercents) {
+    TRequiredCapital answer{.RuinProbability = p, .OfPercentRisk = true};
+    for (const TFractionPoint& point : curve.Points) {
+      // ProbRuin is a count times 100 / N: allow for its rounding.
+      if (point.ProbRuin > p + 1e-9) break;
+      answer.LargestPercent = point.Percent;
+    }
+    answers.push_back(answer);
+  }
+  return answers;
+}
+
+std::optional<TFractionCurveSettings> CurveToDraw(const TRiskSettings& risk) {
+  if (risk.FractionCurve) return risk.FractionCurve;
+  if (!risk.RequiredCapital.empty() && risk.Sizing.Compounds()) return TFractionCurveSettings();
+  return std::nullopt;
+}
+
+TRiskField CurveField(const TRiskSettings& risk) {
+  return risk.FractionCurve ? TRiskField::FractionCurve : TRiskField::RequiredCapital;
+}
+
+TSizingAnswers SizingAnswersOf(const TDoubleDynArray& list, const TSimulationOptions& options,
+                               const TSimulationRun& run, std::optional<double> curveUnit,
+                               TRunControl* control) {
+  TSizingAnswers answers;
+  const TRiskSettings& risk = options.Risk;
+  std::optional<TFractionCurve> curve;
+  if (const std::optional<TFractionCurveSettings> settings = CurveToDraw(risk);
+      settings && curveUnit) {
+    TSimulationOptions plain = options;
+    plain.Control = control;
+    curve = FractionCurveOf(list, plain, *curveUnit, run.Seed, *settings);
+  }
+  if (!risk.RequiredCapital.empty()) {
+    if (!risk.Sizing.Compounds())
+      answers.Capital = RequiredCapital(run.Summaries, risk.PathRules(), risk.RequiredCapital);
+    else if (curve)
+      answers.Capital = RequiredPercentRisk(*curve, risk.RequiredCapital);
+  }
+  if (risk.FractionCurve) answers.Curve = std::move(curve);
+  return answers;
 }
 
 }  // namespace orvel

@@ -128,11 +128,12 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
     }
   }
   if (!s.RequiredCapital.empty()) {
-    if (s.Compounding || z.Compounds())
+    if (s.Compounding)
       wrong(TRiskField::RequiredCapital,
-            "needs amounts that do not grow with the balance, and with compounding or percent "
-            "risk every amount does (the start scales out: read the percent risk instead).");
-    else if (s.StopAtRuin)
+            "needs amounts that do not grow with the balance, and with compounding every amount "
+            "does (the start scales out); size by percent risk to find the largest percent "
+            "instead.");
+    else if (s.StopAtRuin && !z.Compounds())
       wrong(TRiskField::RequiredCapital,
             "asks which paths a larger start would survive, and a path stopped at its ruin no "
             "longer shows the trades after it; leave stop at ruin off.");

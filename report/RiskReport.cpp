@@ -84,10 +84,12 @@ std::vector<std::string> SizingReportLines(const TRiskReport& report,
                                "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
   for (const TRequiredCapital& c : report.RequiredCapital)
     lines.push_back(ReportTableRow(
-        "Required Capital (at most " +
+        (c.OfPercentRisk ? "Largest Percent Risk (at most " : "Required Capital (at most ") +
             FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Report, regional) +
             " ruined)",
-        FormatReportAmount(c.Balance, regional)));
+        !c.OfPercentRisk   ? FormatReportAmount(c.Balance, regional)
+        : c.LargestPercent ? percent(*c.LargestPercent)
+                           : std::string("none of the fraction curve")));
   lines.emplace_back("</table>");
   if (const std::optional<TFractionCurve>& curve = report.FractionCurve) {
     const bool goal = !curve->Points.empty() && curve->Points.front().ProbGoal.has_value();
@@ -291,7 +293,13 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       ReportTableRow("Confidence Levels", FormatConfidenceLevels(s.ConfidenceLevels, regional)));
   if (s.Horizon > 0 || s.HorizonMonths) lines.push_back(ReportTableRow("Horizon", HorizonText(s)));
   if (!s.Sizing.IsDefault())
-    lines.push_back(ReportTableRow("Sizing", SizingText(s.Sizing, regional)));
+    lines.push_back(ReportTableRow(
+        "Sizing",
+        SizingText(s.Sizing, regional) +
+            (report.KellyFraction && report.PercentRisk
+                 ? ", f* " + FormatPercent(*report.KellyFraction * 100, regional) + ": risking " +
+                       FormatPercent(*report.PercentRisk, regional) + " of the balance per R"
+                 : std::string())));
   if (!report.TradesChosen.empty()) lines.push_back(ReportTableRow("Trades", report.TradesChosen));
   lines.push_back(ReportTableRow(
       "Seed", !report.Seed ? std::string("no run yet")

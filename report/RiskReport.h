@@ -103,6 +103,10 @@ struct TRiskReport {
   // fraction curve with its marks; the sizing section shows what is here.
   std::vector<TRequiredCapital> RequiredCapital;
   std::optional<TFractionCurve> FractionCurve;
+  // Under Kelly sizing: the list's Kelly fraction f* and the percent risked
+  // (f* times the multiple), shown beside the sizing.
+  std::optional<double> KellyFraction;
+  std::optional<double> PercentRisk;
 };
 
 // The risk sections as lines without line ends: a heading, the settings

@@ -622,7 +622,6 @@ TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
   EXPECT_EQ(nlohmann::json::parse(levels.Out)["RequiredCapital"][1]["RuinProbability"], 20);
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"--required-capital", "--compounding"},
-        std::vector<std::string>{"--required-capital", "--sizing", "percent:1"},
         std::vector<std::string>{"--required-capital", "--stop-at-ruin"},
         std::vector<std::string>{"--required-capital", "x"}}) {
     std::vector<std::string> refused = {"simulate", list};
@@ -631,6 +630,43 @@ TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
     EXPECT_EQ(run.Status, 2) << flags.back();
     EXPECT_NE(run.Err.find("--required-capital"), std::string::npos) << run.Err;
   }
+}
+
+// Under percent risk the start scales out: --required-capital gives the
+// largest percent risk with at most p % ruined, read from the fraction
+// curve as the curve's own points say, in the JSON and the risk table.
+TEST_F(Cli, RequiredCapitalUnderPercentRiskIsTheLargestPercentOfTheCurve) {
+  const std::string list = WriteList("list.txt", 30);
+  const TRun run = Run({"simulate", list, "--replacement", "--rounds", "300", "--seed", "4",
+                        "--sizing", "percent:1", "--ruin-drawdown", "20", "--fraction-curve",
+                        "100:20", "--required-capital", "1;10", "--json"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json j = nlohmann::json::parse(run.Out);
+  const nlohmann::json& capital = j["RequiredCapital"];
+  ASSERT_EQ(capital.size(), 2u);
+  for (const nlohmann::json& c : capital) {
+    const double p = c["RuinProbability"];
+    EXPECT_FALSE(c.contains("Balance"));
+    std::optional<double> largest;
+    for (const nlohmann::json& point : j["FractionCurve"]) {
+      if (point["ProbRuin"].get<double>() > p) break;
+      largest = point["Percent"].get<double>();
+    }
+    ASSERT_TRUE(largest) << p;
+    EXPECT_EQ(c["LargestPercent"].get<double>(), *largest) << p;
+  }
+  EXPECT_LT(capital[0]["LargestPercent"].get<double>(), 100) << "no point ruins more than 1 %";
+
+  // Without --fraction-curve the default curve answers, and the table
+  // names the percent rather than a balance.
+  const TRun table = Run({"simulate", list, "--replacement", "--rounds", "300", "--seed", "4",
+                          "--sizing", "kelly", "--ruin-drawdown", "20", "--required-capital", "5"});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("Largest Percent Risk (at most 5 % ruined)\t"), std::string::npos)
+      << table.Out;
+  EXPECT_EQ(table.Out.find("Required Capital"), std::string::npos);
+  EXPECT_EQ(table.Out.find("Percent Risk\tMedian End Balance"), std::string::npos)
+      << "the curve was not asked for";
 }
 
 // --fraction-curve MAX:POINTS: the curve in the JSON and after the risk

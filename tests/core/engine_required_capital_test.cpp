@@ -1,14 +1,17 @@
 // Required capital against a search: each path replayed from its stored
 // points at a trial start, the ruin rules applied point by point, and the
 // smallest start found by bisection over whole cents; then the run itself
-// again at that start and a cent below.
+// again at that start and a cent below. Under percent risk, the largest
+// percent of the fraction curve, and the run again at it and at the next.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
@@ -114,6 +117,69 @@ TEST(SurvivingStart, ByHand) {
   // A path that never dips survives any start: one cent.
   s.MinBalance = 1000;
   EXPECT_EQ(SurvivingStart(s, TPathRules{}), 0.01);
+}
+
+// Under percent risk the start scales out: the answer is the largest
+// percent of the fraction curve up to which no point ruins more than p %.
+TEST(RequiredPercentRisk, StopsAtTheFirstPointOverP) {
+  TFractionCurve curve;
+  const double ruin[] = {0, 0.5, 6, 2, 12};
+  for (int i = 0; i < 5; ++i) curve.Points.push_back({.Percent = i + 1.0, .ProbRuin = ruin[i]});
+  const std::vector<TRequiredCapital> answers = RequiredPercentRisk(curve, {{0, 0.5, 5, 20}});
+  // At 5 %, the fourth point dips back under p after the third went over:
+  // not offered.
+  const std::optional<double> expected[] = {1.0, 2.0, 2.0, 5.0};
+  ASSERT_EQ(answers.size(), 4u);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_TRUE(answers[i].OfPercentRisk);
+    EXPECT_EQ(answers[i].LargestPercent, expected[i]) << answers[i].RuinProbability;
+  }
+  curve.Points.front().ProbRuin = 3;
+  EXPECT_FALSE(RequiredPercentRisk(curve, {{1.0}}).front().LargestPercent);
+}
+
+// The run itself at the answer, on the same seed, ruins at most p % of its
+// paths, and at the curve's next point more.
+TEST(RequiredPercentRisk, ARunAtTheAnswerConfirmsIt) {
+  // 60 wins of 10, 38 losses of 8 and 2 of 100 (R = 100).
+  TDoubleDynArray list;
+  for (int i = 0; i < 100; ++i) list.push_back(i < 60 ? 10 : i < 98 ? -8 : -100);
+  TSimulationOptions options;
+  options.Rounds = 400;
+  options.InitialBalance = 10000;
+  options.WithReplacement = true;
+  options.Risk.RuinDrawdownPct = 40;
+  TFractionCurveSettings settings;
+  settings.MaxPercent = 60;
+  settings.Points = 25;
+  constexpr std::uint64_t kSeed = 5;
+  const TFractionCurve curve = FractionCurveOf(list, options, 100, kSeed, settings);
+  const auto ruinedAt = [&](double percent) {
+    TSizing sizing;
+    sizing.Mode = TSizingMode::Percent;
+    sizing.Amount = percent;
+    sizing.Unit = TRiskUnitSource::Amount;
+    sizing.UnitAmount = 100;
+    TSimulationOptions sized = options;
+    sized.Sizing = PlanSizing(sizing, list, {}).Plan;
+    TRandom rng(TRandom::FixedSeed(kSeed));
+    std::size_t ruined = 0;
+    for (const TMC_Summary& s : Simulate(list, sized, rng).Summaries) ruined += s.NoRuin ? 0 : 1;
+    return ruined;
+  };
+  const double ps[] = {1, 5, 10};
+  std::size_t answered = 0;
+  for (const TRequiredCapital& answer : RequiredPercentRisk(curve, ps)) {
+    const auto allowed = static_cast<std::size_t>(options.Rounds * answer.RuinProbability / 100);
+    ASSERT_TRUE(answer.LargestPercent) << answer.RuinProbability;
+    ++answered;
+    EXPECT_LE(ruinedAt(*answer.LargestPercent), allowed) << answer.RuinProbability;
+    std::size_t i = 0;
+    while (curve.Points[i].Percent != *answer.LargestPercent) ++i;
+    ASSERT_LT(i + 1, curve.Points.size()) << "the curve never ruins more than p %";
+    EXPECT_GT(ruinedAt(curve.Points[i + 1].Percent), allowed) << answer.RuinProbability;
+  }
+  EXPECT_EQ(answered, 3u);
 }
 
 }  // namespace

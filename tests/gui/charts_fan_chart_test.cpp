@@ -187,6 +187,34 @@ TEST(FanHoverText, ReadsTheBandsAtTheTradeUnderThePointer) {
       << "no months where there is no band";
 }
 
+// The fraction curve's read-out is the curve's point nearest the pointer
+// on the log axis: 1.9 is nearer 2 than 1 by ratio, 1.4 nearer 1.
+TEST(CurveHoverText, ReadsThePointNearestThePointer) {
+  orvel::TFractionCurve curve;
+  curve.Points = {{1, 10500, 9000, 12000, 8.5, 0, std::nullopt},
+                  {2, 10900, 8000, 14000.25, 17, 1.5, std::nullopt},
+                  {4, 10100, 6000, 16000, 31.25, 9, std::nullopt}};
+  struct TCase {
+    double X;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {1.4, "Risk=1.00 %  Median=10500.00  P5=9000.00  P95=12000.00  Fall=8.50 %  Ruin=0.00 %"},
+      {1.9, "Risk=2.00 %  Median=10900.00  P5=8000.00  P95=14000.25  Fall=17.00 %  Ruin=1.50 %"},
+      {50, "Risk=4.00 %  Median=10100.00  P5=6000.00  P95=16000.00  Fall=31.25 %  Ruin=9.00 %"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(CurveHoverText(c.X, 0, &curve, QStringLiteral(".")), QString::fromUtf8(c.Expected))
+        << "at x = " << c.X;
+  curve.Points[0].ProbGoal = 12.5;
+  EXPECT_EQ(CurveHoverText(0.5, 0, &curve, QStringLiteral(",")),
+            QStringLiteral("Risk=1,00 %  Median=10500,00  P5=9000,00  P95=12000,00  Fall=8,50 %  "
+                           "Ruin=0,00 %  Goal=12,50 %"));
+  EXPECT_EQ(CurveHoverText(3, 250.5, nullptr, QStringLiteral(".")),
+            QStringLiteral("X=3.00  Y=250.50"))
+      << "before a run: the pointer's coordinates";
+}
+
 TEST(TimeUnderWaterChart, IsTheDistributionOfTheLongestTimesUnderWater) {
   TChart chart;
   orvel::TMC_SummaryArray summaries(4);

@@ -669,6 +669,31 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
   EXPECT_EQ(form->Chart8->SeriesCount(), 4) << "the median, the 5 % and 95 % lines, the fall";
   EXPECT_TRUE(form->SizingLabel1->text().contains(QStringLiteral("required capital with at most")))
       << form->SizingLabel1->text().toStdString();
+
+  // Half Kelly: f* = 1/2 - (1/2) / 1.5 = 1/6 of the balance per R, and the
+  // required capital turns into the largest percent risk, read from a
+  // curve drawn for it alone.
+  Settings([](TSettingsForm& dialog) {
+    dialog.SizingBox->setCurrentIndex(4);
+    Type(dialog.SizingEdit, QStringLiteral("0.5"));
+    Type(dialog.RequiredCapitalEdit, QStringLiteral("5"));
+    Type(dialog.FractionCurveEdit, QString());
+    Type(dialog.RuinDrawdownEdit, QStringLiteral("30"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted)
+        << dialog.RequiredCapitalReason->text().toStdString();
+  });
+  form->Button2Click();
+  ASSERT_TRUE(form->State.SimKellyFraction);
+  EXPECT_DOUBLE_EQ(*form->State.SimKellyFraction, 1.0 / 6);
+  EXPECT_FALSE(form->State.SimFractionCurve) << "the curve was not asked for";
+  ASSERT_EQ(form->State.SimRequiredCapital.size(), 1u);
+  EXPECT_TRUE(form->State.SimRequiredCapital[0].OfPercentRisk);
+  EXPECT_TRUE(form->State.SimRequiredCapital[0].LargestPercent);
+  const QString page = form->SizingLabel1->text();
+  EXPECT_TRUE(page.contains(QStringLiteral("Kelly fraction f* 16")) &&
+              page.contains(QStringLiteral("largest percent risk with at most")))
+      << page.toStdString();
 }
 
 }  // namespace
