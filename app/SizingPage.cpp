@@ -61,30 +61,37 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
   chart->ClearSeries();
   chart->clearItems();
   const auto percent = [&](double v) { return orvel::FormatPercent(v, regional); };
-  std::vector<std::string> parts;
+  // A line each: the Kelly fraction, the curve's marks, the required
+  // capital; the parts of a line separated by a middle dot.
+  std::vector<std::vector<std::string>> lines(3);
   if (kelly.Fraction && kelly.Percent)
-    parts.push_back("Kelly fraction f* " + percent(*kelly.Fraction * 100) + ": risking " +
-                    percent(*kelly.Percent) + " of the balance per R");
+    lines[0].push_back("Kelly fraction f* " + percent(*kelly.Fraction * 100) + ": risking " +
+                       percent(*kelly.Percent) + " of the balance per R");
   if (curve) {
     if (curve->OptimalPercent)
-      parts.push_back("Highest median end balance at " + percent(*curve->OptimalPercent));
-    parts.push_back("largest percent whose deepest fall stays within " +
-                    percent(curve->Settings.DrawdownLimit) + " at " +
-                    orvel::FormatSettingNumber(curve->Settings.Confidence, regional) +
-                    " % confidence: " +
-                    (curve->LargestPercentWithinDD ? percent(*curve->LargestPercentWithinDD)
-                                                   : std::string("none of the curve")));
+      lines[1].push_back("highest median end balance at " + percent(*curve->OptimalPercent));
+    lines[1].push_back("largest percent whose deepest fall stays within " +
+                       percent(curve->Settings.DrawdownLimit) + " at " +
+                       orvel::FormatSettingNumber(curve->Settings.Confidence, regional) +
+                       " % confidence: " +
+                       (curve->LargestPercentWithinDD ? percent(*curve->LargestPercentWithinDD)
+                                                      : std::string("none of the curve")));
   }
   for (const orvel::TRequiredCapital& c : capital)
-    parts.push_back((c.OfPercentRisk ? "largest percent risk with at most "
-                                     : "required capital with at most ") +
-                    percent(c.RuinProbability) + " ruined: " +
-                    (!c.OfPercentRisk   ? orvel::FormatAmount(c.Balance, regional)
-                     : c.LargestPercent ? percent(*c.LargestPercent)
-                                        : std::string("none of the fraction curve")));
+    lines[2].push_back((c.OfPercentRisk ? "largest percent risk with at most "
+                                        : "required capital with at most ") +
+                       percent(c.RuinProbability) + " ruined: " +
+                       (!c.OfPercentRisk   ? orvel::FormatAmount(c.Balance, regional)
+                        : c.LargestPercent ? percent(*c.LargestPercent)
+                                           : std::string("none of the fraction curve")));
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : " \u00B7 ") + part;
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  for (const std::vector<std::string>& parts : lines) {
+    if (parts.empty()) continue;
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : " \u00B7 ") + part;
+    line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    text += (text.empty() ? "" : "\n") + line;
+  }
   summary->setText(text.empty() ? QString::fromUtf8(kNoSizingMessage)
                                 : QString::fromStdString(text));
 

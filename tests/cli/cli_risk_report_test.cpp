@@ -667,6 +667,22 @@ TEST_F(Cli, RequiredCapitalUnderPercentRiskIsTheLargestPercentOfTheCurve) {
   EXPECT_EQ(table.Out.find("Required Capital"), std::string::npos);
   EXPECT_EQ(table.Out.find("Percent Risk\tMedian End Balance"), std::string::npos)
       << "the curve was not asked for";
+
+  // The report names both, and the Kelly fraction by hand: a third of the
+  // trades win 125.5 against losses of 40.25 (R), f* = 1/3 - (2/3) / (125.5
+  // / 40.25), half of it risked.
+  const std::string report = Path("kelly.html").string();
+  const TRun withReport =
+      Run({"simulate", list, "--replacement", "--rounds", "300", "--seed", "4", "--sizing", "kelly",
+           "--ruin-drawdown", "20", "--required-capital", "5", "--risk", "--report", report});
+  ASSERT_EQ(withReport.Status, 0) << withReport.Err;
+  const std::string html = ReadAll(report);
+  const double f = 1.0 / 3 - (2.0 / 3) / (125.5 / 40.25);
+  char kelly[128];
+  std::snprintf(kelly, sizeof kelly, "f* %.2f %%: risking %.2f %% of the balance per R", f * 100,
+                f * 50);
+  EXPECT_NE(html.find(kelly), std::string::npos) << kelly;
+  EXPECT_NE(html.find("Largest Percent Risk (at most 5% ruined)"), std::string::npos);
 }
 
 // --fraction-curve MAX:POINTS: the curve in the JSON and after the risk

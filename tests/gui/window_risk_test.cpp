@@ -667,7 +667,7 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
       form->State.SimSummaries(), form->RiskSettings.PathRules(), std::vector<double>{1, 5});
   EXPECT_EQ(form->State.SimRequiredCapital[1].Balance, expected[1].Balance);
   EXPECT_EQ(form->Chart8->SeriesCount(), 4) << "the median, the 5 % and 95 % lines, the fall";
-  EXPECT_TRUE(form->SizingLabel1->text().contains(QStringLiteral("required capital with at most")))
+  EXPECT_TRUE(form->SizingLabel1->text().contains(QStringLiteral("Required capital with at most")))
       << form->SizingLabel1->text().toStdString();
 
   // Half Kelly: f* = 1/2 - (1/2) / 1.5 = 1/6 of the balance per R, and the
@@ -692,7 +692,7 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
   EXPECT_TRUE(form->State.SimRequiredCapital[0].LargestPercent);
   const QString page = form->SizingLabel1->text();
   EXPECT_TRUE(page.contains(QStringLiteral("Kelly fraction f* 16")) &&
-              page.contains(QStringLiteral("largest percent risk with at most")))
+              page.contains(QStringLiteral("\nLargest percent risk with at most")))
       << page.toStdString();
 }
 
