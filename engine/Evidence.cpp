@@ -87,13 +87,41 @@ TTally TallyOf(std::span<const double> trades) {
   return t;
 }
 
-// One trade as the resampling loop reads it, in 32 bytes.
+// One trade as the resampling loop reads it. Win and Loss are taken once
+// here: as std::max in the loop, the compiler branches on one of them.
 struct TDrawTrade {
   double Value;
   double Centred;  // Value - the list's mean: a draw of the re-centred list
   double Win;      // Value when a win, else 0
   double Loss;     // -Value when a loss, else 0
 };
+
+// The sum of `trades` with the signs flipped where `coins` gives a 1 bit:
+// bit j of a draw of 64 is the coin of trade j of the next 64. Four running
+// sums, so that the additions overlap; with no coin flipped it is the
+// list's own sum to the last bit, which is what a flipped sum is compared
+// with.
+template <class Coins>
+double FlippedSum(std::span<const double> trades, Coins coins) {
+  const auto flip = [](double x, std::uint64_t bit) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) ^ (bit << 63));
+  };
+  const std::size_t n = trades.size();
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  for (std::size_t i = 0; i < n; i += 64) {
+    std::uint64_t bits = coins();
+    const std::size_t end = std::min(n, i + 64);
+    std::size_t j = i;
+    for (; j + 4 <= end; j += 4, bits >>= 4) {
+      s0 += flip(trades[j], bits & 1);
+      s1 += flip(trades[j + 1], (bits >> 1) & 1);
+      s2 += flip(trades[j + 2], (bits >> 2) & 1);
+      s3 += flip(trades[j + 3], (bits >> 3) & 1);
+    }
+    for (; j < end; ++j, bits >>= 1) s0 += flip(trades[j], bits & 1);
+  }
+  return (s0 + s1) + (s2 + s3);
+}
 
 // A bound of an interval: the percentile p of the defined resampled
 // figures, ascending. Interpolating into the infinite figures at the top
@@ -121,12 +149,12 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
   const TTally list = TallyOf(trades);
 
   std::vector<TDrawTrade> draw(n);
-  double listSum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double x = trades[i];
     draw[i] = {x, x - list.Mean, x > 0 ? x : 0, x < 0 ? -x : 0};
-    listSum += x;
   }
+
+  const double listSum = FlippedSum(trades, [] { return std::uint64_t{0}; });
 
   // Per resample, each figure (NaN where undefined); per block, the
   // resamples whose re-centred or sign-flipped mean reaches the list's.
@@ -149,21 +177,29 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
       for (std::int32_t r = first; r < last; ++r) {
         // Sums of the centred draws keep the spread exact: their mean is
         // near 0, so sum(d^2) - sum(d)^2 / n does not cancel.
-        double sum = 0, sumSquares = 0;
-        TTally t;
-        t.Count = count;
-        double firstValue = 0;
+        // No branch on a drawn trade: a win or a loss is a coin toss the
+        // processor cannot predict.
+        double sum = 0, sumSquares = 0, grossWins = 0, grossLosses = 0;
+        double lowest = kInfinite, highest = -kInfinite;
+        std::int64_t wins = 0, losses = 0;
         for (std::size_t k = 0; k < n; ++k) {
           const TDrawTrade& d = draw[draws.NextInt(n32)];
-          if (k == 0) firstValue = d.Value;
-          t.Spread = t.Spread || d.Value != firstValue;
           sum += d.Centred;
           sumSquares += d.Centred * d.Centred;
-          t.GrossWins += d.Win;
-          t.GrossLosses += d.Loss;
-          t.Wins += d.Win > 0 ? 1 : 0;
-          t.Losses += d.Loss > 0 ? 1 : 0;
+          grossWins += d.Win;
+          grossLosses += d.Loss;
+          wins += d.Value > 0;
+          losses += d.Value < 0;
+          lowest = std::min(lowest, d.Value);
+          highest = std::max(highest, d.Value);
         }
+        TTally t;
+        t.Count = count;
+        t.Spread = lowest < highest;
+        t.Wins = static_cast<double>(wins);
+        t.Losses = static_cast<double>(losses);
+        t.GrossWins = grossWins;
+        t.GrossLosses = grossLosses;
         t.Mean = list.Mean + sum / count;
         t.SumSquares = std::max(sumSquares - sum * sum / count, 0.0);
         for (const TEvidenceFigure figure : kEvidenceFigures)
@@ -171,16 +207,7 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
               FigureOf(t, figure);
         recentred += sum / count >= list.Mean ? 1 : 0;
 
-        // 64 coins a draw, one bit a trade into the trade's sign bit.
-        double flippedSum = 0;
-        for (std::size_t i = 0; i < n; i += 64) {
-          std::uint64_t bits = coins.Next();
-          const std::size_t end = std::min(n, i + 64);
-          for (std::size_t j = i; j < end; ++j, bits >>= 1)
-            flippedSum +=
-                std::bit_cast<double>(std::bit_cast<std::uint64_t>(trades[j]) ^ (bits << 63));
-        }
-        flipped += flippedSum >= listSum ? 1 : 0;
+        flipped += FlippedSum(trades, [&] { return coins.Next(); }) >= listSum ? 1 : 0;
       }
       recentredHits[static_cast<std::size_t>(block)] = recentred;
       flipHits[static_cast<std::size_t>(block)] = flipped;
