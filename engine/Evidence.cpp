@@ -160,7 +160,7 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
   // resamples whose re-centred or sign-flipped mean reaches the list's.
   std::array<std::vector<double>, kEvidenceFigureCount> figures;
   for (std::vector<double>& v : figures) v.resize(static_cast<std::size_t>(b));
-  const std::int32_t blocks = (b + kBlockResamples - 1) / kBlockResamples;
+  const std::int32_t blocks = b / kBlockResamples + (b % kBlockResamples != 0 ? 1 : 0);
   std::vector<std::int32_t> recentredHits(static_cast<std::size_t>(blocks));
   std::vector<std::int32_t> flipHits(static_cast<std::size_t>(blocks));
   const std::uint64_t evidenceSeed = TPathStream::SplitMix64Output(seed ^ kEvidenceSeedTag, 0);
@@ -175,10 +175,10 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
       const std::int32_t first = block * kBlockResamples;
       const std::int32_t last = std::min(b, first + kBlockResamples);
       for (std::int32_t r = first; r < last; ++r) {
-        // Sums of the centred draws keep the spread exact: their mean is
-        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel.
-        // No branch on a drawn trade: a win or a loss is a coin toss the
-        // processor cannot predict.
+        // The spread comes from sums of the centred draws d, whose mean is
+        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel. Nothing
+        // branches on a drawn trade: whether it wins is a coin toss that
+        // the processor cannot predict.
         double sum = 0, sumSquares = 0, grossWins = 0, grossLosses = 0;
         double lowest = kInfinite, highest = -kInfinite;
         std::int64_t wins = 0, losses = 0;

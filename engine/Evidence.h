@@ -117,7 +117,8 @@ TEvidenceValue EvidenceEstimate(std::span<const double> trades, TEvidenceFigure 
 // with its interval at each of `levels` (two-sided, in %, from 0 to 100)
 // from `resamples` bootstrap resamples, and both p-values, every draw from
 // `seed`. None for an empty list. With fewer than one resample, the
-// intervals are undefined and both p-values 1.
+// intervals are undefined and the p-values 1 (the bootstrap's none still
+// for a list without spread).
 std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<const double> levels,
                                     std::uint64_t seed,
                                     std::int32_t resamples = kEvidenceResamples);
