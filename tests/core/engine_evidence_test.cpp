@@ -1,10 +1,10 @@
 // The evidence in a list of trades: each figure on the list against its
 // value worked by hand; every interval bound against the exact bootstrap
-// distribution (all 4^4 resamples of four trades) and against a bootstrap
-// of the test's own; the p-values against the exact sign-flip distribution,
-// against the test's bootstrap, and at their level on lists with no edge;
-// the lists where a figure is infinite or undefined; and the same result
-// from the same seed on any number of threads.
+// distribution (all n^n resamples of three and of four trades) and against
+// a bootstrap of the test's own; the p-values against the exact sign-flip
+// distribution, against the test's bootstrap, and at their level on lists
+// with no edge; the lists where a figure is infinite or undefined; and the
+// same result from the same seed on one thread or two.
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
