@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -44,6 +45,7 @@
 
 #include "engine/Aggregate.h"
 #include "engine/DisplayPaths.h"
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Memory.h"
 #include "engine/RequiredCapital.h"
@@ -348,6 +350,27 @@ void BM_FractionCurve(benchmark::State& state) {
 BENCHMARK(BM_FractionCurve)
     ->ArgNames({"trades", "replacement"})
     ->ArgsProduct({{1000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+      return *std::max_element(v.begin(), v.end());
+    });
+
+// The evidence of 1,000 trades: 10,000 bootstrap resamples with the six
+// figures and the re-centred mean of each, 10,000 sign-flipped lists, and
+// the intervals at 90, 95 and 97.5 %. Target: at most 50 ms on two cores.
+void BM_Evidence(benchmark::State& state) {
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
+  const auto resamples = static_cast<std::int32_t>(state.range(1));
+  const std::vector<double> levels = {90, 95, 97.5};
+  for (auto _ : state) {
+    std::optional<TEvidence> evidence = EvidenceOf(list, levels, 7, resamples);
+    benchmark::DoNotOptimize(evidence);
+  }
+}
+BENCHMARK(BM_Evidence)
+    ->ArgNames({"trades", "resamples"})
+    ->Args({1000, 10000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("max", [](const std::vector<double>& v) {

@@ -1,0 +1,247 @@
+#include "engine/Evidence.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/Aggregate.h"
+#include "engine/PathStream.h"
+#include "engine/Sort.h"
+
+namespace orvel {
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+
+// Resamples per block: each block draws from streams of its own index, so
+// the blocks, not the threads, fix which draws make which resample.
+constexpr std::int32_t kBlockResamples = 64;
+
+// "Evidence" in ASCII, mixed into the run's seed: the evidence's streams
+// are then unrelated to the streams of the run's paths (engine/PathStream.h).
+constexpr std::uint64_t kEvidenceSeedTag = 0x4576696465'6E6365ULL;
+
+// What every figure is taken from, for the list or for one resample.
+struct TTally {
+  double Count = 0;
+  double Mean = 0;
+  double SumSquares = 0;  // sum((x - mean)^2)
+  bool Spread = false;    // at least two different values
+  double Wins = 0, Losses = 0;
+  double GrossWins = 0, GrossLosses = 0;  // GrossLosses as a positive amount
+};
+
+// The figure of `t`: +infinity for a profit factor or payoff ratio without a
+// loss, NaN where it is undefined.
+double FigureOf(const TTally& t, TEvidenceFigure figure) {
+  switch (figure) {
+    case TEvidenceFigure::Expectancy:
+      return t.Mean;
+    case TEvidenceFigure::WinRate:
+      return t.Wins * 100 / t.Count;
+    case TEvidenceFigure::ProfitFactor:
+      if (t.Losses == 0) return t.Wins == 0 ? kUndefined : kInfinite;
+      return t.GrossWins / t.GrossLosses;
+    case TEvidenceFigure::PayoffRatio:
+      if (t.Losses == 0) return t.Wins == 0 ? kUndefined : kInfinite;
+      if (t.Wins == 0) return 0;
+      return (t.GrossWins / t.Wins) / (t.GrossLosses / t.Losses);
+    case TEvidenceFigure::Sharpe:
+    case TEvidenceFigure::SQN: {
+      if (t.Count < 2 || !t.Spread || !(t.SumSquares > 0)) return kUndefined;
+      const double sharpe = t.Mean / std::sqrt(t.SumSquares / (t.Count - 1));
+      return figure == TEvidenceFigure::Sharpe ? sharpe
+                                               : std::sqrt(std::min(t.Count, 100.0)) * sharpe;
+    }
+  }
+  return kUndefined;
+}
+
+TEvidenceValue ValueOf(double v) {
+  if (std::isfinite(v)) return {TEvidenceValue::TKind::Finite, v};
+  if (v > 0) return {TEvidenceValue::TKind::Infinite, 0};
+  return {};
+}
+
+TTally TallyOf(std::span<const double> trades) {
+  TTally t;
+  t.Count = static_cast<double>(trades.size());
+  double sum = 0;
+  for (const double x : trades) {
+    sum += x;
+    t.Wins += x > 0 ? 1 : 0;
+    t.Losses += x < 0 ? 1 : 0;
+    t.GrossWins += x > 0 ? x : 0;
+    t.GrossLosses += x < 0 ? -x : 0;
+    t.Spread = t.Spread || x != trades.front();
+  }
+  t.Mean = trades.empty() ? 0 : sum / t.Count;
+  // From the deviations, not as sum(x^2) - n mean^2, which cancels for trades
+  // far from 0 that differ by little.
+  for (const double x : trades) t.SumSquares += (x - t.Mean) * (x - t.Mean);
+  return t;
+}
+
+// One trade as the resampling loop reads it. Win and Loss are taken once
+// here: as std::max in the loop, the compiler branches on one of them.
+struct TDrawTrade {
+  double Value;
+  double Centred;  // Value - the list's mean: a draw of the re-centred list
+  double Win;      // Value when a win, else 0
+  double Loss;     // -Value when a loss, else 0
+};
+
+// The sum of `trades` with the signs flipped where `coins` gives a 1 bit:
+// bit j of a draw of 64 is the coin of trade j of the next 64. Four running
+// sums, so that the additions overlap; with no coin flipped it is the
+// list's own sum to the last bit, which is what a flipped sum is compared
+// with.
+template <class Coins>
+double FlippedSum(std::span<const double> trades, Coins coins) {
+  const auto flip = [](double x, std::uint64_t bit) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) ^ (bit << 63));
+  };
+  const std::size_t n = trades.size();
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  for (std::size_t i = 0; i < n; i += 64) {
+    std::uint64_t bits = coins();
+    const std::size_t end = std::min(n, i + 64);
+    std::size_t j = i;
+    for (; j + 4 <= end; j += 4, bits >>= 4) {
+      s0 += flip(trades[j], bits & 1);
+      s1 += flip(trades[j + 1], (bits >> 1) & 1);
+      s2 += flip(trades[j + 2], (bits >> 2) & 1);
+      s3 += flip(trades[j + 3], (bits >> 3) & 1);
+    }
+    for (; j < end; ++j, bits >>= 1) s0 += flip(trades[j], bits & 1);
+  }
+  return (s0 + s1) + (s2 + s3);
+}
+
+// A bound of an interval: the percentile p of the defined resampled
+// figures, ascending. Interpolating into the infinite figures at the top
+// gives +infinity, or NaN from infinity less infinity between two of them.
+TEvidenceValue BoundOf(std::span<const double> ascending, double p) {
+  if (ascending.empty()) return {};
+  const double v = Percentile(ascending, static_cast<std::int32_t>(ascending.size()) - 1, p);
+  if (std::isnan(v) && ascending.back() == kInfinite) return {TEvidenceValue::TKind::Infinite, 0};
+  return ValueOf(v);
+}
+
+}  // namespace
+
+TEvidenceValue EvidenceEstimate(std::span<const double> trades, TEvidenceFigure figure) {
+  if (trades.empty()) return {};
+  return ValueOf(FigureOf(TallyOf(trades), figure));
+}
+
+std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<const double> levels,
+                                    std::uint64_t seed, std::int32_t resamples) {
+  if (trades.empty()) return std::nullopt;
+  const std::size_t n = trades.size();
+  const auto count = static_cast<double>(n);
+  const std::int32_t b = std::max(resamples, 0);
+  const TTally list = TallyOf(trades);
+
+  std::vector<TDrawTrade> draw(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = trades[i];
+    draw[i] = {x, x - list.Mean, x > 0 ? x : 0, x < 0 ? -x : 0};
+  }
+
+  const double listSum = FlippedSum(trades, [] { return std::uint64_t{0}; });
+
+  // Per resample, each figure (NaN where undefined); per block, the
+  // resamples whose re-centred or sign-flipped mean reaches the list's.
+  std::array<std::vector<double>, kEvidenceFigureCount> figures;
+  for (std::vector<double>& v : figures) v.resize(static_cast<std::size_t>(b));
+  const std::int32_t blocks = b / kBlockResamples + (b % kBlockResamples != 0 ? 1 : 0);
+  std::vector<std::int32_t> recentredHits(static_cast<std::size_t>(blocks));
+  std::vector<std::int32_t> flipHits(static_cast<std::size_t>(blocks));
+  const std::uint64_t evidenceSeed = TPathStream::SplitMix64Output(seed ^ kEvidenceSeedTag, 0);
+  const auto n32 = static_cast<std::uint32_t>(n);
+
+  tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, blocks), [&](const auto& range) {
+    for (std::int32_t block = range.begin(); block != range.end(); ++block) {
+      const auto index = static_cast<std::uint64_t>(block);
+      TPathStream draws(evidenceSeed, 2 * index);
+      TPathStream coins(evidenceSeed, 2 * index + 1);
+      std::int32_t recentred = 0, flipped = 0;
+      const std::int32_t first = block * kBlockResamples;
+      const std::int32_t last = std::min(b, first + kBlockResamples);
+      for (std::int32_t r = first; r < last; ++r) {
+        // The spread comes from sums of the centred draws d, whose mean is
+        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel. Nothing
+        // branches on a drawn trade: whether it wins is a coin toss that
+        // the processor cannot predict.
+        double sum = 0, sumSquares = 0, grossWins = 0, grossLosses = 0;
+        double lowest = kInfinite, highest = -kInfinite;
+        std::int64_t wins = 0, losses = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          const TDrawTrade& d = draw[draws.NextInt(n32)];
+          sum += d.Centred;
+          sumSquares += d.Centred * d.Centred;
+          grossWins += d.Win;
+          grossLosses += d.Loss;
+          wins += d.Value > 0;
+          losses += d.Value < 0;
+          lowest = std::min(lowest, d.Value);
+          highest = std::max(highest, d.Value);
+        }
+        TTally t;
+        t.Count = count;
+        t.Spread = lowest < highest;
+        t.Wins = static_cast<double>(wins);
+        t.Losses = static_cast<double>(losses);
+        t.GrossWins = grossWins;
+        t.GrossLosses = grossLosses;
+        t.Mean = list.Mean + sum / count;
+        t.SumSquares = std::max(sumSquares - sum * sum / count, 0.0);
+        for (const TEvidenceFigure figure : kEvidenceFigures)
+          figures[static_cast<std::size_t>(figure)][static_cast<std::size_t>(r)] =
+              FigureOf(t, figure);
+        recentred += sum / count >= list.Mean ? 1 : 0;
+
+        flipped += FlippedSum(trades, [&] { return coins.Next(); }) >= listSum ? 1 : 0;
+      }
+      recentredHits[static_cast<std::size_t>(block)] = recentred;
+      flipHits[static_cast<std::size_t>(block)] = flipped;
+    }
+  });
+
+  TEvidence evidence;
+  evidence.Trades = static_cast<std::int32_t>(n);
+  evidence.Resamples = b;
+  for (const TEvidenceFigure figure : kEvidenceFigures) {
+    std::vector<double>& values = figures[static_cast<std::size_t>(figure)];
+    TFigureEvidence& out = evidence.Figures[static_cast<std::size_t>(figure)];
+    out.Figure = figure;
+    out.Estimate = ValueOf(FigureOf(list, figure));
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+        values.end());
+    out.UndefinedResamples = b - static_cast<std::int32_t>(values.size());
+    out.InfiniteResamples =
+        static_cast<std::int32_t>(std::count(values.begin(), values.end(), kInfinite));
+    StableSortAscending(values);
+    for (const double level : levels) {
+      const double tail = (100 - level) / 2;
+      out.Intervals.push_back({level, BoundOf(values, tail), BoundOf(values, 100 - tail)});
+    }
+  }
+  std::int64_t recentred = 0, flipped = 0;
+  for (std::int32_t block = 0; block < blocks; ++block) {
+    recentred += recentredHits[static_cast<std::size_t>(block)];
+    flipped += flipHits[static_cast<std::size_t>(block)];
+  }
+  if (list.Spread && n > 1) evidence.PValueBootstrap = static_cast<double>(1 + recentred) / (b + 1);
+  evidence.PValueSignFlip = static_cast<double>(1 + flipped) / (b + 1);
+  return evidence;
+}
+
+}  // namespace orvel
