@@ -78,6 +78,8 @@ const char* RiskFieldLabel(orvel::TRiskField field) {
       return "Fraction curve up to %";
     case orvel::TRiskField::DDLimit:
       return "Drawdown limit %";
+    case orvel::TRiskField::Resamples:
+      return "Bootstrap resamples";
   }
   return "";
 }
@@ -222,6 +224,9 @@ void TSettingsForm::CreateControls() {
   DDLimitEdit = new QLineEdit(this);
   field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::DDLimit)), DDLimitEdit, DDLimitReason,
         QStringLiteral("20"));
+  ResamplesEdit = new QLineEdit(this);
+  field(QString::fromLatin1(RiskFieldLabel(orvel::TRiskField::Resamples)), ResamplesEdit,
+        ResamplesReason, QStringLiteral("10000 (the evidence's intervals and p-values)"));
 
   auto* seed = new QWidget(this);
   {
@@ -318,6 +323,8 @@ void TSettingsForm::CreateControls() {
       {FractionCurveReason, "FractionCurveReason"},
       {DDLimitEdit, "DDLimitEdit"},
       {DDLimitReason, "DDLimitReason"},
+      {ResamplesEdit, "ResamplesEdit"},
+      {ResamplesReason, "ResamplesReason"},
       {SeedEdit, "SeedEdit"},
       {SeedReason, "SeedReason"},
       {LastSeedButton, "LastSeedButton"},
@@ -376,6 +383,8 @@ void TSettingsForm::Fill(const orvel::TRiskSettings& risk, std::optional<std::ui
                                        QString::number(risk.FractionCurve->Points)
                                  : QString());
   DDLimitEdit->setText(risk.FractionCurve ? number(risk.FractionCurve->DrawdownLimit) : QString());
+  ResamplesEdit->setText(
+      risk.Resamples == orvel::kEvidenceResamples ? QString() : QString::number(risk.Resamples));
   SeedEdit->setText(seed ? QString::number(*seed) : QString());
 }
 
@@ -403,6 +412,7 @@ bool TSettingsForm::Check() {
   if (!FractionCurveEdit->text().trimmed().isEmpty())
     text.FractionCurve = FractionCurveEdit->text().toStdString();
   text.DDLimit = DDLimitEdit->text().toStdString();
+  text.Resamples = ResamplesEdit->text().toStdString();
   const orvel::TRiskSettingsRead read =
       orvel::ReadAndCheckRiskSettings(text, regional_, tradeCount_);
 
@@ -422,8 +432,8 @@ bool TSettingsForm::Check() {
       RuinBalanceReason, RuinDrawdownReason, BlockSizeReason,       SkipReason,
       CostReason,        GoalReason,         LevelsReason,          HorizonReason,
       SizingReason,      RiskUnitReason,     RequiredCapitalReason, FractionCurveReason,
-      DDLimitReason};
-  static_assert(std::size(reasons) == static_cast<std::size_t>(orvel::TRiskField::DDLimit) + 1);
+      DDLimitReason,     ResamplesReason};
+  static_assert(std::size(reasons) == static_cast<std::size_t>(orvel::TRiskField::Resamples) + 1);
   for (QLabel* reason : reasons) ShowReason(reason, QString());
   for (const orvel::TRiskProblem& problem : read.Problems)
     ShowReason(reasons[static_cast<int>(problem.Field)], QString::fromStdString(problem.Reason));

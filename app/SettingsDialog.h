@@ -23,6 +23,7 @@
 //   RequiredCapitalEdit  ruin probabilities for the required capital (empty: off)
 //   FractionCurveEdit    the fraction curve's largest percent[:points] (empty: off)
 //   DDLimitEdit          the curve's drawdown limit in % (empty: 20)
+//   ResamplesEdit        the evidence's bootstrap resamples (empty: 10,000)
 //   SeedEdit             the seed (empty: a new seed every run)
 //   LastSeedButton       "Use the last run's seed"
 //   SideBox              the trades of both sides, the long or the short
@@ -113,6 +114,8 @@ class TSettingsForm final : public QDialog {
   QLabel* FractionCurveReason = nullptr;
   QLineEdit* DDLimitEdit = nullptr;  // the curve's drawdown limit in % (empty: 20)
   QLabel* DDLimitReason = nullptr;
+  QLineEdit* ResamplesEdit = nullptr;  // the evidence's bootstrap resamples (empty: 10,000)
+  QLabel* ResamplesReason = nullptr;
   QLineEdit* SeedEdit = nullptr;
   QLabel* SeedReason = nullptr;
   QPushButton* LastSeedButton = nullptr;

@@ -19,6 +19,7 @@
 #include "cli/EscapedErrors.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
@@ -28,6 +29,7 @@
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
+#include "report/EvidenceText.h"
 #include "report/MonthlyResults.h"
 #include "report/PrepareRun.h"
 #include "report/ReportDocument.h"
@@ -242,24 +244,10 @@ bool CheckOutputs(const TSimulateOptions& options) {
   return onStandardOutput == nullptr;
 }
 
-// The report, with the risk sections when asked for.
+// The report of `source`, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
-                     const TSimulationRun& result, TSourceKind kind,
-                     const std::string& tradesChosen, std::size_t tradeCount,
-                     const std::optional<TMonthlyResults>& monthly,
-                     const std::vector<TRequiredCapital>& capital,
-                     const std::optional<TFractionCurve>& curve, TRandom& rng,
+                     const TSimulationRun& result, const TReportSource& source, TRandom& rng,
                      const TRegionalSettings& regional) {
-  TReportSource source;
-  source.Path = options.File;
-  source.Kind = kind;
-  source.TradesChosen = tradesChosen;
-  source.TradeCount = tradeCount;
-  source.Monthly = monthly;
-  source.RequiredCapital = capital;
-  source.FractionCurve = curve;
-  source.KellyFraction = run.Sizing.KellyFraction;
-  source.PercentRisk = run.Sizing.PercentRisk;
   if (options.Risk)
     WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
                     regional);
@@ -296,6 +284,8 @@ std::string_view RiskFlag(TRiskField field) {
       return "--fraction-curve";
     case TRiskField::DDLimit:
       return "--dd-limit";
+    case TRiskField::Resamples:
+      return "--resamples";
   }
   return {};
 }
@@ -449,6 +439,43 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   }
 }
 
+// The evidence on the list: the resamples, both p-values (null where there
+// is none) and each figure's estimate and bounds, keyed by the level as
+// written; an infinite value is the string "infinite", an undefined one
+// null, so every number stays finite.
+void AddEvidenceJson(nlohmann::ordered_json& j, const TEvidence& evidence) {
+  const auto value = [](const TEvidenceValue& v) {
+    return v.IsFinite()     ? nlohmann::ordered_json(v.Value)
+           : v.IsInfinite() ? nlohmann::ordered_json("infinite")
+                            : nlohmann::ordered_json(nullptr);
+  };
+  nlohmann::ordered_json e;
+  e["Resamples"] = evidence.Resamples;
+  e["Trades"] = evidence.Trades;
+  e["Method"] = "percentile";
+  e["PValueBootstrap"] = evidence.PValueBootstrap
+                             ? nlohmann::ordered_json(*evidence.PValueBootstrap)
+                             : nlohmann::ordered_json(nullptr);
+  e["PValueSignFlip"] = evidence.PValueSignFlip;
+  nlohmann::ordered_json intervals = nlohmann::ordered_json::array();
+  for (const TFigureEvidence& f : evidence.Figures) {
+    nlohmann::ordered_json o;
+    o["Figure"] = EvidenceFigureKey(f.Figure);
+    o["Estimate"] = value(f.Estimate);
+    nlohmann::ordered_json lower = nlohmann::ordered_json::object();
+    nlohmann::ordered_json upper = nlohmann::ordered_json::object();
+    for (const TEvidenceInterval& interval : f.Intervals) {
+      lower[EvidenceLevelKey(interval.Level)] = value(interval.Lower);
+      upper[EvidenceLevelKey(interval.Level)] = value(interval.Upper);
+    }
+    o["Lower"] = lower;
+    o["Upper"] = upper;
+    intervals.push_back(o);
+  }
+  e["Intervals"] = intervals;
+  j["Evidence"] = e;
+}
+
 // The history's results by month: one object a month of the span, then
 // the years' totals, the best and worst month, the average month and the
 // share of profitable months. A month whose starting balance was at or
@@ -486,6 +513,17 @@ void AddMonthlyJson(nlohmann::ordered_json& j, const TMonthlyResults& monthly) {
 void PrintTabbedLine(const std::vector<std::string>& cells, std::ostream& out) {
   for (std::size_t i = 0; i < cells.size(); ++i) out << (i > 0 ? "\t" : "") << cells[i];
   out << '\n';
+}
+
+// The evidence after the risk answers: its method, the table of figures
+// and bounds, cells separated by tabs, then the p-values in words.
+void PrintEvidence(const TEvidence& evidence, const TRegionalSettings& regional,
+                   std::ostream& out) {
+  out << "\nEvidence\t" << EvidenceMethodLine(evidence, regional) << '\n';
+  PrintTabbedLine(EvidenceColumnTitles(evidence, regional), out);
+  for (const std::vector<std::string>& row : EvidenceRows(evidence, regional))
+    PrintTabbedLine(row, out);
+  for (const std::string& line : PValueLines(evidence, regional)) out << line << '\n';
 }
 
 // The risk answers after the summary table: the figures, where the
@@ -698,9 +736,26 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
               << options.Rounds << " paths.\n";
 
-  if (report)
-    WriteReportFile(options, run, result, list.Kind, tradesChosen, list.Values.size(), monthly,
-                    capital, curve, rng, regional);
+  // The evidence on the list itself, beside the risk answers.
+  std::optional<TEvidence> evidence;
+  if (riskAnswers || (report && options.Risk))
+    evidence = EvidenceOf(ApplyCost(list.Values, risk.Cost), risk.ConfidenceLevels, result.Seed,
+                          risk.Resamples);
+
+  if (report) {
+    TReportSource source;
+    source.Path = options.File;
+    source.Kind = list.Kind;
+    source.TradesChosen = tradesChosen;
+    source.TradeCount = list.Values.size();
+    source.Monthly = monthly;
+    source.RequiredCapital = capital;
+    source.FractionCurve = curve;
+    source.KellyFraction = run.Sizing.KellyFraction;
+    source.PercentRisk = run.Sizing.PercentRisk;
+    source.Evidence = evidence;
+    WriteReportFile(options, run, result, source, rng, regional);
+  }
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
   const TMC_Aggregate& aggregate = result.Aggregate;
@@ -718,11 +773,13 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                   bandsFromFirstPaths ? bandPaths : 0);
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     if (curve) AddFractionCurveJson(j, *curve);
+    if (evidence) AddEvidenceJson(j, *evidence);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);
     if (riskAnswers) PrintRiskTables(result, risk, capital, regional, out);
     if (curve) PrintFractionCurve(*curve, regional, out);
+    if (evidence) PrintEvidence(*evidence, regional, out);
   }
   return ExitOk;
 }

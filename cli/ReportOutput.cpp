@@ -113,6 +113,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.FractionCurve = source.FractionCurve;
   risk.KellyFraction = source.KellyFraction;
   risk.PercentRisk = source.PercentRisk;
+  risk.Evidence = source.Evidence;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

@@ -26,6 +26,7 @@ struct TReportSource {
   std::optional<TFractionCurve> FractionCurve;    // as TRiskReport's
   std::optional<double> KellyFraction;            // as TRiskReport's
   std::optional<double> PercentRisk;              // as TRiskReport's
+  std::optional<TEvidence> Evidence;              // as TRiskReport's
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

@@ -257,6 +257,10 @@ int Run(int argc, char** argv) {
                       "MAX[:POINTS] or nothing")
           ->expected(0, 1)
           ->group(riskGroup);
+  sim->add_option("--resamples", simulate.RiskText.Resamples,
+                  "Bootstrap resamples of the evidence on the list (its intervals and p-values), "
+                  "from 100 to 1,000,000 (default 10,000)")
+      ->group(riskGroup);
   sim->add_option("--dd-limit", simulate.RiskText.DDLimit,
                   "The deepest fall, in % of the peak, that the fraction curve's largest percent "
                   "stays within at 95 % confidence (default 20)")

@@ -16,12 +16,18 @@ namespace {
 // shuffle's draws); a horizon stays well inside.
 constexpr std::int64_t kMaxHorizon = 100'000'000;
 
+// Fewer resamples than 100 cannot place a 99 % bound; a million takes a few
+// seconds on a thousand trades.
+constexpr std::int32_t kMinResamples = 100;
+constexpr std::int32_t kMaxResamples = 1'000'000;
+
 }  // namespace
 
 bool TRiskSettings::IsDefault() const {
   return RuinBalance == 0 && !RuinDrawdownPct && !StopAtRuin && BlockSize == 1 && !AutoBlockSize &&
          !Compounding && SkipPct == 0 && Cost == 0 && !Goal && Horizon == 0 && !HorizonMonths &&
-         Sizing.IsDefault() && RequiredCapital.empty() && !FractionCurve;
+         Sizing.IsDefault() && RequiredCapital.empty() && !FractionCurve &&
+         Resamples == kEvidenceResamples;
 }
 
 TPathRules TRiskSettings::PathRules() const {
@@ -153,6 +159,9 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
       wrong(TRiskField::DDLimit, "must be a percentage above 0 and at most 100; got " +
                                      MessageNumber(curve->DrawdownLimit) + ".");
   }
+  if (!(s.Resamples >= kMinResamples && s.Resamples <= kMaxResamples))
+    wrong(TRiskField::Resamples,
+          "must be a whole number from 100 to 1,000,000; got " + std::to_string(s.Resamples) + ".");
   return problems;
 }
 

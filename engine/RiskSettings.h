@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Evidence.h"
 #include "engine/PathRules.h"
 #include "engine/Sizing.h"
 
@@ -49,6 +50,9 @@ struct TRiskSettings {
   // risk of the sizing's R, so not with compounding.
   std::optional<TFractionCurveSettings> FractionCurve;
 
+  // The bootstrap resamples of the evidence on the list (engine/Evidence.h).
+  std::int32_t Resamples = kEvidenceResamples;
+
   static std::vector<double> DefaultRequiredCapital() { return {1, 5, 10}; }
 
   static std::vector<double> DefaultConfidenceLevels() { return {50, 75, 90, 95, 99}; }
@@ -72,7 +76,8 @@ enum class TRiskField {
   RiskUnit,
   RequiredCapital,
   FractionCurve,
-  DDLimit
+  DDLimit,
+  Resamples
 };
 
 // One wrong setting and why, in words that follow the setting's name:

@@ -42,6 +42,18 @@ class TReader {
       NotANumber(field, text);
   }
 
+  // `value` from a whole number text; an empty text leaves it as it is.
+  void WholeNumber(TRiskField field, std::string_view text, std::int32_t& value) {
+    text = TrimBlanks(text);
+    if (text.empty()) return;
+    std::int32_t read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size())
+      Wrong(field, "must be a whole number; got " + Quoted(text) + ".");
+    else
+      value = read;
+  }
+
   void BlockSize(std::string_view text, TRiskSettings& settings) {
     text = TrimBlanks(text);
     if (text == "auto") {
@@ -214,6 +226,7 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
       reader.Levels(*text.RequiredCapital, s.RequiredCapital, TRiskField::RequiredCapital);
   }
   if (text.FractionCurve) reader.FractionCurve(*text.FractionCurve, text.DDLimit, s.FractionCurve);
+  reader.WholeNumber(TRiskField::Resamples, text.Resamples, s.Resamples);
   read.Problems = std::move(reader).Problems();
   return read;
 }

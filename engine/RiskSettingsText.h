@@ -46,6 +46,8 @@ struct TRiskSettingsText {
   // read only with the curve.
   std::optional<std::string> FractionCurve{};
   std::string DDLimit{};
+  // The evidence's bootstrap resamples, a whole number (empty: 10,000).
+  std::string Resamples{};
 };
 
 // The settings, or why fields are wrong: one reason a field, in the order

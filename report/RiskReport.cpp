@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/EvidenceText.h"
 #include "report/ReportDocument.h"
 #include "text/Formats.h"
 
@@ -138,6 +139,32 @@ std::vector<std::string> SizingReportLines(const TRiskReport& report,
   return lines;
 }
 
+// The evidence section: how the intervals were found, the table of the
+// figures with their bounds, and the p-values in words.
+std::vector<std::string> EvidenceReportLines(const TEvidence& evidence,
+                                             const TRegionalSettings& regional) {
+  std::vector<std::string> lines;
+  lines.push_back(SectionStart("Evidence: Could the Profit Be Luck?",
+                               "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
+  std::string titles = "<tr>";
+  for (const std::string& title : EvidenceColumnTitles(evidence, regional))
+    titles += "<th style=\"width:auto;\">" + HtmlEscape(title) + "</th>";
+  lines.push_back(titles + "</tr>");
+  for (const std::vector<std::string>& row : EvidenceRows(evidence, regional)) {
+    std::string line = "<tr>";
+    for (const std::string& cell : row) line += "<td>" + HtmlEscape(cell) + "</td>";
+    lines.push_back(line + "</tr>");
+  }
+  lines.emplace_back("</table>");
+  std::vector<std::string> sentences = {EvidenceMethodLine(evidence, regional)};
+  for (const std::string& line : PValueLines(evidence, regional)) sentences.push_back(line);
+  for (const std::string& sentence : sentences)
+    lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" + HtmlEscape(sentence) +
+                    "</p>");
+  lines.emplace_back("</div>");
+  return lines;
+}
+
 }  // namespace
 
 std::string FormatConfidenceLevels(const std::vector<double>& levels,
@@ -186,6 +213,8 @@ std::string RiskSettingsSummary(const TRiskSettings& settings, std::optional<std
                     FormatConfidenceLevels(settings.RequiredCapital, regional) + " % ruin");
   if (!settings.Sizing.IsDefault())
     items.push_back("sizing " + SizingText(settings.Sizing, regional));
+  if (settings.Resamples != kEvidenceResamples)
+    items.push_back(std::to_string(settings.Resamples) + " resamples");
   if (!tradesChosen.empty()) items.push_back("trades: " + std::string(tradesChosen));
   if (seed) items.push_back("seed " + std::to_string(*seed));
 
@@ -261,7 +290,8 @@ std::string OriginalSeriesSentence(const TRiskAggregate& risk, const TRegionalSe
                                " of theirs";
   // Shuffles of the history all end where it ends: no rank to give.
   if (risk.AllEndLevelWithOriginal)
-    return "every simulation ended level with the history; " + drawdown;
+    return "every simulation ended level with the history (" +
+           std::string(kShuffleSaysNothingOfLuck) + "); " + drawdown;
   return "the history ended better than " + FormatPercent(risk.OriginalEndRank, regional) +
          " of the simulations; " + drawdown;
 }
@@ -348,6 +378,10 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
   if (!report.RequiredCapital.empty() || report.FractionCurve) {
     const std::vector<std::string> sizing = SizingReportLines(report, regional);
     lines.insert(lines.end(), sizing.begin(), sizing.end());
+  }
+  if (report.Evidence) {
+    const std::vector<std::string> evidence = EvidenceReportLines(*report.Evidence, regional);
+    lines.insert(lines.end(), evidence.begin(), evidence.end());
   }
   if (report.Monthly) {
     const std::vector<std::string> monthly = MonthlyReportLines(*report.Monthly, regional);

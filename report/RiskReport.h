@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/RequiredCapital.h"
 #include "engine/RiskAggregate.h"
@@ -107,6 +108,8 @@ struct TRiskReport {
   // (f* times the multiple), shown beside the sizing.
   std::optional<double> KellyFraction;
   std::optional<double> PercentRisk;
+  // The evidence on the list: its intervals and p-values; none, no section.
+  std::optional<TEvidence> Evidence;
 };
 
 // The risk sections as lines without line ends: a heading, the settings

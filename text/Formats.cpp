@@ -8,19 +8,20 @@ namespace orvel {
 
 namespace {
 
-// Two decimals, rounded to nearest (std::to_chars rounds the exact binary
+// `decimals` places, rounded to nearest (std::to_chars rounds the exact binary
 // value, so 0.125 reads 0.12 and 0.375 reads 0.38), the integer part grouped
 // in threes when `grouped`. Never consults the C locale: the GUI's toolkit
 // sets it from the environment, and a comma from printf would corrupt every
 // figure.
-std::string FormatFixed2(double value, const TRegionalSettings& regional, bool grouped) {
+std::string FormatFixed(double value, int decimals, const TRegionalSettings& regional,
+                        bool grouped) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
 
   // The longest double in fixed notation has 309 integer digits.
   char buffer[400];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
   bool negative = false;
@@ -33,7 +34,8 @@ std::string FormatFixed2(double value, const TRegionalSettings& regional, bool g
 
   const std::size_t point = digits.find('.');
   const std::string_view integerPart = digits.substr(0, point);
-  const std::string_view fraction = digits.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
 
   std::string text;
   text.reserve(digits.size() + digits.size() / 3 * regional.ThousandSeparator.size() + 4);
@@ -43,15 +45,21 @@ std::string FormatFixed2(double value, const TRegionalSettings& regional, bool g
     if (grouped && i > 0 && remaining % 3 == 0) text += regional.ThousandSeparator;
     text += integerPart[i];
   }
-  text += regional.DecimalSeparator;
-  text += fraction;
+  if (!fraction.empty()) {
+    text += regional.DecimalSeparator;
+    text += fraction;
+  }
   return text;
 }
 
 }  // namespace
 
 std::string FormatAmount(double value, const TRegionalSettings& regional) {
-  return FormatFixed2(value, regional, true);
+  return FormatFixed(value, 2, regional, true);
+}
+
+std::string FormatDecimals(double value, int decimals, const TRegionalSettings& regional) {
+  return FormatFixed(value, decimals, regional, true);
 }
 
 std::string FormatPercent(double value, const TRegionalSettings& regional) {
@@ -138,7 +146,7 @@ std::string FormatReportAmount(double value, const TRegionalSettings& regional) 
 }
 
 std::string FormatReportPercent(double value, const TRegionalSettings& regional) {
-  return FormatFixed2(value, regional, false) + "%";
+  return FormatFixed(value, 2, regional, false) + "%";
 }
 
 }  // namespace orvel

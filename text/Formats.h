@@ -10,6 +10,8 @@ namespace orvel {
 
 // Two decimals, rounded, integer part grouped in threes: 12,345.68 / -1,234.50.
 std::string FormatAmount(double value, const TRegionalSettings& regional);
+// As FormatAmount with `decimals` places (0 to 17): 0.123 / 1,234.
+std::string FormatDecimals(double value, int decimals, const TRegionalSettings& regional);
 // FormatAmount followed by " %": 1,234.50 %.
 std::string FormatPercent(double value, const TRegionalSettings& regional);
 

@@ -272,7 +272,7 @@ TEST_F(Cli, RiskJsonHoldsWhatTheRiskTableShows) {
   }
   EXPECT_EQ(riskKeys, (std::vector<std::string>{"MaxDDDuration", "AvgDDDuration", "OriginalEndRank",
                                                 "OriginalMaxDDRank", "OriginalMaxDDBelowOthers",
-                                                "MedianMaxDD", "Confidence"}));
+                                                "MedianMaxDD", "Confidence", "Evidence"}));
   EXPECT_EQ(json["MedianMaxDD"].get<double>(), json["Confidence"][0]["MaxDD"].get<double>())
       << "the median is the max drawdown of the 50 % row";
 

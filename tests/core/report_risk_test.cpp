@@ -196,8 +196,9 @@ TEST(OriginalSeriesSentence, GivesTheEndRankThenTheShareOfLargerDrawdowns) {
   level.OriginalEndRank = 0;
   level.AllEndLevelWithOriginal = true;
   EXPECT_EQ(OriginalSeriesSentence(level, kDotComma),
-            "every simulation ended level with the history; its max drawdown was smaller than "
-            "71.20 % of theirs");
+            "every simulation ended level with the history (a shuffle cannot change the end "
+            "result, so this says nothing about luck; the p-values of the evidence do); its max "
+            "drawdown was smaller than 71.20 % of theirs");
 }
 
 std::vector<std::string> SplitLines(const std::string& document) {

@@ -138,8 +138,9 @@ TEST_F(RiskWindow, TheNewPagesAreEmptyBeforeTheFirstRunAndFilledByStart) {
   EXPECT_TRUE(figures.contains(QStringLiteral("Longest Time Under Water: ")))
       << figures.toStdString();
   EXPECT_TRUE(figures.contains(QStringLiteral("Median Max DD: "))) << figures.toStdString();
-  EXPECT_TRUE(figures.contains(
-      QStringLiteral("Original series: every simulation ended level with the history; ")))
+  EXPECT_TRUE(
+      figures.contains(QStringLiteral("Original series: every simulation ended level with the "
+                                      "history (a shuffle cannot change the end result")))
       << "a run of shuffles: " << figures.toStdString();
   EXPECT_FALSE(figures.contains(QStringLiteral("Goal"))) << "no goal was set";
 

@@ -1,0 +1,55 @@
+#pragma once
+// The evidence on a list (engine/Evidence.h) in words and cells, the same in
+// the command line's table, the report and the window: the figures' names,
+// their values (a profit factor without losses reads "infinite (no
+// losses)", a bound that reaches into such resamples "unbounded"), and the
+// p-values as sentences a trader reads without statistics.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Evidence.h"
+#include "text/Regional.h"
+
+namespace orvel {
+
+// The figure's key in the JSON: "Expectancy", "WinRate", "ProfitFactor",
+// "PayoffRatio", "Sharpe", "SQN".
+std::string_view EvidenceFigureKey(TEvidenceFigure figure);
+// Its name in tables: "Average Trade", "Win Rate", ...
+std::string_view EvidenceFigureLabel(TEvidenceFigure figure);
+
+// A level as the JSON keys it, as written and in the C locale: "90", "97.5".
+std::string EvidenceLevelKey(double level);
+
+// A value of `figure`: an amount for the average trade, a percent for the
+// win rate, two decimals for the ratios and SQN, three for the per-trade
+// Sharpe ratio. An infinite estimate is "infinite (no losses)", an infinite
+// bound "unbounded"; an undefined one "none".
+std::string EvidenceValueText(const TEvidenceValue& value, TEvidenceFigure figure, bool bound,
+                              const TRegionalSettings& regional);
+
+// The table: "Figure", "Estimate", then "Lower L %" and "Upper L %" for
+// each level; a row a figure.
+std::vector<std::string> EvidenceColumnTitles(const TEvidence& evidence,
+                                              const TRegionalSettings& regional);
+std::vector<std::vector<std::string>> EvidenceRows(const TEvidence& evidence,
+                                                   const TRegionalSettings& regional);
+
+// "Bootstrap percentile intervals, two-sided, from 10,000 resamples of the
+// 200 trades."
+std::string EvidenceMethodLine(const TEvidence& evidence, const TRegionalSettings& regional);
+
+// The p-values, a line each: the method, p, and what it means ("If the
+// strategy had no edge, a result at least this good would come up in
+// 0.40 % of cases."), or why there is none.
+std::vector<std::string> PValueLines(const TEvidence& evidence, const TRegionalSettings& regional);
+
+// What a shuffle's standing of the original series cannot say, added to
+// the sentence on it where the run shuffles.
+inline constexpr std::string_view kShuffleSaysNothingOfLuck =
+    "a shuffle cannot change the end result, so this says nothing about luck; the p-values of "
+    "the evidence do";
+
+}  // namespace orvel
