@@ -39,7 +39,7 @@ void SetupFanChart(TChart* chart) {
 
 bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
                      std::span<const double> original, double initialBalance,
-                     std::optional<double> tradesPerYear) {
+                     std::optional<double> tradesPerYear, std::span<const double> compared) {
   if (bands.P50.empty()) return false;
   const std::size_t points = bands.P50.size();
   chart->ClearSeries();
@@ -55,7 +55,11 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   p75->setChannelFillGraph(p25);
   QCPGraph* median = AddLine(chart, QStringLiteral("Median"), bands.P50, QPen(kFanMedian, 2));
   QCPGraph* history = AddLine(chart, QStringLiteral("Original"), original, QPen(kFanOriginal, 2));
-  const double lastX = static_cast<double>(points - 1);
+  QCPGraph* live = compared.empty() ? nullptr
+                                    : AddLine(chart, QStringLiteral("Compared"), compared,
+                                              QPen(kFanCompared, 2));
+  const double lastX =
+      static_cast<double>(std::max(points, compared.empty() ? 0 : compared.size()) - 1);
   auto* initial = new QCPGraph(chart->xAxis, chart->yAxis);
   initial->setName(QStringLiteral("Initial Balance"));
   initial->setPen(QPen(kFanInitialBalance, 1, Qt::DashLine));
@@ -71,6 +75,7 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
   p95->setName(QStringLiteral("5 - 95 %"));
   p75->setName(QStringLiteral("25 - 75 %"));
   for (QCPGraph* shown : {p95, p75, median, history, initial}) shown->addToLegend();
+  if (live != nullptr) live->addToLegend();
   chart->legend->setVisible(true);
   chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
   chart->legend->setBrush(QColor(255, 255, 255, 200));
@@ -81,9 +86,10 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
 
   double lowest = std::min(initialBalance, *std::min_element(bands.P5.begin(), bands.P5.end()));
   double highest = std::max(initialBalance, *std::max_element(bands.P95.begin(), bands.P95.end()));
-  if (!original.empty()) {
-    lowest = std::min(lowest, *std::min_element(original.begin(), original.end()));
-    highest = std::max(highest, *std::max_element(original.begin(), original.end()));
+  for (const std::span<const double> line : {original, compared}) {
+    if (line.empty()) continue;
+    lowest = std::min(lowest, *std::min_element(line.begin(), line.end()));
+    highest = std::max(highest, *std::max_element(line.begin(), line.end()));
   }
   // A run whose paths never move still gets a range to draw in.
   const double room = highest > lowest ? (highest - lowest) * 0.05 : std::max(1.0, highest * 0.05);
@@ -98,12 +104,13 @@ bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
 }
 
 QString FanChartSnapshot(const orvel::TBalanceBands& bands, std::span<const double> original,
-                         double initialBalance, std::optional<double> tradesPerYear) {
+                         double initialBalance, std::optional<double> tradesPerYear,
+                         std::span<const double> compared) {
   TChart chart;
   SetupFanChart(&chart);
   chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
   chart.setViewport(chart.rect());
-  BuildFanChartOn(&chart, bands, original, initialBalance, tradesPerYear);
+  BuildFanChartOn(&chart, bands, original, initialBalance, tradesPerYear, compared);
   // Each replot places the axes from the tick labels of the one before; the
   // second gives the settled layout.
   chart.replot();

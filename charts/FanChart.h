@@ -26,6 +26,7 @@ inline const QColor kFanInnerFill(70, 130, 180, 110);
 inline const QColor kFanMedian(0, 0, 160);
 inline const QColor kFanOriginal(230, 120, 0);
 inline const QColor kFanInitialBalance(128, 128, 128);
+inline const QColor kFanCompared(190, 0, 150);
 
 // Grids and axis marks as on the path chart, the design title.
 void SetupFanChart(TChart* chart);
@@ -37,13 +38,17 @@ void SetupFanChart(TChart* chart);
 // 5 % of room above and below. With the list's `tradesPerYear` the bottom
 // axis is marked in months from the start (each point still a trade), else
 // in trades. Does nothing and returns false when the bands are empty. Does
-// not replot.
+// not replot. A `compared` path (live trades held against the run) is drawn
+// over the rest in its own colour and named in the key; the chart then
+// reaches as far as the longer of it and the bands.
 bool BuildFanChartOn(TChart* chart, const orvel::TBalanceBands& bands,
                      std::span<const double> original, double initialBalance,
-                     std::optional<double> tradesPerYear = std::nullopt);
+                     std::optional<double> tradesPerYear = std::nullopt,
+                     std::span<const double> compared = {});
 
 // The fan chart drawn off screen on a chart of the path chart's design size,
 // as a 1280 x 800 PNG in Base64 (no watermark). Needs the application
 // object.
 QString FanChartSnapshot(const orvel::TBalanceBands& bands, std::span<const double> original,
-                         double initialBalance, std::optional<double> tradesPerYear = std::nullopt);
+                         double initialBalance, std::optional<double> tradesPerYear = std::nullopt,
+                         std::span<const double> compared = {});

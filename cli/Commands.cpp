@@ -19,6 +19,7 @@
 #include "cli/EscapedErrors.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
+#include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
@@ -222,7 +223,8 @@ bool CheckOutputs(const TSimulateOptions& options) {
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [flag, path] = outputs[i];
     if (path->empty()) continue;
-    if (IsSameFile(*path, options.File)) {
+    if (IsSameFile(*path, options.File) ||
+        (!options.Compare.empty() && IsSameFile(*path, options.Compare))) {
       throw TCliExit(ExitUsage, std::string(flag) + " " + WritesOverInputMessage(*path));
     }
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
@@ -476,6 +478,22 @@ void AddEvidenceJson(nlohmann::ordered_json& j, const TEvidence& evidence) {
   j["Evidence"] = e;
 }
 
+// The live trades against the simulations of as many trades.
+void AddCompareJson(nlohmann::ordered_json& j, const TComparison& c) {
+  nlohmann::ordered_json o;
+  o["Trades"] = c.Trades;
+  o["Paths"] = c.Paths;
+  o["EndBalance"] = c.Live.EndBalance;
+  o["EndBalanceBelowPercent"] = c.EndBalanceBelowPercent;
+  o["MaxDD"] = c.Live.MaxDD;
+  o["MaxDDDeeperPercent"] = c.MaxDDDeeperPercent;
+  o["LongestUnderWater"] = c.Live.MaxDDDuration;
+  o["LongerPercent"] = c.LongerPercent;
+  o["Verdict"] = CompareVerdict(c, TRegionalSettings{});
+  if (const std::string warning = CompareWarning(c); !warning.empty()) o["Warning"] = warning;
+  j["Compare"] = o;
+}
+
 // The history's results by month: one object a month of the span, then
 // the years' totals, the best and worst month, the average month and the
 // share of profitable months. A month whose starting balance was at or
@@ -642,6 +660,10 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
   TRiskSettings risk = settings.Settings;
 
+  if (!options.Compare.empty() && (!risk.Sizing.IsDefault() || risk.Compounding))
+    throw TCliExit(ExitUsage,
+                   "--compare holds the live trades as traded against the backtest's; leave "
+                   "--sizing and --compounding out.");
   TTradeList file = ReadTradeFile(options.File, regional, options.Column);
   const std::size_t fileTrades = file.Values.size();
   const TTradeList list = ChooseTrades(std::move(file), options.Filter, regional);
@@ -736,6 +758,29 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
               << options.Rounds << " paths.\n";
 
+  // The live trades against the backtest's paths of as many trades: the
+  // same settings and seed, always drawn with replacement (a shuffle has
+  // only the list's trades), and no paths kept.
+  std::optional<TComparison> comparison;
+  if (!options.Compare.empty()) {
+    const TTradeList live = ReadTradeFile(options.Compare, regional, "");
+    if (live.Values.empty())
+      throw TCliExit(ExitTooFewValues, "--compare: \"" + options.Compare + "\" holds no trades.");
+    TSimulationOptions against = run;
+    against.Control = nullptr;
+    against.PathSink = nullptr;
+    against.KeepPaths = false;
+    against.SelectDisplaySubsets = false;
+    against.ComputeBands = false;
+    against.WithReplacement = true;
+    against.Risk.Horizon = static_cast<std::int64_t>(live.Values.size());
+    against.Risk.HorizonMonths.reset();
+    TRandom again(TRandom::FixedSeed(result.Seed));
+    const TSimulationRun simulated = Simulate(list.Values, against, again);
+    comparison =
+        CompareWithSimulations(live.Values, balance, risk.PathRules(), simulated.Summaries);
+  }
+
   // The evidence on the list itself, beside the risk answers.
   std::optional<TEvidence> evidence;
   if (riskAnswers || (report && options.Risk))
@@ -754,6 +799,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     source.KellyFraction = run.Sizing.KellyFraction;
     source.PercentRisk = run.Sizing.PercentRisk;
     source.Evidence = evidence;
+    source.Comparison = comparison;
     WriteReportFile(options, run, result, source, rng, regional);
   }
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
@@ -774,12 +820,18 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     if (curve) AddFractionCurveJson(j, *curve);
     if (evidence) AddEvidenceJson(j, *evidence);
+    if (comparison) AddCompareJson(j, *comparison);
     out << j.dump(2) << '\n';
   } else {
     PrintSummaryTable(aggregate, regional, out);
     if (riskAnswers) PrintRiskTables(result, risk, capital, regional, out);
     if (curve) PrintFractionCurve(*curve, regional, out);
     if (evidence) PrintEvidence(*evidence, regional, out);
+    if (comparison) {
+      out << "\nCompared\t" << CompareVerdict(*comparison, regional) << '\n';
+      if (const std::string warning = CompareWarning(*comparison); !warning.empty())
+        out << "Warning\t" << warning << '\n';
+    }
   }
   return ExitOk;
 }

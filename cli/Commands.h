@@ -67,6 +67,9 @@ struct TSimulateOptions {
   TRiskSettingsText RiskText;
   std::string BandsCsv;  // empty: no bands file
   TTradeFilter Filter;   // the trades simulated; by default every trade of the file
+  // A second trade file (live or out-of-sample trades of the same strategy)
+  // held against the simulations of as many trades; empty: none.
+  std::string Compare;
 };
 
 // The balance bands of a run that keeps no path come from its first this

@@ -33,6 +33,7 @@ struct TReportChartRequest {
   std::span<const double> Original;  // the original series, drawn over the bands
   // The list's trades per year: the fan chart's bottom axis in months.
   std::optional<double> TradesPerYear;
+  std::span<const double> Compared;  // live trades' path over the bands; empty: none
 };
 
 struct TReportCharts {

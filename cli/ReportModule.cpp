@@ -60,7 +60,7 @@ extern "C" ORVEL_REPORT_MODULE_EXPORT bool OrvelDrawReportChart(
     if (request.Bands != nullptr)
       charts.FanChartPngBase64 =
           FanChartSnapshot(*request.Bands, request.Original, request.Aggregate->InitialBalance,
-                           request.TradesPerYear)
+                           request.TradesPerYear, request.Compared)
               .toStdString();
     return true;
   } catch (const std::exception& e) {

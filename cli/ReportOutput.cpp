@@ -61,8 +61,9 @@ TDrawReportChart LoadReportModule() {
 }
 
 // The charts of `run`'s report, drawn by the report module; the fan chart
-// only when `withFanChart`.
-TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanChart) {
+// only when `withFanChart`, with the `compared` path over it.
+TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanChart,
+                         std::span<const double> compared = {}) {
   TReportChartRequest request;
   request.Subset = &run.Subsets.Paths100;
   request.SimPathCount = static_cast<int>(run.Paths->size());
@@ -73,6 +74,7 @@ TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanCh
     request.Bands = &run.Bands;
     if (!run.Paths->empty()) request.Original = run.Paths->back();
     request.TradesPerYear = run.Risk.TradesPerYear;
+    request.Compared = compared;
   }
   TReportCharts charts;
   std::string error;
@@ -97,7 +99,10 @@ void WriteReport(const std::string& path, const TSimulationRun& run, const TRepo
 void WriteRiskReport(const std::string& path, const TSimulationRun& run,
                      const TReportSource& source, const TRiskSettings& settings, bool seedFixed,
                      TRandom& rng, const TRegionalSettings& regional) {
-  const TReportCharts charts = DrawCharts(run, rng, true);
+  const TReportCharts charts =
+      DrawCharts(run, rng, true,
+                 source.Comparison ? std::span<const double>(source.Comparison->Path)
+                                   : std::span<const double>());
   TRiskReport risk;
   risk.Settings = settings;
   risk.Seed = run.Seed;
@@ -114,6 +119,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.KellyFraction = source.KellyFraction;
   risk.PercentRisk = source.PercentRisk;
   risk.Evidence = source.Evidence;
+  risk.Comparison = source.Comparison;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

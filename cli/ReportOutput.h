@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Compare.h"
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
@@ -27,6 +29,7 @@ struct TReportSource {
   std::optional<double> KellyFraction;            // as TRiskReport's
   std::optional<double> PercentRisk;              // as TRiskReport's
   std::optional<TEvidence> Evidence;              // as TRiskReport's
+  std::optional<TComparison> Comparison;          // as TRiskReport's
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

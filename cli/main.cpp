@@ -279,6 +279,12 @@ int Run(int argc, char** argv) {
                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
       ->group(riskGroup);
+  sim->add_option("--compare", simulate.Compare,
+                  "Hold a second trade file (live or out-of-sample trades of the same strategy, "
+                  "taken as traded, no filter) against the simulations of as many trades, drawn "
+                  "with replacement on the run's seed: where its end balance, drawdown and time "
+                  "under water stand, and its path on the report's fan chart")
+      ->group(riskGroup);
   sim->add_option("--bands-csv", simulate.BandsCsv,
                   "Write the balance bands (5th, 25th, 50th, 75th, 95th percentiles) to this "
                   "file, one line a point; a run that keeps no paths takes them from its first "

@@ -19,6 +19,21 @@ double PercentileOf(const std::vector<double>& ascending, double p) {
 
 }  // namespace
 
+double RoundingTie(const TMC_SummaryArray& summaries, double initial, std::size_t steps) {
+  // Each step rounds a balance by at most half the spacing of doubles at the
+  // largest balance of any path, and a compounded step twice; a drawdown is
+  // a difference of two balances. Four spacings a step, and one more, hold
+  // them all. The rounding grows with the balances' size, not with what the
+  // paths vary by: at 10^13 it is a few units, where a billionth of the
+  // balance would be 10,000 and call nearly every path level with the
+  // history.
+  double scale = std::abs(initial);
+  for (const TMC_Summary& s : summaries)
+    scale = std::max({scale, std::abs(s.MaxBalance), std::abs(s.MinBalance)});
+  const double spacing = std::nextafter(scale, std::numeric_limits<double>::infinity()) - scale;
+  return 4 * (static_cast<double>(steps) + 1) * spacing;
+}
+
 TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings,
                              std::size_t steps) {
   TRiskAggregate risk;
@@ -30,20 +45,7 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
 
   std::vector<double> end(count), maxDD(count), fall(count), under(count), losses(count);
   std::int64_t underSum = 0, goals = 0, endBelow = 0, endAbove = 0, ddBelow = 0, ddAbove = 0;
-  // A shuffle of the history adds the same trades in another order, so its
-  // end balance equals the history's up to rounding, and so may its max
-  // drawdown: such differences are ties, not ranks. Each step rounds a
-  // balance by at most half the spacing of doubles at the largest balance
-  // of any path, and a compounded step twice; a drawdown is a difference of
-  // two balances. Four spacings a step, and one more, hold them all. The
-  // rounding grows with the balances' size, not with what the paths vary
-  // by: at 10^13 it is a few units, where a billionth of the balance would
-  // be 10,000 and call nearly every path level with the history.
-  double scale = std::abs(initial);
-  for (const TMC_Summary& s : summaries)
-    scale = std::max({scale, std::abs(s.MaxBalance), std::abs(s.MinBalance)});
-  const double spacing = std::nextafter(scale, std::numeric_limits<double>::infinity()) - scale;
-  const double tie = 4 * (static_cast<double>(steps) + 1) * spacing;
+  const double tie = RoundingTie(summaries, initial, steps);
   for (std::size_t i = 0; i < count; ++i) {
     const TMC_Summary& s = summaries[i];
     end[i] = s.EndBalance;

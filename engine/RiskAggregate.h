@@ -74,6 +74,13 @@ struct TRiskAggregate {
 
 // The risk figures of a run from its per-path results, each path `steps`
 // trades long; all zeros and no rows for a run without paths.
+// How far apart two paths' balances or drawdowns may be and still be level:
+// the rounding of `steps` additions at the largest balance of the paths. A
+// shuffle of the history adds the same trades in another order, so its end
+// balance equals the history's up to rounding, and so may its max
+// drawdown: such differences are ties, not ranks.
+double RoundingTie(const TMC_SummaryArray& summaries, double initial, std::size_t steps);
+
 TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings,
                              std::size_t steps);
 

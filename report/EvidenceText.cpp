@@ -1,5 +1,6 @@
 #include "report/EvidenceText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -131,6 +132,29 @@ std::vector<std::string> PValueLines(const TEvidence& evidence, const TRegionalS
   lines.push_back("No edge, by sign flips (each trade's sign flipped at random): " +
                   PValueMeaning(evidence.PValueSignFlip, evidence.Resamples, regional));
   return lines;
+}
+
+std::string CompareVerdict(const TComparison& c, const TRegionalSettings& regional) {
+  return "After " + Count(c.Trades, regional) + (c.Trades == 1 ? " live trade" : " live trades") +
+         ": worse than " + FormatPercent(c.EndBalanceAbovePercent, regional) +
+         " of the simulations by end balance; a deeper drawdown than " +
+         FormatPercent(c.MaxDDShallowerPercent, regional) + " of them; longer under water than " +
+         FormatPercent(c.ShorterPercent, regional) + " of them.";
+}
+
+std::string CompareWarning(const TComparison& c) {
+  // The share of simulations that did at least as badly, by each measure.
+  const double end = 100 - c.EndBalanceAbovePercent;
+  const double fall = 100 - c.MaxDDShallowerPercent;
+  const double worst = std::min(end, fall);
+  if (c.Paths == 0 || worst >= 5) return {};
+  const std::string what = end <= fall ? "so low an end balance" : "so deep a drawdown";
+  return worst < 1 ? "Outside what the backtest predicts in 99 % of cases: fewer than 1 % of the "
+                     "simulations had " +
+                         what + "."
+                   : "Outside what the backtest predicts in 95 % of cases: fewer than 5 % of the "
+                     "simulations had " +
+                         what + ".";
 }
 
 }  // namespace orvel

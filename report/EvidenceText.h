@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "text/Regional.h"
 
@@ -45,6 +46,17 @@ std::string EvidenceMethodLine(const TEvidence& evidence, const TRegionalSetting
 // strategy had no edge, a result at least this good would come up in
 // 0.40 % of cases."), or why there is none.
 std::vector<std::string> PValueLines(const TEvidence& evidence, const TRegionalSettings& regional);
+
+// Where live trades stand among the simulations of as many trades: "After
+// 37 live trades: worse than 91.00 % of the simulations by end balance; a
+// deeper drawdown than 96.00 % of them; longer under water than 40.00 % of
+// them."
+std::string CompareVerdict(const TComparison& comparison, const TRegionalSettings& regional);
+// At the edges: "Outside what the backtest predicts in 99 % of cases: ..."
+// when the live end balance is below all but 1 % of the simulations or its
+// drawdown deeper than all but 1 % (or 5 %, "in 95 % of cases"); empty
+// inside both.
+std::string CompareWarning(const TComparison& comparison);
 
 // What a shuffle's standing of the original series cannot say, added to
 // the sentence on it where the run shuffles.

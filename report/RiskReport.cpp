@@ -369,11 +369,20 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
   lines.push_back("<div style=\"font-size:13px;margin-bottom:4px;\">" +
                   HtmlEscape("Balance Bands (Fan Chart) of " + paths +
                              ": 5\u201395 % and 25\u201375 % shaded, the median, the original "
-                             "series and the initial balance") +
+                             "series" +
+                             (report.Comparison ? ", the compared trades" : "") +
+                             " and the initial balance") +
                   "</div>");
   lines.push_back(
       "<img alt=\"Fan Chart\" style=\"max-width:1280px;\" src=\"data:image/png;base64," +
       report.FanChartPngBase64 + "\"/>");
+  if (const std::optional<TComparison>& c = report.Comparison) {
+    lines.push_back("<p style=\"font-size:13px;margin:6px 0 0 0;\">" +
+                    HtmlEscape(CompareVerdict(*c, regional)) + "</p>");
+    if (const std::string warning = CompareWarning(*c); !warning.empty())
+      lines.push_back("<p style=\"font-size:13px;margin:4px 0 0 0;color:#b00000;\"><b>" +
+                      HtmlEscape(warning) + "</b></p>");
+  }
   lines.emplace_back("</div>");
   if (!report.RequiredCapital.empty() || report.FractionCurve) {
     const std::vector<std::string> sizing = SizingReportLines(report, regional);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/RequiredCapital.h"
@@ -110,6 +111,9 @@ struct TRiskReport {
   std::optional<double> PercentRisk;
   // The evidence on the list: its intervals and p-values; none, no section.
   std::optional<TEvidence> Evidence;
+  // Live trades held against the simulations of as many trades: the
+  // verdict under the fan chart, which draws their path; none, neither.
+  std::optional<TComparison> Comparison;
 };
 
 // The risk sections as lines without line ends: a heading, the settings
