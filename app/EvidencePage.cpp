@@ -132,12 +132,15 @@ void FillPlot(QCPAxisRect* plot, const orvel::TFigureEvidence& figure,
   auto* bar = new QCPBars(key, value);
   bar->setName(LabelOf(figure.Figure));
   bar->setWidth(kBarWidth);
-  bar->setBaseValue(reference.value_or(0));
+  // A bar stands on its base and is as tall as its value: from no edge to
+  // the estimate, so a profit factor below 1 hangs down from 1.
+  const double base = reference.value_or(0);
+  bar->setBaseValue(base);
   bar->setPen(QPen(kBarEdge, 1));
   bar->setBrush(kBarColor);
   std::vector<double> drawn;
   if (figure.Estimate.IsFinite()) {
-    bar->setData({0.0}, {figure.Estimate.Value}, true);
+    bar->setData({0.0}, {figure.Estimate.Value - base}, true);
     drawn.push_back(figure.Estimate.Value);
   } else {
     // No bar to draw: the estimate in words where it would stand.

@@ -195,7 +195,8 @@ void TForm1::CreateRiskControls() {
   // chart takes the rest.
   TabSheet14->layout()->addWidget(EvidenceLabel1);
   TabSheet14->layout()->addWidget(EvidenceTable1);
-  TabSheet14->layout()->addWidget(Chart9);
+  EvidenceLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  static_cast<QVBoxLayout*>(TabSheet14->layout())->addWidget(Chart9, 1);
   FillEvidencePage(std::nullopt, EvidenceLabel1, EvidenceTable1, Chart9, Regional);
 }
 

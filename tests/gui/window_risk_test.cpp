@@ -786,7 +786,8 @@ TEST_F(RiskWindow, StartFillsTheEvidencePageFromTheTradesAfterTheCost) {
   for (std::size_t i = 0; i < plots.size(); ++i) {
     ASSERT_EQ(plots[i].Bars.size(), 1u) << "plot " << i;
     ASSERT_EQ(plots[i].Bars[0]->data()->size(), 1) << "plot " << i;
-    EXPECT_DOUBLE_EQ(plots[i].Bars[0]->data()->at(0)->value,
+    // A bar runs from its base, by its value.
+    EXPECT_DOUBLE_EQ(plots[i].Bars[0]->baseValue() + plots[i].Bars[0]->data()->at(0)->value,
                      form->State.SimEvidence->Figures[i].Estimate.Value)
         << "plot " << i;
     EXPECT_EQ(plots[i].Whiskers.size(), 2u) << "plot " << i;
@@ -799,6 +800,8 @@ TEST_F(RiskWindow, StartFillsTheEvidencePageFromTheTradesAfterTheCost) {
               average.contains(wide.Upper.Value))
       << average.lower << " to " << average.upper;
   EXPECT_TRUE(plots[2].Rect->axis(QCPAxis::atLeft)->range().contains(1));
+  EXPECT_EQ(plots[2].Bars[0]->baseValue(), 1) << "a profit factor's bar stands on 1";
+  EXPECT_EQ(plots[0].Bars[0]->baseValue(), 0);
 
   Upload(40);
   EXPECT_FALSE(form->State.SimEvidence) << "the evidence of the last list outlived it";
