@@ -447,6 +447,16 @@ TEST_F(RiskWindow, CtrlCCopiesTheSelectedCellsAsTabSeparatedText) {
                            table->item(1, 1)->text() + QLatin1Char('\t') +
                            table->item(1, 2)->text() + QLatin1Char('\n');
   EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+  // The evidence table copies the same way, its own cells.
+  QTableWidget* evidence = form->EvidenceTable1;
+  form->PageControl3->setCurrentWidget(form->TabSheet14);
+  evidence->setFocus();
+  evidence->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 1), true);
+  QApplication::clipboard()->clear();
+  QTest::keySequence(evidence, QKeySequence::Copy);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Average Trade\t5.00\n"))
+      << "20 trades of +30 and 20 of -20";
 }
 
 TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
