@@ -771,10 +771,10 @@ TEST_F(RiskWindow, StartFillsTheEvidencePageFromTheTradesAfterTheCost) {
                                  "Sharpe Ratio (per trade)",
                                  "SQN"};
   for (int row = 1; row <= 6; ++row)
-    EXPECT_EQ(grid->item(row, 0)->text(), QLatin1String(figures[row - 1])) << "row " << row;
-  EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("3.61"));
-  EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("51.22 %")) << "21 of 41 trades win";
-  EXPECT_EQ(grid->item(3, 1)->text(), QStringLiteral("1.34"));
+    EXPECT_EQ(grid->item(row, 0)->text().toStdString(), figures[row - 1]) << "row " << row;
+  EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "3.61");
+  EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "51.22 %") << "21 of 41 trades win";
+  EXPECT_EQ(grid->item(3, 1)->text().toStdString(), "1.34");
 
   const QString label = form->EvidenceLabel1->text();
   EXPECT_TRUE(label.startsWith(QStringLiteral(
