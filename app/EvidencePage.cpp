@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kPlotColumns = 3;
 // The bar's width, on a key axis from -1 to 1.
-constexpr double kBarWidth = 0.8;
+constexpr double kBarWidth = 0.6;
 
 const QColor kBarColor(176, 196, 222);
 const QColor kBarEdge(70, 100, 140);
@@ -66,6 +66,19 @@ QCPAxisRect* PlotOf(TChart* chart, std::size_t index) {
 
 QString LevelText(double level, const orvel::TRegionalSettings& regional) {
   return QString::fromStdString(orvel::FormatSettingNumber(level, regional)) + QStringLiteral(" %");
+}
+
+// Words in a plot, at `where` as fractions of its width and height.
+void AddWords(QCPAxisRect* plot, const QString& text, QPointF where, Qt::Alignment alignment,
+              const QColor& color) {
+  auto* words = new QCPItemText(plot->parentPlot());
+  words->setClipAxisRect(plot);
+  words->position->setType(QCPItemPosition::ptAxisRectRatio);
+  words->position->setAxisRect(plot);
+  words->position->setCoords(where);
+  words->setPositionAlignment(alignment);
+  words->setText(text);
+  words->setColor(color);
 }
 
 // Whiskers of one interval around a point inside it: the estimate where
@@ -144,14 +157,10 @@ void FillPlot(QCPAxisRect* plot, const orvel::TFigureEvidence& figure,
     drawn.push_back(figure.Estimate.Value);
   } else {
     // No bar to draw: the estimate in words where it would stand.
-    auto* words = new QCPItemText(plot->parentPlot());
-    words->setClipAxisRect(plot);
-    words->position->setType(QCPItemPosition::ptAxisRectRatio);
-    words->position->setAxisRect(plot);
-    words->position->setCoords(0.5, 0.5);
-    words->setText(QString::fromStdString(
-        orvel::EvidenceValueText(figure.Estimate, figure.Figure, false, regional)));
-    words->setColor(kBarEdge);
+    AddWords(plot,
+             QString::fromStdString(
+                 orvel::EvidenceValueText(figure.Estimate, figure.Figure, false, regional)),
+             {0.5, 0.5}, Qt::AlignCenter, kBarEdge);
   }
 
   // The widest interval thin with wide caps, the narrowest thick inside it.
@@ -167,6 +176,13 @@ void FillPlot(QCPAxisRect* plot, const orvel::TFigureEvidence& figure,
     for (const orvel::TEvidenceInterval& interval : {*widest, *narrowest})
       for (const orvel::TEvidenceValue& bound : {interval.Lower, interval.Upper})
         if (bound.IsFinite()) drawn.push_back(bound.Value);
+    // Without a whisker on that side, words say the interval goes on.
+    if (widest->Upper.IsInfinite())
+      AddWords(plot, QStringLiteral("unbounded above"), {0.98, 0.02}, Qt::AlignTop | Qt::AlignRight,
+               kWideColor);
+    if (widest->Lower.IsInfinite())
+      AddWords(plot, QStringLiteral("unbounded below"), {0.98, 0.98},
+               Qt::AlignBottom | Qt::AlignRight, kWideColor);
   }
 
   const bool percent = figure.Figure == orvel::TEvidenceFigure::WinRate;

@@ -875,11 +875,12 @@ TEST(EvidencePage, AnInfiniteFigureOrBoundDrawsNothingTowardsIt) {
   const std::vector<TEvidencePlot> plots = EvidencePlots(&chart);
   ASSERT_EQ(plots.size(), 6u);
   EXPECT_EQ(plots[2].Bars[0]->data()->size(), 0) << "a bar to infinity";
-  bool said = false;
+  QStringList said;
   for (int i = 0; i < chart.itemCount(); ++i)
-    if (auto* text = qobject_cast<QCPItemText*>(chart.item(i)))
-      said |= text->text() == QStringLiteral("infinite (no losses)");
-  EXPECT_TRUE(said) << "the infinite estimate is not said in its plot";
+    if (auto* text = qobject_cast<QCPItemText*>(chart.item(i))) said << text->text();
+  EXPECT_EQ(said, (QStringList{QStringLiteral("infinite (no losses)"),
+                               QStringLiteral("unbounded above")}))
+      << "the infinite estimate and bound are said in words, and only they";
   ASSERT_EQ(plots[2].Whiskers.size(), 2u);
   for (QCPErrorBars* whiskers : plots[2].Whiskers) {
     ASSERT_EQ(whiskers->dataCount(), 1);
