@@ -94,12 +94,9 @@ void AddWhiskers(QCPAxisRect* plot, const orvel::TEvidenceValue& estimate,
   if (!hasLower && !hasUpper) return;
   const double lower = hasLower ? interval.Lower.Value : -std::numeric_limits<double>::infinity();
   const double upper = hasUpper ? interval.Upper.Value : std::numeric_limits<double>::infinity();
-  double anchor = 0;
-  if (estimate.IsFinite())
-    anchor = std::clamp(estimate.Value, lower, upper);
-  else
-    anchor = hasLower ? lower : upper;
-  if (!std::isfinite(anchor)) anchor = hasLower ? lower : upper;
+  // One bound at least is finite, so the point is.
+  const double anchor =
+      estimate.IsFinite() ? std::clamp(estimate.Value, lower, upper) : (hasLower ? lower : upper);
 
   QCPAxis* key = plot->axis(QCPAxis::atBottom);
   QCPAxis* value = plot->axis(QCPAxis::atLeft);
