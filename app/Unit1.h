@@ -39,7 +39,7 @@
 //   MenuItem3Click MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click
 //   (MenuCommands.cpp)
 //                             Website, About
-//   PopupMenu1                right-click on Chart1 .. Chart7     ChartContextPopup
+//   PopupMenu1                right-click on Chart1 .. 7, Chart9  ChartContextPopup
 //   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
 //   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
 //   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
