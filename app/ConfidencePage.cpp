@@ -93,18 +93,20 @@ void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSet
       "Original series: " + orvel::OriginalSeriesSentence(risk, regional) + ".");
   figures->setText(lines.join(QLatin1Char('\n')));
 
-  const std::vector<std::vector<std::string>> rows =
-      orvel::ConfidenceTableRows(risk, regional, kStyle);
-  grid->clearSelection();
   // A run with the list's time scale has the time columns too.
-  const std::vector<std::string> titles = orvel::ConfidenceColumnTitles(risk);
-  if (grid->columnCount() != static_cast<int>(titles.size())) {
-    grid->setColumnCount(static_cast<int>(titles.size()));
-    int column = 0;
-    for (const std::string& title : titles)
-      grid->setItem(0, column++, NewCell(QString::fromStdString(title), true, grid));
-  }
-  grid->setRowCount(1 + static_cast<int>(rows.size()));
+  FillTitledTable(grid, orvel::ConfidenceColumnTitles(risk),
+                  orvel::ConfidenceTableRows(risk, regional, kStyle));
+}
+
+void FillTitledTable(QTableWidget* grid, const std::vector<std::string>& titles,
+                     const std::vector<std::vector<std::string>>& rows) {
+  grid->clearSelection();
+  grid->setColumnCount(static_cast<int>(titles.size()));
+  grid->setRowCount(titles.empty() ? 0 : 1 + static_cast<int>(rows.size()));
+  if (titles.empty()) return;
+  int column = 0;
+  for (const std::string& title : titles)
+    grid->setItem(0, column++, NewCell(QString::fromStdString(title), true, grid));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c)
       grid->setItem(static_cast<int>(r) + 1, static_cast<int>(c),

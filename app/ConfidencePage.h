@@ -6,6 +6,8 @@
 // and label column. Cells can be selected and copied as tab-separated text.
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
@@ -25,6 +27,12 @@ void SetupConfidenceTable(QTableWidget* grid);
 void FillConfidencePage(const orvel::TRiskAggregate& risk, const orvel::TRiskSettings& settings,
                         QLabel* figures, QTableWidget* grid,
                         const orvel::TRegionalSettings& regional);
+
+// Fills a table set up by SetupConfidenceTable with other titles and rows:
+// `titles` in row 0 and a row each of `rows` under them, column 0 drawn as
+// titles too; every column fitted to its cells.
+void FillTitledTable(QTableWidget* grid, const std::vector<std::string>& titles,
+                     const std::vector<std::vector<std::string>>& rows);
 
 // The selected cells as a spreadsheet takes them: one line a row holding a
 // selected cell, in the grid's order, its selected cells' texts as shown

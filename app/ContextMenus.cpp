@@ -94,7 +94,7 @@ void TForm1::CreatePopupMenus() {
   connect(MenuItem12, &QAction::triggered, this, on(&TForm1::MenuItem12Click));
   connect(MenuItem13, &QAction::triggered, this, on(&TForm1::MenuItem13Click));
 
-  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7}) {
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7, Chart9}) {
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, this, [this, chart](const QPoint& pos) {
       TApplication::Guard([&] { ChartContextPopup(chart, pos); });

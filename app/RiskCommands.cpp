@@ -26,6 +26,7 @@
 
 #include "app/Application.h"
 #include "app/ConfidencePage.h"
+#include "app/EvidencePage.h"
 #include "app/HtmlReport.h"
 #include "app/MonthlyPage.h"
 #include "app/Prompts.h"
@@ -172,6 +173,31 @@ void TForm1::CreateRiskControls() {
   SizingLabel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   TabSheet13->layout()->addWidget(SizingLabel1);
   TabSheet13->layout()->addWidget(Chart8);
+
+  // Filled after each START, from the trades the run drew from.
+  TabSheet14 = page(QStringLiteral("Evidence"));
+  EvidenceLabel1 = new QLabel(QString::fromUtf8(kNoEvidenceMessage), TabSheet14);
+  EvidenceLabel1->setTextFormat(Qt::PlainText);
+  EvidenceLabel1->setWordWrap(true);
+  EvidenceLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  EvidenceLabel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  EvidenceTable1 = new QTableWidget(TabSheet14);
+  SetupConfidenceTable(EvidenceTable1);
+  MenuItem24 = new QAction(QStringLiteral("Copy"), EvidenceTable1);
+  MenuItem24->setShortcut(QKeySequence::Copy);
+  MenuItem24->setShortcutContext(Qt::WidgetShortcut);
+  EvidenceTable1->addAction(MenuItem24);
+  EvidenceTable1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Chart9 = new TChart(TabSheet14);
+  SetupEvidenceChart(Chart9);
+  // The line and the table take the height of their text, one above the
+  // other, as the table is too wide to share a row with the chart; the
+  // chart takes the rest.
+  TabSheet14->layout()->addWidget(EvidenceLabel1);
+  TabSheet14->layout()->addWidget(EvidenceTable1);
+  EvidenceLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  static_cast<QVBoxLayout*>(TabSheet14->layout())->addWidget(Chart9, 1);
+  FillEvidencePage(std::nullopt, EvidenceLabel1, EvidenceTable1, Chart9, Regional);
 }
 
 void TForm1::ConnectRiskHandlers() {
@@ -181,6 +207,7 @@ void TForm1::ConnectRiskHandlers() {
   connect(MenuItem20, &QAction::triggered, this, on(&TForm1::MenuItem20Click));
   connect(MenuItem21, &QAction::triggered, this, on(&TForm1::MenuItem21Click));
   connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
+  connect(MenuItem24, &QAction::triggered, this, on(&TForm1::MenuItem24Click));
 
   // The hover read-out, as on the five specified charts.
   for (TChart* chart : {Chart6, Chart7, Chart8}) ConnectHoverReadout(chart);
@@ -231,6 +258,7 @@ void TForm1::BuildRiskPages() {
   FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
   FillSizingPage(State.SimFractionCurve, State.SimRequiredCapital,
                  {State.SimKellyFraction, State.SimPercentRisk}, SizingLabel1, Chart8, Regional);
+  FillEvidencePage(State.SimEvidence, EvidenceLabel1, EvidenceTable1, Chart9, Regional);
 }
 
 void TForm1::ShowRunSettings() {
@@ -259,6 +287,7 @@ void TForm1::MenuItem21Click() {
     risk.FractionCurve = State.SimFractionCurve;
     risk.KellyFraction = State.SimKellyFraction;
     risk.PercentRisk = State.SimPercentRisk;
+    risk.Evidence = State.SimEvidence;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPaths()->size();
@@ -275,5 +304,10 @@ void TForm1::MenuItem21Click() {
 
 void TForm1::MenuItem22Click() {
   const QString text = ConfidenceTableText(ConfidenceTable1);
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void TForm1::MenuItem24Click() {
+  const QString text = ConfidenceTableText(EvidenceTable1);
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }

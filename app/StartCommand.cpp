@@ -30,6 +30,7 @@
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
@@ -240,20 +241,27 @@ void TForm1::Button2Click() {
     curveUnit = unit.R;
   }
 
-  // The engine runs first, then the sizing's answers on the same worker;
-  // nothing on screen changes until the store holds the new run. A
-  // cancelled run leaves the last one in place.
+  // The engine runs first, then the sizing's answers and the evidence on
+  // the same worker; nothing on screen changes until the store holds the
+  // new run. A cancelled run leaves the last one in place.
   const std::size_t tradeCount = list.size();
   orvel::TSizingAnswers answers;
+  std::optional<orvel::TEvidence> evidence;
   const std::optional<orvel::TFractionCurveSettings> curveSettings =
       orvel::CurveToDraw(options.Risk);
-  const TAfterRun sizingAnswers = [&](const orvel::TSimulationRun& done,
-                                      const orvel::TDoubleDynArray& drawn,
-                                      orvel::TRunControl& control) {
+  const TAfterRun afterRun = [&](const orvel::TSimulationRun& done,
+                                 const orvel::TDoubleDynArray& drawn, orvel::TRunControl& control) {
     answers = orvel::SizingAnswersOf(drawn, options, done, curveUnit, &control);
+    // The evidence resamples the list, it draws no path: the progress bar
+    // counts none for it. It cannot be stopped halfway, so a run cancelled
+    // by now does not start it.
+    if (!control.CancelRequested())
+      evidence =
+          orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost),
+                            options.Risk.ConfidenceLevels, done.Seed, options.Risk.Resamples);
   };
   std::optional<orvel::TSimulationRun> run = RunEngine(
-      options, std::move(list), sizingAnswers,
+      options, std::move(list), afterRun,
       curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0);
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
@@ -266,6 +274,7 @@ void TForm1::Button2Click() {
   State.SimRequiredCapital = std::move(answers.Capital);
   State.SimKellyFraction = sizing.Plan.KellyFraction;
   State.SimPercentRisk = sizing.Plan.PercentRisk;
+  State.SimEvidence = std::move(evidence);
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);

@@ -434,6 +434,11 @@ void TForm1::NameControls() {
       {Chart6, "Chart6"},
       {TabSheet9, "TabSheet9"},
       {Chart7, "Chart7"},
+      {TabSheet14, "TabSheet14"},
+      {EvidenceLabel1, "EvidenceLabel1"},
+      {EvidenceTable1, "EvidenceTable1"},
+      {Chart9, "Chart9"},
+      {MenuItem24, "MenuItem24"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }

@@ -39,7 +39,7 @@
 //   MenuItem3Click MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click
 //   (MenuCommands.cpp)
 //                             Website, About
-//   PopupMenu1                right-click on Chart1 .. Chart7     ChartContextPopup
+//   PopupMenu1                right-click on Chart1 .. 7, Chart9  ChartContextPopup
 //   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
 //   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
 //   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
@@ -58,7 +58,7 @@
 //                             settings and seed; hidden when all
 //                             were default and the seed drawn
 //   TabSheet10, PageControl3  page "Risk": pages Confidence, Fan Chart, Time Under Water,
-//                             Monthly
+//                             Monthly, Sizing, Evidence
 //   TabSheet7                 page "Confidence"                   BuildRiskPages
 //   ConfidenceLabel1,         time under water, goal, original
 //   ConfidenceTable1          series; the confidence table
@@ -70,6 +70,9 @@
 //   MonthlyTable1             balance, a heat map of years
 //   TabSheet13, SizingLabel1, page "Sizing": the fraction curve     BuildRiskPages
 //   Chart8                    and the required capital
+//   TabSheet14, EvidenceLabel1, page "Evidence": the p-values, the  BuildRiskPages
+//   EvidenceTable1, Chart9    intervals of the list's figures
+//   MenuItem24                "Copy" (Ctrl+C) on EvidenceTable1   MenuItem24Click
 //   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
 //   TradesLabel1, TradesView1 loaded trades and their details
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
@@ -84,6 +87,7 @@
 #include <string>
 
 #include "engine/BalanceBands.h"
+#include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
@@ -153,6 +157,8 @@ struct TMainState {
   std::vector<orvel::TRequiredCapital> SimRequiredCapital;
   std::optional<double> SimKellyFraction;  // f* of the list, with Kelly sizing
   std::optional<double> SimPercentRisk;    // the percent risked, with percent or Kelly sizing
+  // The evidence on the trades the last run drew from, after the cost.
+  std::optional<orvel::TEvidence> SimEvidence;
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -274,21 +280,26 @@ class TForm1 final : public QMainWindow {
   QLabel* Label7 = nullptr;            // controller: settings that differ from their defaults
   QLabel* Label8 = nullptr;            // status bar: the last run's settings and seed
   QWidget* TabSheet10 = nullptr;       // "Risk", after "DD Distribution"
-  QTabWidget* PageControl3 = nullptr;  // pages Confidence, Fan Chart, Time Under Water, Monthly
+  QTabWidget* PageControl3 = nullptr;  // pages Confidence, ..., Sizing, Evidence
   QWidget* TabSheet7 = nullptr;        // "Confidence"
   QLabel* ConfidenceLabel1 = nullptr;
   QTableWidget* ConfidenceTable1 = nullptr;
-  QAction* MenuItem22 = nullptr;          // "Copy" on the confidence table
-  QWidget* TabSheet8 = nullptr;           // "Fan Chart"
-  TChart* Chart6 = nullptr;               // balance bands
-  QWidget* TabSheet9 = nullptr;           // "Time Under Water"
-  TChart* Chart7 = nullptr;               // time-under-water distribution
-  QWidget* TabSheet12 = nullptr;          // "Monthly"
-  QLabel* MonthlyLabel1 = nullptr;        // best, worst, average, share profitable
-  QTableWidget* MonthlyTable1 = nullptr;  // the heat map, one row a year
-  QWidget* TabSheet13 = nullptr;          // "Sizing"
-  QLabel* SizingLabel1 = nullptr;         // the curve's marks, the required capital
-  TChart* Chart8 = nullptr;               // the fraction curve
+  QAction* MenuItem22 = nullptr;           // "Copy" on the confidence table
+  QWidget* TabSheet8 = nullptr;            // "Fan Chart"
+  TChart* Chart6 = nullptr;                // balance bands
+  QWidget* TabSheet9 = nullptr;            // "Time Under Water"
+  TChart* Chart7 = nullptr;                // time-under-water distribution
+  QWidget* TabSheet12 = nullptr;           // "Monthly"
+  QLabel* MonthlyLabel1 = nullptr;         // best, worst, average, share profitable
+  QTableWidget* MonthlyTable1 = nullptr;   // the heat map, one row a year
+  QWidget* TabSheet13 = nullptr;           // "Sizing"
+  QLabel* SizingLabel1 = nullptr;          // the curve's marks, the required capital
+  TChart* Chart8 = nullptr;                // the fraction curve
+  QWidget* TabSheet14 = nullptr;           // "Evidence"
+  QLabel* EvidenceLabel1 = nullptr;        // the method and the p-values
+  QTableWidget* EvidenceTable1 = nullptr;  // each figure's estimate and intervals
+  TChart* Chart9 = nullptr;                // the intervals as whiskers, a plot a figure
+  QAction* MenuItem24 = nullptr;           // "Copy" on the evidence table
 
   // The loaded trades (TradesPage.cpp).
   QWidget* TabSheet11 = nullptr;   // "Trades", after "Risk"
@@ -378,6 +389,7 @@ class TForm1 final : public QMainWindow {
   void MenuItem20Click();  // Simulation settings…
   void MenuItem21Click();  // Export to HTML report with risk analysis
   void MenuItem22Click();
+  void MenuItem24Click();   // Copy the evidence table's selected cells
   void MenuItem23Click();   // Copy the selected trades under their column titles
   void CreateTradesPage();  // Copy the confidence table's selected cells
   // The generator START draws its paths from: the program's own, or one

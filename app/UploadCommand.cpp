@@ -85,6 +85,7 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   State.SimRequiredCapital.clear();
   State.SimKellyFraction.reset();
   State.SimPercentRisk.reset();
+  State.SimEvidence.reset();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
                           QString::fromStdString(orvel::SourceKindName(list.Kind))));

@@ -113,6 +113,8 @@ TEST_F(RiskReportFile, IsTheSpecifiedExportWithTheRiskSectionsBeforeItsLastLine)
   EXPECT_NE(risk.find("<tr><th>Cost per Trade</th><td>1.25</td></tr>"), std::string::npos);
   EXPECT_NE(risk.find("<tr><th>Seed</th><td>77 (fixed)</td></tr>"), std::string::npos);
   EXPECT_NE(risk.find("<td>95%</td>"), std::string::npos) << "the confidence table";
+  EXPECT_NE(risk.find("Evidence: Could the Profit Be Luck?"), std::string::npos)
+      << "the run's evidence did not reach the report";
   const QImage fan = DecodePng(PngData(risk, 1));
   ASSERT_FALSE(fan.isNull()) << "the fan chart's data URI holds no PNG";
   EXPECT_EQ(fan.size(), QSize(1280, 800));

@@ -18,12 +18,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "ScriptedPrompts.h"
+#include "app/EvidencePage.h"
 #include "app/MyConsole.h"
 #include "app/RadioGroup.h"
 #include "app/SettingsDialog.h"
@@ -445,6 +447,16 @@ TEST_F(RiskWindow, CtrlCCopiesTheSelectedCellsAsTabSeparatedText) {
                            table->item(1, 1)->text() + QLatin1Char('\t') +
                            table->item(1, 2)->text() + QLatin1Char('\n');
   EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+  // The evidence table copies the same way, its own cells.
+  QTableWidget* evidence = form->EvidenceTable1;
+  form->PageControl3->setCurrentWidget(form->TabSheet14);
+  evidence->setFocus();
+  evidence->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 1), true);
+  QApplication::clipboard()->clear();
+  QTest::keySequence(evidence, QKeySequence::Copy);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Average Trade\t5.00\n"))
+      << "20 trades of +30 and 20 of -20";
 }
 
 TEST_F(RiskWindow, TheFanChartReadsTheTradeAndTheBandsUnderThePointer) {
@@ -695,6 +707,200 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
   EXPECT_TRUE(page.contains(QStringLiteral("Kelly fraction f* 16")) &&
               page.contains(QStringLiteral("\nLargest percent risk with at most")))
       << page.toStdString();
+}
+
+// The plots of the evidence chart, one a figure, and what each holds.
+struct TEvidencePlot {
+  QCPAxisRect* Rect = nullptr;
+  std::vector<QCPBars*> Bars;
+  std::vector<QCPErrorBars*> Whiskers;
+};
+
+std::vector<TEvidencePlot> EvidencePlots(TChart* chart) {
+  std::vector<TEvidencePlot> plots;
+  for (QCPAxisRect* rect : chart->axisRects()) {
+    TEvidencePlot plot{rect, {}, {}};
+    for (QCPAbstractPlottable* p : rect->plottables()) {
+      if (auto* bars = qobject_cast<QCPBars*>(p)) plot.Bars.push_back(bars);
+      if (auto* whiskers = qobject_cast<QCPErrorBars*>(p)) plot.Whiskers.push_back(whiskers);
+    }
+    plots.push_back(plot);
+  }
+  return plots;
+}
+
+// START fills the Evidence page from the trades the run drew from, after
+// the cost: 21 trades of +30 and 20 of -20 with a cost of 2 are 21 of +28
+// and 20 of -22, an average of 148 / 41 = 3.61 and a profit factor of
+// 588 / 440 = 1.34 (1.58 if the cost were forgotten). Another file empties
+// the store.
+TEST_F(RiskWindow, StartFillsTheEvidencePageFromTheTradesAfterTheCost) {
+  EXPECT_EQ(form->PageControl3->tabText(form->PageControl3->indexOf(form->TabSheet14)),
+            QStringLiteral("Evidence"));
+  EXPECT_EQ(form->EvidenceLabel1->text(), QString::fromUtf8(kNoEvidenceMessage));
+  EXPECT_TRUE(form->EvidenceTable1->isHidden()) << "an empty table before the first run";
+  ASSERT_EQ(EvidencePlots(form->Chart9).size(), 6u);
+  for (const TEvidencePlot& plot : EvidencePlots(form->Chart9))
+    EXPECT_TRUE(plot.Bars.empty()) << "bars before the first run";
+
+  Upload(41);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.CostEdit, QStringLiteral("2"));
+    PressOk(dialog);
+  });
+  form->Button2Click();
+
+  double sum = 0;
+  for (double trade : form->State.ProfitLoss) sum += trade - 2;
+  const double mean = sum / 41;
+  ASSERT_TRUE(form->State.SimEvidence);
+  EXPECT_EQ(form->State.SimEvidence->Trades, 41);
+  EXPECT_EQ(form->State.SimEvidence->Resamples, 10000) << "the default";
+  EXPECT_NEAR(form->State.SimEvidence->Figures[0].Estimate.Value, mean, 1e-12);
+
+  const QTableWidget* grid = form->EvidenceTable1;
+  EXPECT_FALSE(grid->isHidden());
+  ASSERT_EQ(grid->rowCount(), 7) << "the titles and the six figures";
+  ASSERT_EQ(grid->columnCount(), 12) << "figure, estimate, and two bounds at five levels";
+  EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Estimate"));
+  EXPECT_EQ(grid->item(0, 11)->text(), QStringLiteral("Upper 99 %"));
+  const char* const figures[] = {"Average Trade",
+                                 "Win Rate",
+                                 "Profit Factor",
+                                 "Payoff Ratio",
+                                 "Sharpe Ratio (per trade)",
+                                 "SQN"};
+  for (int row = 1; row <= 6; ++row)
+    EXPECT_EQ(grid->item(row, 0)->text().toStdString(), figures[row - 1]) << "row " << row;
+  EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "3.61");
+  EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "51.22 %") << "21 of 41 trades win";
+  EXPECT_EQ(grid->item(3, 1)->text().toStdString(), "1.34");
+
+  const QString label = form->EvidenceLabel1->text();
+  EXPECT_TRUE(label.startsWith(QStringLiteral(
+      "Bootstrap percentile intervals, two-sided, from 10,000 resamples of the 41 trades.\n")))
+      << label.toStdString();
+  EXPECT_TRUE(label.contains(QStringLiteral(
+      "\nNo edge, by the bootstrap (the trades moved to an average of 0 and resampled): p = ")))
+      << label.toStdString();
+  EXPECT_TRUE(label.contains(
+      QStringLiteral("\nNo edge, by sign flips (each trade's sign flipped at random): p = ")))
+      << label.toStdString();
+
+  // A plot a figure, each with its bar at the estimate, whiskers for the
+  // 99 % and the 50 % intervals, and an axis that shows whether the
+  // interval crosses no edge: 0 for the average trade, 1 for the profit
+  // factor.
+  const std::vector<TEvidencePlot> plots = EvidencePlots(form->Chart9);
+  ASSERT_EQ(plots.size(), 6u);
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    ASSERT_EQ(plots[i].Bars.size(), 1u) << "plot " << i;
+    ASSERT_EQ(plots[i].Bars[0]->data()->size(), 1) << "plot " << i;
+    // A bar runs from its base, by its value.
+    EXPECT_DOUBLE_EQ(plots[i].Bars[0]->baseValue() + plots[i].Bars[0]->data()->at(0)->value,
+                     form->State.SimEvidence->Figures[i].Estimate.Value)
+        << "plot " << i;
+    EXPECT_EQ(plots[i].Whiskers.size(), 2u) << "plot " << i;
+  }
+  EXPECT_NEAR(plots[0].Bars[0]->data()->at(0)->value, mean, 1e-12);
+  const orvel::TEvidenceInterval& wide = form->State.SimEvidence->Figures[0].Intervals.back();
+  ASSERT_EQ(wide.Level, 99);
+  const QCPRange average = plots[0].Rect->axis(QCPAxis::atLeft)->range();
+  EXPECT_TRUE(average.contains(0) && average.contains(wide.Lower.Value) &&
+              average.contains(wide.Upper.Value))
+      << average.lower << " to " << average.upper;
+  EXPECT_TRUE(plots[2].Rect->axis(QCPAxis::atLeft)->range().contains(1));
+  EXPECT_EQ(plots[2].Bars[0]->baseValue(), 1) << "a profit factor's bar stands on 1";
+  EXPECT_EQ(plots[0].Bars[0]->baseValue(), 0);
+
+  Upload(40);
+  EXPECT_FALSE(form->State.SimEvidence) << "the evidence of the last list outlived it";
+}
+
+// The dialog's Bootstrap resamples: too few are refused beside the field,
+// a number within the range reaches the run.
+TEST_F(RiskWindow, TheResamplesFieldSetsTheEvidencesResamples) {
+  Upload(40);
+  Settings([](TSettingsForm& dialog) {
+    Type(dialog.ResamplesEdit, QStringLiteral("50"));
+    PressOk(dialog);
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "50 resamples were taken";
+    EXPECT_EQ(dialog.ResamplesReason->text(),
+              QStringLiteral("must be a whole number from 100 to 1,000,000; got 50."));
+    EXPECT_FALSE(dialog.ResamplesReason->isHidden());
+    Type(dialog.ResamplesEdit, QStringLiteral("2000"));
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  form->Button2Click();
+  ASSERT_TRUE(form->State.SimEvidence);
+  EXPECT_EQ(form->State.SimEvidence->Resamples, 2000);
+  EXPECT_TRUE(form->EvidenceLabel1->text().contains(QStringLiteral("from 2,000 resamples")))
+      << form->EvidenceLabel1->text().toStdString();
+}
+
+// A profit factor without losses is infinite, and so is a bound that
+// reaches into resamples without a loss: no bar and no whisker can reach
+// it, the estimate is said in words, and the axis stays finite. Each bound
+// that is finite keeps its whisker.
+TEST(EvidencePage, AnInfiniteFigureOrBoundDrawsNothingTowardsIt) {
+  using orvel::TEvidenceValue;
+  using TKind = TEvidenceValue::TKind;
+  const TEvidenceValue infinite{TKind::Infinite, 0};
+  orvel::TEvidence evidence;
+  evidence.Trades = 5;
+  evidence.Resamples = 100;
+  for (std::size_t i = 0; i < orvel::kEvidenceFigureCount; ++i) {
+    orvel::TFigureEvidence& f = evidence.Figures[i];
+    f.Figure = orvel::kEvidenceFigures[i];
+    f.Estimate = {TKind::Finite, 2};
+    f.Intervals = {{90, {TKind::Finite, 1.5}, {TKind::Finite, 2.5}},
+                   {99, {TKind::Finite, 1}, {TKind::Finite, 3}}};
+  }
+  orvel::TFigureEvidence& factor = evidence.Figures[2];
+  factor.Estimate = infinite;
+  factor.Intervals = {{90, {TKind::Finite, 1.5}, infinite}, {99, {TKind::Finite, 1.2}, infinite}};
+  // The payoff ratio's estimate lies above its narrow interval: that
+  // interval's whiskers run from the bound nearer to it.
+  evidence.Figures[3].Intervals[0] = {90, {TKind::Finite, 0.5}, {TKind::Finite, 1.5}};
+
+  TChart chart;
+  QLabel label;
+  QTableWidget grid;
+  SetupEvidenceChart(&chart);
+  FillEvidencePage(evidence, &label, &grid, &chart, orvel::TRegionalSettings{".", ","});
+
+  EXPECT_EQ(grid.item(3, 1)->text(), QStringLiteral("infinite (no losses)"));
+  EXPECT_EQ(grid.item(3, 3)->text(), QStringLiteral("unbounded"));
+  const std::vector<TEvidencePlot> plots = EvidencePlots(&chart);
+  ASSERT_EQ(plots.size(), 6u);
+  EXPECT_EQ(plots[2].Bars[0]->data()->size(), 0) << "a bar to infinity";
+  QStringList said;
+  for (int i = 0; i < chart.itemCount(); ++i)
+    if (auto* text = qobject_cast<QCPItemText*>(chart.item(i))) said << text->text();
+  EXPECT_EQ(said, (QStringList{QStringLiteral("infinite (no losses)"),
+                               QStringLiteral("unbounded above")}))
+      << "the infinite estimate and bound are said in words, and only they";
+  ASSERT_EQ(plots[2].Whiskers.size(), 2u);
+  for (QCPErrorBars* whiskers : plots[2].Whiskers) {
+    ASSERT_EQ(whiskers->dataCount(), 1);
+    const double bottom = whiskers->dataValueRange(0).lower;
+    EXPECT_TRUE(bottom == 1.5 || bottom == 1.2) << bottom;
+    EXPECT_TRUE(std::isnan(whiskers->data()->at(0).errorPlus)) << "a whisker towards infinity";
+  }
+  const QCPRange factorAxis = plots[2].Rect->axis(QCPAxis::atLeft)->range();
+  EXPECT_TRUE(std::isfinite(factorAxis.upper));
+  EXPECT_TRUE(factorAxis.contains(1) && factorAxis.contains(1.2)) << factorAxis.upper;
+
+  // Each whisker spans its interval from a point inside it, wherever the
+  // estimate lies: error bars draw no line for a negative error.
+  for (QCPErrorBars* whiskers : plots[3].Whiskers) {
+    EXPECT_GE(whiskers->data()->at(0).errorMinus, 0);
+    EXPECT_GE(whiskers->data()->at(0).errorPlus, 0);
+    const QCPRange span = whiskers->dataValueRange(0);
+    EXPECT_TRUE((span.lower == 0.5 && span.upper == 1.5) || (span.lower == 1 && span.upper == 3))
+        << span.lower << " to " << span.upper;
+  }
 }
 
 }  // namespace

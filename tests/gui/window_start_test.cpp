@@ -101,12 +101,13 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   EXPECT_EQ(form().PageControl1->tabText(2), QStringLiteral("DD Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Risk"));
   EXPECT_EQ(form().PageControl1->tabText(4), QStringLiteral("Trades"));
-  ASSERT_EQ(form().PageControl3->count(), 5);
+  ASSERT_EQ(form().PageControl3->count(), 6);
   EXPECT_EQ(form().PageControl3->tabText(0), QStringLiteral("Confidence"));
   EXPECT_EQ(form().PageControl3->tabText(1), QStringLiteral("Fan Chart"));
   EXPECT_EQ(form().PageControl3->tabText(2), QStringLiteral("Time Under Water"));
   EXPECT_EQ(form().PageControl3->tabText(3), QStringLiteral("Monthly"));
   EXPECT_EQ(form().PageControl3->tabText(4), QStringLiteral("Sizing"));
+  EXPECT_EQ(form().PageControl3->tabText(5), QStringLiteral("Evidence"));
   // Every page's caption shows whole at the window's first size.
   const QTabBar* bar = form().PageControl1->tabBar();
   EXPECT_LE(bar->tabRect(bar->count() - 1).right(), form().PageControl1->width());
