@@ -45,10 +45,21 @@ void TForm1::dropEvent(QDropEvent* event) {
   const QString path = DraggedFile(event->mimeData());
   if (RunInProgress() || path.isEmpty()) return;
   event->acceptProposedAction();
+  // With Shift held the file is live trades to compare with, and the loaded
+  // list stays.
+  const bool compare = event->modifiers().testFlag(Qt::ShiftModifier);
   // The drop is answered first, so the program the file came from is not
   // kept waiting while the confirmation and the messages are up.
   QMetaObject::invokeMethod(
-      this, [this, path] { TApplication::Guard([this, path] { UploadDroppedFile(path); }); },
+      this,
+      [this, path, compare] {
+        TApplication::Guard([this, path, compare] {
+          if (compare)
+            CompareWithFile(path);
+          else
+            UploadDroppedFile(path);
+        });
+      },
       Qt::QueuedConnection);
 }
 

@@ -77,6 +77,10 @@ class TBesideGroup final : public QObject {
 
 void TForm1::CreateRiskControls() {
   MenuItem20 = MenuItem1->addAction(QStringLiteral("Simulation settings\u2026"));
+  MenuItem25 = MenuItem1->addAction(QStringLiteral("Compare with\u2026"));
+  MenuItem25->setToolTip(
+      QStringLiteral("Hold live trades of the strategy against the simulations (or drop their "
+                     "file with Shift held)"));
   MenuItem21 = MenuItem8->addAction(QStringLiteral("To HTML Report with Risk Analysis"));
 
   Label7 = new QLabel(Panel1);
@@ -208,6 +212,7 @@ void TForm1::ConnectRiskHandlers() {
   connect(MenuItem21, &QAction::triggered, this, on(&TForm1::MenuItem21Click));
   connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
   connect(MenuItem24, &QAction::triggered, this, on(&TForm1::MenuItem24Click));
+  connect(MenuItem25, &QAction::triggered, this, on(&TForm1::MenuItem25Click));
 
   // The hover read-out, as on the five specified charts.
   for (TChart* chart : {Chart6, Chart7, Chart8}) ConnectHoverReadout(chart);
@@ -252,7 +257,9 @@ void TForm1::BuildRiskPages() {
                      Regional);
   if (!State.SimPaths()->empty() &&
       BuildFanChartOn(Chart6, State.SimBands(), State.SimPaths()->back(),
-                      State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear))
+                      State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear,
+                      State.Comparison ? std::span<const double>(State.Comparison->Path)
+                                       : std::span<const double>()))
     Chart6->replot();
   BuildTimeUnderWaterChart(State.SimSummaries(), Chart7);
   FillMonthlyPage(State.SimMonthly, MonthlyLabel1, MonthlyTable1, Regional);
@@ -288,6 +295,7 @@ void TForm1::MenuItem21Click() {
     risk.KellyFraction = State.SimKellyFraction;
     risk.PercentRisk = State.SimPercentRisk;
     risk.Evidence = State.SimEvidence;
+    risk.Comparison = State.Comparison;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPaths()->size();

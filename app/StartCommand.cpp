@@ -245,6 +245,7 @@ void TForm1::Button2Click() {
   // the same worker; nothing on screen changes until the store holds the
   // new run. A cancelled run leaves the last one in place.
   const std::size_t tradeCount = list.size();
+  orvel::TDoubleDynArray drawnFrom = list;  // kept for a comparison with live trades
   orvel::TSizingAnswers answers;
   std::optional<orvel::TEvidence> evidence;
   const std::optional<orvel::TFractionCurveSettings> curveSettings =
@@ -279,6 +280,9 @@ void TForm1::Button2Click() {
   State.SimTradeCount = tradeCount;
   State.SimTradesChosen = std::move(tradesChosen);
   State.SimMonthly = std::move(monthly);
+  State.SimDrawnFrom = std::move(drawnFrom);
+  // Live trades loaded for comparison are held against the new run.
+  CompareWithLastRun(false);
 
   SetButtonLook(Button2, 9, QStringLiteral("Generating..."));
   Button2->repaint();  // the drawing holds the event loop; show the caption now

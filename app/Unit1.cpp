@@ -439,6 +439,7 @@ void TForm1::NameControls() {
       {EvidenceTable1, "EvidenceTable1"},
       {Chart9, "Chart9"},
       {MenuItem24, "MenuItem24"},
+      {MenuItem25, "MenuItem25"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }

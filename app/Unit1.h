@@ -51,6 +51,10 @@
 //   MenuItem20                Options > "Simulation settings…"    MenuItem20Click (TSettingsForm)
 //   MenuItem21                Export > "To HTML Report with       MenuItem21Click
 //                             Risk Analysis"
+//   MenuItem25                Options > "Compare with…": live     MenuItem25Click, CompareWithFile
+//                             trades against each run, drawn on   (CompareCommand.cpp); a file
+//                             the fan chart, in the status bar    dropped with Shift held
+
 //   Label7                    in Panel1: the settings of the next UpdateSettingsSummary
 //                             START that differ from their
 //                             defaults; hidden at the defaults
@@ -87,6 +91,7 @@
 #include <string>
 
 #include "engine/BalanceBands.h"
+#include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
@@ -159,6 +164,14 @@ struct TMainState {
   std::optional<double> SimPercentRisk;    // the percent risked, with percent or Kelly sizing
   // The evidence on the trades the last run drew from, after the cost.
   std::optional<orvel::TEvidence> SimEvidence;
+  // The trades the last run drew from (after the filters, before the cost).
+  orvel::TDoubleDynArray SimDrawnFrom;
+  // Live trades to hold against each run ("Compare with…"), kept until
+  // another list is uploaded, their file's name, and where they stand
+  // against the last run; none when they cannot be held against it.
+  orvel::TDoubleDynArray ComparedTrades;
+  std::string ComparedName;
+  std::optional<orvel::TComparison> Comparison;
 
   // The last run's stores, by the window's names; empty without a run.
   // DisplayPathsMax designates the very same array as SimPaths.
@@ -299,6 +312,7 @@ class TForm1 final : public QMainWindow {
   QLabel* EvidenceLabel1 = nullptr;        // the method and the p-values
   QTableWidget* EvidenceTable1 = nullptr;  // each figure's estimate and intervals
   TChart* Chart9 = nullptr;                // the intervals as whiskers, a plot a figure
+  QAction* MenuItem25 = nullptr;           // Options > "Compare with…"
   QAction* MenuItem24 = nullptr;           // "Copy" on the evidence table
 
   // The loaded trades (TradesPage.cpp).
@@ -387,11 +401,18 @@ class TForm1 final : public QMainWindow {
   QImage ChartPicture(TChart* chart);
   // ---- The risk answers (RiskCommands.cpp) ----
   void MenuItem20Click();  // Simulation settings…
+  void MenuItem25Click();  // Compare with…
+  // Reads live trades from `path` and holds them against the last run (or
+  // the next, before any).
+  void CompareWithFile(const QString& path);
+  // Holds the compared trades against the last run and shows where they
+  // stand; `tell` says in a message why they cannot be (a sized run).
+  void CompareWithLastRun(bool tell);
   void MenuItem21Click();  // Export to HTML report with risk analysis
-  void MenuItem22Click();
-  void MenuItem24Click();   // Copy the evidence table's selected cells
-  void MenuItem23Click();   // Copy the selected trades under their column titles
-  void CreateTradesPage();  // Copy the confidence table's selected cells
+  void MenuItem22Click();  // Copy the confidence table's selected cells
+  void MenuItem24Click();  // Copy the evidence table's selected cells
+  void MenuItem23Click();  // Copy the selected trades under their column titles
+  void CreateTradesPage();
   // The generator START draws its paths from: the program's own, or one
   // seeded with the fixed seed.
   orvel::TRandom& RunRandom();

@@ -85,6 +85,11 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   State.SimRequiredCapital.clear();
   State.SimKellyFraction.reset();
   State.SimPercentRisk.reset();
+  State.SimDrawnFrom.clear();
+  // Live trades belong to the strategy they were compared with.
+  State.ComparedTrades.clear();
+  State.ComparedName.clear();
+  State.Comparison.reset();
   State.SimEvidence.reset();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),

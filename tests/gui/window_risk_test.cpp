@@ -9,15 +9,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -34,6 +38,7 @@
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
 #include "engine/RequiredCapital.h"
+#include "engine/RiskAggregate.h"
 #include "engine/Simulation.h"
 #include "window_support.h"
 
@@ -901,6 +906,80 @@ TEST(EvidencePage, AnInfiniteFigureOrBoundDrawsNothingTowardsIt) {
     EXPECT_TRUE((span.lower == 0.5 && span.upper == 1.5) || (span.lower == 1 && span.upper == 3))
         << span.lower << " to " << span.upper;
   }
+}
+
+// "Compare with…": live trades held against each run. A live file of the
+// list's first ten trades stands where the original series of a ten-trade
+// run stands (a second route, through the run's own ranking); its path is
+// drawn on the fan chart and its standing said in the status bar; a new
+// START holds it again, a sized run cannot, and an upload forgets it. A
+// file dropped with Shift held is compared, the loaded list kept.
+TEST_F(RiskWindow, CompareWithHoldsLiveTradesAgainstEachRun) {
+  Upload(40);
+  form->RadioGroup1->SetItemIndex(0);
+  form->Button2Click();
+  QByteArray liveText;
+  for (int i = 0; i < 10; ++i) liveText += (i % 2 == 0 ? "30\n" : "-20\n");
+  const QString live = files.Write(QStringLiteral("live.csv"), liveText);
+  prompts.OpenAnswers.push_back(live);
+  form->MenuItem25Click();
+  ASSERT_TRUE(form->State.Comparison) << form->StatusPanel1->text().toStdString();
+  const orvel::TComparison& c = *form->State.Comparison;
+  EXPECT_EQ(c.Trades, 10);
+  EXPECT_EQ(c.Path.back(), 10000 + 5 * 30 - 5 * 20);
+
+  orvel::TSimulationOptions ten;
+  ten.Rounds = static_cast<std::int32_t>(form->State.SimSummaries().size());
+  ten.WithReplacement = true;
+  ten.Risk.Horizon = 10;
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(*form->State.SimSeed()));
+  const orvel::TSimulationRun run = orvel::Simulate(form->State.ProfitLoss, ten, rng);
+  EXPECT_DOUBLE_EQ(c.EndBalanceBelowPercent, run.Risk.OriginalEndRank);
+  EXPECT_DOUBLE_EQ(c.MaxDDDeeperPercent, run.Risk.OriginalMaxDDBelowOthers);
+
+  const auto drawsCompared = [&] {
+    for (int i = 0; i < form->Chart6->graphCount(); ++i)
+      if (form->Chart6->graph(i)->name() == QStringLiteral("Compared")) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawsCompared());
+  EXPECT_TRUE(form->StatusPanel1->text().startsWith(
+      QStringLiteral("\"live.csv\": After 10 live trades: worse than ")))
+      << form->StatusPanel1->text().toStdString();
+
+  form->Button2Click();
+  EXPECT_TRUE(form->State.Comparison) << "a new run holds the live trades again";
+  Settings([](TSettingsForm& dialog) {
+    dialog.SizingBox->setCurrentIndex(2);
+    Type(dialog.SizingEdit, QStringLiteral("50"));
+    PressOk(dialog);
+  });
+  form->Button2Click();
+  EXPECT_FALSE(form->State.Comparison) << "a sized run against trades as traded";
+  EXPECT_TRUE(form->StatusPanel1->text().contains(QStringLiteral("as traded")));
+  EXPECT_FALSE(drawsCompared());
+  Settings([](TSettingsForm& dialog) {
+    dialog.SizingBox->setCurrentIndex(0);
+    PressOk(dialog);
+  });
+
+  Upload(40);
+  EXPECT_TRUE(form->State.ComparedTrades.empty()) << "the live trades went with the old list";
+  form->Button2Click();
+
+  // Shift held while dropping: compared, not uploaded.
+  const std::size_t loaded = form->State.ProfitLoss.size();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(live)});
+  const QPointF at = form->Chart1->mapTo(form.get(), form->Chart1->rect().center());
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(form->windowHandle(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(form->windowHandle(), &drop);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->State.Comparison);
+  EXPECT_EQ(form->State.ProfitLoss.size(), loaded);
 }
 
 }  // namespace

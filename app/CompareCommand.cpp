@@ -1,0 +1,96 @@
+// "Compare with…": live (or out-of-sample) trades of the same strategy held
+// against the last run. Their balance path is drawn over the fan chart,
+// where they stand is said in the status bar, and the report with risk
+// analysis adds both. The compared trades stay with the loaded list, so
+// every START holds them against its own run, until another list is
+// uploaded.
+
+#include <QLabel>
+#include <iostream>
+
+#include "app/Prompts.h"
+#include "app/RememberedFolders.h"
+#include "app/Unit1.h"
+#include "engine/Compare.h"
+#include "engine/Simulation.h"
+#include "import/Import.h"
+#include "import/Readers.h"
+#include "import/TradeList.h"
+#include "report/EvidenceText.h"
+
+void TForm1::MenuItem25Click() {
+  const QString chosen =
+      prompts_.OpenFile(this, QStringLiteral("Select live trades to compare with"),
+                        QStringLiteral("Supported Files (%1)")
+                            .arg(QString::fromStdString(orvel::ExtensionPatterns())),
+                        LastOpenFolder());
+  if (chosen.isEmpty()) return;
+  CompareWithFile(chosen);
+}
+
+void TForm1::CompareWithFile(const QString& chosen) {
+  const std::string path = chosen.toStdString();
+  if (const std::string message = orvel::NoFileMessage(path); !message.empty())
+    throw orvel::TFileError(message);
+  const orvel::TClassifiedFile file = orvel::ClassifyTradeFile(path);
+  if (file.Kind == orvel::skUnknown) {
+    prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));
+    return;
+  }
+  const orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  if (list.Values.empty()) {
+    prompts_.Message(
+        this, QStringLiteral("Compare with: \"%1\" holds no trades.%2")
+                  .arg(chosen, list.Problem.empty()
+                                   ? QString()
+                                   : QStringLiteral("\n") + QString::fromStdString(list.Problem)));
+    return;
+  }
+  State.ComparedTrades = list.Values;
+  State.ComparedName = orvel::ExtractFileName(path);
+  CompareWithLastRun(true);
+  if (State.Run) BuildRiskPages();  // the fan chart with their path
+}
+
+void TForm1::CompareWithLastRun(bool tell) {
+  State.Comparison.reset();
+  if (State.ComparedTrades.empty()) return;
+  const QString name = QString::fromStdString(State.ComparedName);
+  if (!State.Run || State.SimDrawnFrom.empty()) {
+    StatusPanel1->setText(QStringLiteral("%1 live trades of \"%2\" to compare: press START.")
+                              .arg(State.ComparedTrades.size())
+                              .arg(name));
+    return;
+  }
+  const orvel::TRiskSettings& settings = State.SimRiskSettings();
+  if (!settings.Sizing.IsDefault() || settings.Compounding) {
+    const QString why = QStringLiteral(
+        "Compare with holds the live trades as traded against the backtest's: set Sizing to "
+        "\"As traded\" and Compounding off, then press START.");
+    StatusPanel1->setText(why);
+    if (tell) prompts_.Message(this, why);
+    return;
+  }
+  // The backtest's paths of as many trades as the live file holds, drawn
+  // with replacement on the last run's seed and settings.
+  orvel::TSimulationOptions against;
+  against.Rounds = static_cast<std::int32_t>(State.SimSummaries().size());
+  against.InitialBalance = State.SimAggregate().InitialBalance;
+  against.WithReplacement = true;
+  against.Risk = settings;
+  against.Risk.Horizon = static_cast<std::int64_t>(State.ComparedTrades.size());
+  against.Risk.HorizonMonths.reset();
+  against.KeepPaths = false;
+  against.SelectDisplaySubsets = false;
+  against.ComputeBands = false;
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(*State.SimSeed()));
+  const orvel::TSimulationRun simulated = orvel::Simulate(State.SimDrawnFrom, against, rng);
+  State.Comparison = orvel::CompareWithSimulations(State.ComparedTrades, against.InitialBalance,
+                                                   settings.PathRules(), simulated.Summaries);
+
+  std::string line =
+      "\"" + State.ComparedName + "\": " + orvel::CompareVerdict(*State.Comparison, Regional);
+  if (const std::string warning = orvel::CompareWarning(*State.Comparison); !warning.empty())
+    line += " " + warning;
+  StatusPanel1->setText(QString::fromStdString(line));
+}
