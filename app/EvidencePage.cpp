@@ -258,15 +258,16 @@ void FillEvidencePage(const std::optional<orvel::TEvidence>& evidence, QLabel* s
     if (QCPAxisRect* plot = PlotOf(chart, i)) FillPlot(plot, evidence->Figures[i], regional);
   // The whiskers' levels, from the first figure: every figure has the same.
   const std::vector<orvel::TEvidenceInterval>& intervals = evidence->Figures.front().Intervals;
-  QString title = QStringLiteral("Estimates (bars)");
+  // Short enough for the chart at the window's first size.
+  QString title = QStringLiteral("Estimates");
   if (!intervals.empty()) {
     const auto [narrowest, widest] =
         std::minmax_element(intervals.begin(), intervals.end(),
                             [](const auto& a, const auto& b) { return a.Level < b.Level; });
-    title +=
+    title =
         narrowest == widest
-            ? QStringLiteral(" with their %1 interval").arg(LevelText(widest->Level, regional))
-            : QStringLiteral(" with their %1 (thick) and %2 (thin) intervals")
+            ? QStringLiteral("%1 intervals").arg(LevelText(widest->Level, regional))
+            : QStringLiteral("%1 thick, %2 thin")
                   .arg(LevelText(narrowest->Level, regional), LevelText(widest->Level, regional));
   }
   chart->SetTitleText(title + QStringLiteral("; dashed: no edge"));

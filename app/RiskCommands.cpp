@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -197,10 +199,21 @@ void TForm1::CreateRiskControls() {
   // The line and the table take the height of their text, one above the
   // other, as the table is too wide to share a row with the chart; the
   // chart takes the rest.
+  // The table and the chart share the height below the line in a splitter
+  // the user can move; the table keeps room for its title row and three more.
   TabSheet14->layout()->addWidget(EvidenceLabel1);
-  TabSheet14->layout()->addWidget(EvidenceTable1);
   EvidenceLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  static_cast<QVBoxLayout*>(TabSheet14->layout())->addWidget(Chart9, 1);
+  auto* split = new QSplitter(Qt::Vertical, TabSheet14);
+  split->setObjectName(QStringLiteral("EvidenceSplitter"));
+  split->setChildrenCollapsible(false);
+  EvidenceTable1->setParent(split);
+  Chart9->setParent(split);
+  split->addWidget(EvidenceTable1);
+  split->addWidget(Chart9);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  EvidenceTable1->setMinimumHeight(EvidenceTable1->verticalHeader()->defaultSectionSize() * 9 / 2);
+  static_cast<QVBoxLayout*>(TabSheet14->layout())->addWidget(split, 1);
   FillEvidencePage(std::nullopt, EvidenceLabel1, EvidenceTable1, Chart9, Regional);
 }
 
