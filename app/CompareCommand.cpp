@@ -19,11 +19,7 @@
 #include "report/EvidenceText.h"
 
 void TForm1::MenuItem25Click() {
-  const QString chosen =
-      prompts_.OpenFile(this, QStringLiteral("Select live trades to compare with"),
-                        QStringLiteral("Supported Files (%1)")
-                            .arg(QString::fromStdString(orvel::ExtensionPatterns())),
-                        LastOpenFolder());
+  const QString chosen = ChooseTradeFile(QStringLiteral("Select live trades to compare with"));
   if (chosen.isEmpty()) return;
   CompareWithFile(chosen);
 }
@@ -32,6 +28,7 @@ void TForm1::CompareWithFile(const QString& chosen) {
   const std::string path = chosen.toStdString();
   if (const std::string message = orvel::NoFileMessage(path); !message.empty())
     throw orvel::TFileError(message);
+  RememberOpenedFile(chosen);
   const orvel::TClassifiedFile file = orvel::ClassifyTradeFile(path);
   if (file.Kind == orvel::skUnknown) {
     prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));

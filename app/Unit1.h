@@ -402,6 +402,9 @@ class TForm1 final : public QMainWindow {
   // ---- The risk answers (RiskCommands.cpp) ----
   void MenuItem20Click();  // Simulation settings…
   void MenuItem25Click();  // Compare with…
+  // The open dialog for a trade file of a kind the program reads, in the
+  // folder used last; empty when cancelled.
+  QString ChooseTradeFile(const QString& title);
   // Reads live trades from `path` and holds them against the last run (or
   // the next, before any).
   void CompareWithFile(const QString& path);

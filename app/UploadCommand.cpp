@@ -23,14 +23,17 @@ const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nCont
 void TForm1::Button1Click() {
   if (!prompts_.Confirm(this, kEraseQuestion)) return;
 
-  // Every extension of the table of readers: "*.html *.htm *.csv *.txt".
-  const QString chosen =
-      prompts_.OpenFile(this, QStringLiteral("Select a file to upload"),
-                        QStringLiteral("Supported Files (%1)")
-                            .arg(QString::fromStdString(orvel::ExtensionPatterns())),
-                        LastOpenFolder());
+  const QString chosen = ChooseTradeFile(QStringLiteral("Select a file to upload"));
   if (chosen.isEmpty()) return;
   UploadTradeFile(chosen);
+}
+
+QString TForm1::ChooseTradeFile(const QString& title) {
+  // Every extension of the table of readers: "*.html *.htm *.csv *.txt".
+  return prompts_.OpenFile(this, title,
+                           QStringLiteral("Supported Files (%1)")
+                               .arg(QString::fromStdString(orvel::ExtensionPatterns())),
+                           LastOpenFolder());
 }
 
 void TForm1::UploadDroppedFile(const QString& path) {
