@@ -821,7 +821,15 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     if (curve) AddFractionCurveJson(j, *curve);
     if (evidence) AddEvidenceJson(j, *evidence);
     if (comparison) AddCompareJson(j, *comparison);
-    out << j.dump(2) << '\n';
+    if (options.BatchLine) {
+      nlohmann::ordered_json line = {{"File", options.File},
+                                     {"Kind", SourceKindName(list.Kind)},
+                                     {"Trades", list.Values.size()}};
+      for (const auto& item : j.items()) line[item.key()] = item.value();
+      out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    } else {
+      out << j.dump(2) << '\n';
+    }
   } else {
     PrintSummaryTable(aggregate, regional, out);
     if (riskAnswers) PrintRiskTables(result, risk, capital, regional, out);

@@ -17,9 +17,10 @@ namespace orvel::cli {
 // Exit statuses; scripts rely on them.
 enum TExitStatus : int {
   ExitOk = 0,
-  ExitFileError = 1,    // a file that cannot be read or written
-  ExitUsage = 2,        // bad usage, unsupported file type, a run too big for this machine
-  ExitTooFewValues = 3  // fewer trade results than a simulation needs
+  ExitFileError = 1,     // a file that cannot be read or written
+  ExitUsage = 2,         // bad usage, unsupported file type, a run too big for this machine
+  ExitTooFewValues = 3,  // fewer trade results than a simulation needs
+  ExitSomeFailed = 4     // batch: some files gave an error line instead of figures
 };
 
 // Ends the program with `Status` after printing what() to standard error.
@@ -70,6 +71,9 @@ struct TSimulateOptions {
   // A second trade file (live or out-of-sample trades of the same strategy)
   // held against the simulations of as many trades; empty: none.
   std::string Compare;
+  // The JSON as one line that begins with the file, its kind and its
+  // trades, as a batch prints it (with Json).
+  bool BatchLine = false;
 };
 
 // The balance bands of a run that keeps no path come from its first this

@@ -5,6 +5,7 @@
 //   orvel-mc-cli simulate FILE [--column NAME] [--rounds N] [--balance B]
 //                              [--replacement | --no-replacement] [--seed S] [--json]
 //                              [--paths-csv OUT.csv] [--report OUT.html [--risk]] [--quiet]
+//   orvel-mc-cli batch FILE|FOLDER... [the simulate options] [--shard K/N] [--jobs J]
 //
 // Machine output always uses "." as decimal point; numbers read from files
 // and the balance follow the regional separators unless overridden.
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/EscapedErrors.h"
 #include "engine/Memory.h"
@@ -110,6 +112,150 @@ struct TFilterTexts {
   }
 };
 
+// The flags of a simulation, shared by simulate and batch.
+struct TSimulateFlags {
+  TSimulateOptions Options;
+  std::string RoundsText, SeedText, ConfidenceText, FractionCurveText, RequiredCapitalText;
+  TFilterTexts Filter;
+  CLI::Option* Rounds = nullptr;
+  CLI::Option* With = nullptr;
+  CLI::Option* Without = nullptr;
+  CLI::Option* Seed = nullptr;
+  CLI::Option* Curve = nullptr;
+  CLI::Option* Required = nullptr;
+
+  void AddTo(CLI::App& sim) {
+    Rounds =
+        sim.add_option("--rounds", RoundsText, "Number of paths, 1 to 10,000,000 (default 500)")
+            ->type_name("INT");
+    sim.add_option("--balance", Options.Balance,
+                   "Initial balance, a positive number (default 10000)");
+    With = sim.add_flag("--replacement")->description("Draw every trade from the whole list");
+    Without = sim.add_flag("--no-replacement")
+                  ->description("Use every trade once per path, shuffled (the default)");
+    With->excludes(Without);
+    Seed = sim.add_option(
+        "--seed", SeedText,
+        "Seed of the random generator (0 to 18446744073709551615), for a repeatable run");
+    sim.add_flag("--json", Options.Json, "Print every statistic and the seed as one JSON object");
+    sim.add_option("--paths-csv", Options.PathsCsv,
+                   "Write every path to this file, one line each, in full precision (- for the "
+                   "standard output, in place of the summary)");
+    sim.add_option("--report", Options.Report,
+                   "Write the HTML report to this file (- for the standard output, in place of "
+                   "the summary)");
+    sim.add_flag("--risk", Options.Risk,
+                 "Add the risk answers: after the summary (or in the JSON) the confidence table, "
+                 "time under water, the goal and where the original series stands; in --report "
+                 "the risk analysis with the settings, the seed and the fan chart. Any risk "
+                 "setting away from its default adds them to the summary too");
+
+    const char* riskGroup = "Risk settings (numbers under the regional separators)";
+    sim.add_option("--ruin-balance", Options.RiskText.RuinBalance,
+                   "A path is ruined when a balance falls below this (default 0)")
+        ->group(riskGroup);
+    sim.add_option("--ruin-drawdown", Options.RiskText.RuinDrawdown,
+                   "A path is also ruined when a balance falls this percentage or more below the "
+                   "highest balance before it (above 0, at most 100)")
+        ->group(riskGroup);
+    sim.add_flag("--stop-at-ruin", Options.RiskText.StopAtRuin,
+                 "A ruined path trades no more; its balance stays where ruin found it")
+        ->group(riskGroup);
+    sim.add_option("--block-size", Options.RiskText.BlockSize,
+                   "With --replacement: runs of this many consecutive trades (1 to the number of "
+                   "trades), or auto for the cube root of the number of trades, rounded up")
+        ->group(riskGroup);
+    sim.add_flag("--compounding", Options.RiskText.Compounding,
+                 "Trades as returns of the original series' balance before each; paths compound")
+        ->group(riskGroup);
+    sim.add_option("--skip", Options.RiskText.Skip,
+                   "Each random path misses each trade with this chance, in percent (0 up to 100)")
+        ->group(riskGroup);
+    sim.add_option("--cost", Options.RiskText.Cost, "Taken off every trade first, in every path")
+        ->group(riskGroup);
+    sim.add_option("--goal", Options.RiskText.Goal,
+                   "Also report the probability of reaching this balance before any ruin")
+        ->group(riskGroup);
+    sim.add_option("--horizon", Options.RiskText.Horizon,
+                   "Every path takes this many trades, the next N trades, instead of the list's "
+                   "length (longer than the list only with --replacement); or months or years "
+                   "(6m, 2y), turned into trades by the list's trades per year")
+        ->group(riskGroup);
+    sim.add_option("--sizing", Options.RiskText.Sizing,
+                   "How large each trade is taken: as-traded (the default), units:N (every trade "
+                   "scaled to N lots, contracts or shares; needs the trades' sizes), risk:X (every "
+                   "trade risks X, in R), percent:P (every trade risks P % of the balance; paths "
+                   "compound) or kelly[:K] (percent risk at K times the Kelly fraction, 0.5 "
+                   "by default)")
+        ->group(riskGroup);
+    sim.add_option("--risk-unit", Options.RiskText.RiskUnit,
+                   "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, "
+                   "largest-loss (the default: the list's largest loss after the cost), or stops "
+                   "(each trade's own: what it would have lost at its stop, from its entry, stop "
+                   "and close prices and its result)")
+        ->group(riskGroup);
+    Curve =
+        sim.add_option("--fraction-curve", FractionCurveText,
+                       "Also run every percent risk from 0.1 % to MAX (10 by default) at POINTS "
+                       "log-spaced points (50 by default) on the same draws, in R as --sizing "
+                       "percent takes it: the median, 5 % and 95 % end balances, the deepest fall "
+                       "at 95 % confidence, the chance of ruin and of the goal, the percent with "
+                       "the highest median end balance and the largest within --dd-limit; give "
+                       "MAX[:POINTS] or nothing")
+            ->expected(0, 1)
+            ->group(riskGroup);
+    sim.add_option("--resamples", Options.RiskText.Resamples,
+                   "Bootstrap resamples of the evidence on the list (its intervals and p-values), "
+                   "from 100 to 1,000,000 (default 10,000)")
+        ->group(riskGroup);
+    sim.add_option("--dd-limit", Options.RiskText.DDLimit,
+                   "The deepest fall, in % of the peak, that the fraction curve's largest percent "
+                   "stays within at 95 % confidence (default 20)")
+        ->group(riskGroup);
+    Required =
+        sim.add_option("--required-capital", RequiredCapitalText,
+                       "Also find the smallest initial balance at which at most p % of the paths "
+                       "are ruined, for each p given (separated as --confidence levels), or for 1, "
+                       "5 and 10 % when none is; under percent or Kelly sizing, the largest "
+                       "percent risk instead, read from the fraction curve; not with "
+                       "--compounding, nor with --stop-at-ruin under amounts")
+            ->expected(0, 1)
+            ->group(riskGroup);
+    sim.add_option("--confidence", ConfidenceText,
+                   "Levels of the confidence table, each between 0 and 100, separated by \";\" "
+                   "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
+        ->group(riskGroup);
+    sim.add_option("--compare", Options.Compare,
+                   "Hold a second trade file (live or out-of-sample trades of the same strategy, "
+                   "taken as traded, no filter) against the simulations of as many trades, drawn "
+                   "with replacement on the run's seed: where its end balance, drawdown and time "
+                   "under water stand, and its path on the report's fan chart")
+        ->group(riskGroup);
+    sim.add_option("--bands-csv", Options.BandsCsv,
+                   "Write the balance bands (5th, 25th, 50th, 75th, 95th percentiles) to this "
+                   "file, one line a point; a run that keeps no paths takes them from its first "
+                   "10,000 paths")
+        ->group(riskGroup);
+    Filter.AddTo(sim);
+    sim.add_flag("--quiet", Options.Quiet,
+                 "Show no progress bar (one is shown on a terminal when a run takes more than "
+                 "about a second)");
+  }
+
+  // The options as given, once `sim` has been parsed.
+  TSimulateOptions Read(const CLI::App& sim) const {
+    TSimulateOptions options = Options;
+    options.Filter = Filter.Read(sim);
+    options.WithReplacement = With->count() > 0;
+    if (Rounds->count() > 0) options.Rounds = ReadRounds(RoundsText);
+    if (!ConfidenceText.empty()) options.RiskText.ConfidenceLevels = ConfidenceText;
+    if (Required->count() > 0) options.RiskText.RequiredCapital = RequiredCapitalText;
+    if (Curve->count() > 0) options.RiskText.FractionCurve = FractionCurveText;
+    if (Seed->count() > 0) options.Seed = ReadSeed(SeedText);
+    return options;
+  }
+};
+
 // An option given an empty value ("--report ''", "--rounds ''") is a slip
 // of a script, never a choice: refused, rather than read as no file, the
 // default or 0.
@@ -140,7 +286,8 @@ int Run(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.footer(
       "Exit status: 0 success; 1 a file that cannot be read or written; 2 bad usage, an "
-      "unsupported file type or a run too big for this machine; 3 fewer than 20 values.");
+      "unsupported file type or a run too big for this machine; 3 fewer than 20 values; 4 "
+      "(batch) some files gave errors.");
 
   std::string decimalSeparator;
   std::string thousandsSeparator;
@@ -169,132 +316,29 @@ int Run(int argc, char** argv) {
   import->add_flag("--json", importDetails.Json,
                    "With --details: the trades as one JSON array of objects, unknown as null");
 
-  TSimulateOptions simulate;
+  TSimulateFlags simulateFlags;
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
-  sim->add_option("FILE", simulate.File, fileHelp)->required();
-  sim->add_option("--column", simulate.Column, columnHelp);
-  std::string roundsText;
-  CLI::Option* rounds =
-      sim->add_option("--rounds", roundsText, "Number of paths, 1 to 10,000,000 (default 500)")
-          ->type_name("INT");
-  sim->add_option("--balance", simulate.Balance,
-                  "Initial balance, a positive number (default 10000)");
-  CLI::Option* with =
-      sim->add_flag("--replacement")->description("Draw every trade from the whole list");
-  CLI::Option* without = sim->add_flag("--no-replacement")
-                             ->description("Use every trade once per path, shuffled (the default)");
-  with->excludes(without);
-  std::string seedText;
-  CLI::Option* seed = sim->add_option(
-      "--seed", seedText,
-      "Seed of the random generator (0 to 18446744073709551615), for a repeatable run");
-  sim->add_flag("--json", simulate.Json, "Print every statistic and the seed as one JSON object");
-  sim->add_option("--paths-csv", simulate.PathsCsv,
-                  "Write every path to this file, one line each, in full precision (- for the "
-                  "standard output, in place of the summary)");
-  sim->add_option("--report", simulate.Report,
-                  "Write the HTML report to this file (- for the standard output, in place of "
-                  "the summary)");
-  sim->add_flag("--risk", simulate.Risk,
-                "Add the risk answers: after the summary (or in the JSON) the confidence table, "
-                "time under water, the goal and where the original series stands; in --report "
-                "the risk analysis with the settings, the seed and the fan chart. Any risk "
-                "setting away from its default adds them to the summary too");
+  std::string simulateFile, simulateColumn;
+  sim->add_option("FILE", simulateFile, fileHelp)->required();
+  sim->add_option("--column", simulateColumn, columnHelp);
+  simulateFlags.AddTo(*sim);
 
-  std::string confidence;
-  const char* riskGroup = "Risk settings (numbers under the regional separators)";
-  sim->add_option("--ruin-balance", simulate.RiskText.RuinBalance,
-                  "A path is ruined when a balance falls below this (default 0)")
-      ->group(riskGroup);
-  sim->add_option("--ruin-drawdown", simulate.RiskText.RuinDrawdown,
-                  "A path is also ruined when a balance falls this percentage or more below the "
-                  "highest balance before it (above 0, at most 100)")
-      ->group(riskGroup);
-  sim->add_flag("--stop-at-ruin", simulate.RiskText.StopAtRuin,
-                "A ruined path trades no more; its balance stays where ruin found it")
-      ->group(riskGroup);
-  sim->add_option("--block-size", simulate.RiskText.BlockSize,
-                  "With --replacement: runs of this many consecutive trades (1 to the number of "
-                  "trades), or auto for the cube root of the number of trades, rounded up")
-      ->group(riskGroup);
-  sim->add_flag("--compounding", simulate.RiskText.Compounding,
-                "Trades as returns of the original series' balance before each; paths compound")
-      ->group(riskGroup);
-  sim->add_option("--skip", simulate.RiskText.Skip,
-                  "Each random path misses each trade with this chance, in percent (0 up to 100)")
-      ->group(riskGroup);
-  sim->add_option("--cost", simulate.RiskText.Cost, "Taken off every trade first, in every path")
-      ->group(riskGroup);
-  sim->add_option("--goal", simulate.RiskText.Goal,
-                  "Also report the probability of reaching this balance before any ruin")
-      ->group(riskGroup);
-  sim->add_option("--horizon", simulate.RiskText.Horizon,
-                  "Every path takes this many trades, the next N trades, instead of the list's "
-                  "length (longer than the list only with --replacement); or months or years "
-                  "(6m, 2y), turned into trades by the list's trades per year")
-      ->group(riskGroup);
-  sim->add_option("--sizing", simulate.RiskText.Sizing,
-                  "How large each trade is taken: as-traded (the default), units:N (every trade "
-                  "scaled to N lots, contracts or shares; needs the trades' sizes), risk:X (every "
-                  "trade risks X, in R), percent:P (every trade risks P % of the balance; paths "
-                  "compound) or kelly[:K] (percent risk at K times the Kelly fraction, 0.5 "
-                  "by default)")
-      ->group(riskGroup);
-  sim->add_option("--risk-unit", simulate.RiskText.RiskUnit,
-                  "R, the money a trade risks, for --sizing risk, percent and kelly: an amount, "
-                  "largest-loss (the default: the list's largest loss after the cost), or stops "
-                  "(each trade's own: what it would have lost at its stop, from its entry, stop "
-                  "and close prices and its result)")
-      ->group(riskGroup);
-  std::string fractionCurve;
-  CLI::Option* curve =
-      sim->add_option("--fraction-curve", fractionCurve,
-                      "Also run every percent risk from 0.1 % to MAX (10 by default) at POINTS "
-                      "log-spaced points (50 by default) on the same draws, in R as --sizing "
-                      "percent takes it: the median, 5 % and 95 % end balances, the deepest fall "
-                      "at 95 % confidence, the chance of ruin and of the goal, the percent with "
-                      "the highest median end balance and the largest within --dd-limit; give "
-                      "MAX[:POINTS] or nothing")
-          ->expected(0, 1)
-          ->group(riskGroup);
-  sim->add_option("--resamples", simulate.RiskText.Resamples,
-                  "Bootstrap resamples of the evidence on the list (its intervals and p-values), "
-                  "from 100 to 1,000,000 (default 10,000)")
-      ->group(riskGroup);
-  sim->add_option("--dd-limit", simulate.RiskText.DDLimit,
-                  "The deepest fall, in % of the peak, that the fraction curve's largest percent "
-                  "stays within at 95 % confidence (default 20)")
-      ->group(riskGroup);
-  std::string requiredCapital;
-  CLI::Option* required =
-      sim->add_option("--required-capital", requiredCapital,
-                      "Also find the smallest initial balance at which at most p % of the paths "
-                      "are ruined, for each p given (separated as --confidence levels), or for 1, "
-                      "5 and 10 % when none is; under percent or Kelly sizing, the largest "
-                      "percent risk instead, read from the fraction curve; not with "
-                      "--compounding, nor with --stop-at-ruin under amounts")
-          ->expected(0, 1)
-          ->group(riskGroup);
-  sim->add_option("--confidence", confidence,
-                  "Levels of the confidence table, each between 0 and 100, separated by \";\" "
-                  "(or \",\" where it is no decimal separator); default 50,75,90,95,99")
-      ->group(riskGroup);
-  sim->add_option("--compare", simulate.Compare,
-                  "Hold a second trade file (live or out-of-sample trades of the same strategy, "
-                  "taken as traded, no filter) against the simulations of as many trades, drawn "
-                  "with replacement on the run's seed: where its end balance, drawdown and time "
-                  "under water stand, and its path on the report's fan chart")
-      ->group(riskGroup);
-  sim->add_option("--bands-csv", simulate.BandsCsv,
-                  "Write the balance bands (5th, 25th, 50th, 75th, 95th percentiles) to this "
-                  "file, one line a point; a run that keeps no paths takes them from its first "
-                  "10,000 paths")
-      ->group(riskGroup);
-  TFilterTexts simulateFilter;
-  simulateFilter.AddTo(*sim);
-  sim->add_flag("--quiet", simulate.Quiet,
-                "Show no progress bar (one is shown on a terminal when a run takes more than "
-                "about a second)");
+  TSimulateFlags batchFlags;
+  TBatchOptions batch;
+  std::string batchColumn, shardText;
+  CLI::App* batchCommand = app.add_subcommand(
+      "batch",
+      "Simulate every trade file given (a folder: every trade file in it), on every core, and "
+      "print one JSON line a file in the order of their paths; exit 4 when some gave errors");
+  batchCommand->add_option("FILES", batch.Inputs, "Trade files, and folders of trade files")
+      ->required();
+  batchCommand->add_option("--column", batchColumn, columnHelp);
+  batchFlags.AddTo(*batchCommand);
+  batchCommand->add_option("--shard", shardText,
+                           "Only the files at positions K, K + N, K + 2N, ... of the sorted "
+                           "list (K/N): N machines, each running one shard, run them all once");
+  batchCommand->add_option("--jobs", batch.Jobs,
+                           "Files simulated at once (default: as many as there are cores)");
 
   try {
     app.parse(argc, argv);
@@ -310,13 +354,17 @@ int Run(int argc, char** argv) {
   }
   RefuseEmptyValues(app);
   if (import->parsed()) importDetails.Filter = importFilter.Read(*import);
-  if (sim->parsed()) simulate.Filter = simulateFilter.Read(*sim);
-  simulate.WithReplacement = with->count() > 0;
-  if (rounds->count() > 0) simulate.Rounds = ReadRounds(roundsText);
-  if (!confidence.empty()) simulate.RiskText.ConfidenceLevels = confidence;
-  if (required->count() > 0) simulate.RiskText.RequiredCapital = requiredCapital;
-  if (curve->count() > 0) simulate.RiskText.FractionCurve = fractionCurve;
-  if (seed->count() > 0) simulate.Seed = ReadSeed(seedText);
+  TSimulateOptions simulate;
+  if (sim->parsed()) {
+    simulate = simulateFlags.Read(*sim);
+    simulate.File = simulateFile;
+    simulate.Column = simulateColumn;
+  }
+  if (batchCommand->parsed()) {
+    batch.Simulate = batchFlags.Read(*batchCommand);
+    batch.Simulate.Column = batchColumn;
+    if (batchCommand->count("--shard") > 0) batch.Shard = ReadShard(shardText);
+  }
 
   TRegionalSettings regional = SystemRegionalSettings();
   if (!decimalSeparator.empty() || app.count("--decimal-separator") > 0) {
@@ -339,6 +387,7 @@ int Run(int argc, char** argv) {
   if (import->parsed())
     status = RunImport(importFile, regional, std::cout, importColumn, importDetails);
   if (sim->parsed()) status = RunSimulate(simulate, regional, std::cout);
+  if (batchCommand->parsed()) status = RunBatch(batch, regional, std::cout);
   std::cout.flush();
   if (!std::cout) throw TFileError("Cannot write to the standard output.");
   return status;
