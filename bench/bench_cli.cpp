@@ -30,11 +30,15 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/Memory.h"
+#include "engine/Random.h"
+#include "engine/Simulation.h"
+#include "import/TradeList.h"
 
 extern char** environ;
 
@@ -216,6 +220,81 @@ void BM_NumpyBeside(benchmark::State& state) {
   state.counters["numpy_over_ours"] = numpy / ours;
   SetLabel(state);
 }
+// A folder of `files` MetaTrader 4 tester reports of `trades` closing
+// trades each (the shape bench_import reads, about 300 bytes a trade),
+// written once per size.
+std::string ReportFolder(int files, int trades) {
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("orvel-bench-batch-" + std::to_string(files) + "x" + std::to_string(trades));
+  if (fs::exists(folder)) return folder.string();
+  fs::create_directories(folder);
+  std::mt19937_64 gen(20261217);
+  std::normal_distribution<double> trade(12, 250);
+  for (int f = 0; f < files; ++f) {
+    std::ofstream out(folder / ("strategy_" + std::to_string(f) + ".htm"));
+    out << "<html><body><div><b>Strategy Tester Report</b></div>\n<table>\n"
+           "<tr align=left><td>Initial deposit</td><td align=right>10000.00</td></tr>\n"
+           "</table>\n<table>\n<tr bgcolor=\"#C0C0C0\" align=right><td>#</td><td>Time</td>"
+           "<td>Type</td><td>Order</td><td>Size</td><td>Price</td><td>S / L</td><td>T / P</td>"
+           "<td>Profit</td><td>Balance</td></tr>\n";
+    for (int i = 1; i <= trades; ++i)
+      out << "<tr align=right><td>" << i
+          << "</td><td class=msdate>2023.03.01 15:00</td><td>close</td><td>" << i
+          << "</td><td class=mspt>0.10</td><td>1.06572</td><td>1.05820</td><td>1.06420</td>"
+             "<td class=mspt>"
+          << std::round(trade(gen) * 100) / 100 << "</td><td class=mspt>10045.20</td></tr>\n";
+    out << "</table></body></html>\n";
+  }
+  return folder.string();
+}
+
+// batch over a folder of tester reports, against the simulations alone:
+// the same runs in this process on the lists already read. The time is the
+// batch's; "over_simulations" is the ratio (target: at most 2).
+void BM_CliBatch(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const int trades = static_cast<int>(state.range(1));
+  const std::int32_t rounds = static_cast<std::int32_t>(state.range(2));
+  const std::string folder = ReportFolder(files, trades);
+  std::vector<orvel::TDoubleDynArray> lists;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::ostringstream discard;
+    lists.push_back(
+        orvel::ReadTradeList(entry.path().string(), orvel::TRegionalSettings{}, discard).Values);
+  }
+  double batch = 0, alone = 0;
+  for (auto _ : state) {
+    const TProcessRun run = RunProcess(
+        {ORVEL_CLI, "batch", folder, "--rounds", std::to_string(rounds), "--seed", "1", "--quiet"});
+    if (run.Status != 0) {
+      state.SkipWithError("orvel-mc-cli batch failed");
+      return;
+    }
+    state.SetIterationTime(run.Seconds);
+    batch += run.Seconds;
+    const auto start = std::chrono::steady_clock::now();
+    for (const orvel::TDoubleDynArray& list : lists) {
+      orvel::TSimulationOptions options;
+      options.Rounds = rounds;
+      options.KeepPaths = false;
+      options.SelectDisplaySubsets = false;
+      orvel::TRandom rng(orvel::TRandom::FixedSeed(1));
+      benchmark::DoNotOptimize(orvel::Simulate(list, options, rng));
+    }
+    alone += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["simulations_ms"] =
+      benchmark::Counter(alone * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["over_simulations"] = batch / alone;
+}
+BENCHMARK(BM_CliBatch)
+    ->ArgNames({"files", "trades", "rounds"})
+    ->Args({200, 1000, 1000})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_NumpyBeside)
     ->Apply(Sizes)
     ->Args({1000, 10001, 1})
