@@ -12,7 +12,6 @@
 #include "app/RememberedFolders.h"
 #include "app/Unit1.h"
 #include "engine/Compare.h"
-#include "engine/Simulation.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
@@ -60,7 +59,7 @@ void TForm1::CompareWithLastRun(bool tell) {
     return;
   }
   const orvel::TRiskSettings& settings = State.SimRiskSettings();
-  if (!settings.Sizing.IsDefault() || settings.Compounding) {
+  if (!orvel::TakesLiveTradesAsTraded(settings)) {
     const QString why = QStringLiteral(
         "Compare with holds the live trades as traded against the backtest's: set Sizing to "
         "\"As traded\" and Compounding off, then press START.");
@@ -68,22 +67,14 @@ void TForm1::CompareWithLastRun(bool tell) {
     if (tell) prompts_.Message(this, why);
     return;
   }
-  // The backtest's paths of as many trades as the live file holds, drawn
-  // with replacement on the last run's seed and settings.
-  orvel::TSimulationOptions against;
-  against.Rounds = static_cast<std::int32_t>(State.SimSummaries().size());
-  against.InitialBalance = State.SimAggregate().InitialBalance;
-  against.WithReplacement = true;
-  against.Risk = settings;
-  against.Risk.Horizon = static_cast<std::int64_t>(State.ComparedTrades.size());
-  against.Risk.HorizonMonths.reset();
-  against.KeepPaths = false;
-  against.SelectDisplaySubsets = false;
-  against.ComputeBands = false;
-  orvel::TRandom rng(orvel::TRandom::FixedSeed(*State.SimSeed()));
-  const orvel::TSimulationRun simulated = orvel::Simulate(State.SimDrawnFrom, against, rng);
-  State.Comparison = orvel::CompareWithSimulations(State.ComparedTrades, against.InitialBalance,
-                                                   settings.PathRules(), simulated.Summaries);
+  // The backtest's paths of as many trades as the live file holds, on the
+  // last run's settings and seed.
+  orvel::TSimulationOptions options;
+  options.Rounds = static_cast<std::int32_t>(State.SimSummaries().size());
+  options.InitialBalance = State.SimAggregate().InitialBalance;
+  options.Risk = settings;
+  State.Comparison = orvel::CompareWithBacktest(State.ComparedTrades, State.SimDrawnFrom, options,
+                                                *State.SimSeed());
 
   std::string line =
       "\"" + State.ComparedName + "\": " + orvel::CompareVerdict(*State.Comparison, Regional);

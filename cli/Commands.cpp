@@ -660,7 +660,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
   TRiskSettings risk = settings.Settings;
 
-  if (!options.Compare.empty() && (!risk.Sizing.IsDefault() || risk.Compounding))
+  if (!options.Compare.empty() && !TakesLiveTradesAsTraded(risk))
     throw TCliExit(ExitUsage,
                    "--compare holds the live trades as traded against the backtest's; leave "
                    "--sizing and --compounding out.");
@@ -758,32 +758,19 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     std::cerr << "The balance bands are taken from the first " << bandPaths << " of the "
               << options.Rounds << " paths.\n";
 
-  // The live trades against the backtest's paths of as many trades: the
-  // same settings and seed, always drawn with replacement (a shuffle has
-  // only the list's trades), and no paths kept.
+  // The live trades against the backtest's paths of as many trades, on the
+  // run's settings and seed.
   std::optional<TComparison> comparison;
   if (!options.Compare.empty()) {
     const TTradeList live = ReadTradeFile(options.Compare, regional, "");
     if (live.Values.empty())
       throw TCliExit(ExitTooFewValues, "--compare: \"" + options.Compare + "\" holds no trades.");
-    TSimulationOptions against = run;
-    against.Control = nullptr;
-    against.PathSink = nullptr;
-    against.KeepPaths = false;
-    against.SelectDisplaySubsets = false;
-    against.ComputeBands = false;
-    against.WithReplacement = true;
-    against.Risk.Horizon = static_cast<std::int64_t>(live.Values.size());
-    against.Risk.HorizonMonths.reset();
-    TRandom again(TRandom::FixedSeed(result.Seed));
-    const TSimulationRun simulated = Simulate(list.Values, against, again);
-    comparison =
-        CompareWithSimulations(live.Values, balance, risk.PathRules(), simulated.Summaries);
+    comparison = CompareWithBacktest(live.Values, list.Values, run, result.Seed);
   }
 
   // The evidence on the list itself, beside the risk answers.
   std::optional<TEvidence> evidence;
-  if (riskAnswers || (report && options.Risk))
+  if (riskAnswers)
     evidence = EvidenceOf(ApplyCost(list.Values, risk.Cost), risk.ConfidenceLevels, result.Seed,
                           risk.Resamples);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/PathEvaluator.h"
+#include "engine/Random.h"
 #include "engine/RiskAggregate.h"
 
 namespace orvel {
@@ -46,6 +47,26 @@ TComparison CompareWithSimulations(std::span<const double> live, double initialB
   c.LongerPercent = share(longer);
   c.ShorterPercent = share(shorter);
   return c;
+}
+
+bool TakesLiveTradesAsTraded(const TRiskSettings& risk) {
+  return risk.Sizing.IsDefault() && !risk.Compounding;
+}
+
+TComparison CompareWithBacktest(std::span<const double> live, const TDoubleDynArray& list,
+                                TSimulationOptions options, std::uint64_t seed) {
+  options.Control = nullptr;
+  options.PathSink = nullptr;
+  options.KeepPaths = false;
+  options.SelectDisplaySubsets = false;
+  options.ComputeBands = false;
+  options.WithReplacement = true;  // a shuffle has only the list's trades
+  options.Risk.Horizon = static_cast<std::int64_t>(live.size());
+  options.Risk.HorizonMonths.reset();
+  TRandom rng(TRandom::FixedSeed(seed));
+  const TSimulationRun simulated = Simulate(list, options, rng);
+  return CompareWithSimulations(live, options.InitialBalance, options.Risk.PathRules(),
+                                simulated.Summaries);
 }
 
 }  // namespace orvel

@@ -17,7 +17,9 @@
 #include <span>
 
 #include "engine/PathRules.h"
+#include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
+#include "engine/Simulation.h"
 
 namespace orvel {
 
@@ -39,5 +41,15 @@ struct TComparison {
 // `simulated` paths' figures.
 TComparison CompareWithSimulations(std::span<const double> live, double initialBalance,
                                    const TPathRules& rules, const TMC_SummaryArray& simulated);
+
+// Whether live trades, taken as traded, can be held against a run under
+// `risk`: not against sized or compounded paths.
+bool TakesLiveTradesAsTraded(const TRiskSettings& risk);
+
+// The live trades against the backtest `list`'s paths of as many trades:
+// `options`' rounds, balance and risk settings, drawn with replacement on
+// `seed`, no paths kept. The settings must take the trades as traded.
+TComparison CompareWithBacktest(std::span<const double> live, const TDoubleDynArray& list,
+                                TSimulationOptions options, std::uint64_t seed);
 
 }  // namespace orvel
