@@ -25,27 +25,28 @@ void SetPen(QCPAbstractPlottable* series, const QColor* color, int width) {
 }  // namespace
 
 void TForm1::BuildPathChart() {
-  if (State.SimPaths()->empty()) return;
+  if (State.SimPathCount() == 0) return;
 
   // "Max" draws the run's own store; a sample is drawn from a copy of its
-  // rows that the chart keeps (at most 100 of them).
-  std::shared_ptr<const orvel::TDouble2DArray> subset;
+  // rows that the chart keeps (at most 100 of them). A run too large to
+  // hold its paths gives rows that are drawn again from its streams.
   const QString choice = ComboBox3->currentText();
-  const orvel::TDouble2DArray* sample = nullptr;
+  std::int32_t k = -1;
   if (choice == QLatin1String("5"))
-    sample = &State.DisplayPaths5();
+    k = 5;
   else if (choice == QLatin1String("10"))
-    sample = &State.DisplayPaths10();
+    k = 10;
   else if (choice == QLatin1String("30"))
-    sample = &State.DisplayPaths30();
+    k = 30;
   else if (choice == QLatin1String("50"))
-    sample = &State.DisplayPaths50();
+    k = 50;
   else if (choice == QLatin1String("100"))
-    sample = &State.DisplayPaths100();
+    k = 100;
   else if (choice == QLatin1String("Max"))
-    subset = State.DisplayPathsMax();
-  if (sample != nullptr) subset = std::make_shared<const orvel::TDouble2DArray>(*sample);
-  if (subset == nullptr || subset->empty()) return;
+    k = 0;
+  if (k < 0) return;
+  auto subset = std::make_shared<const orvel::TPathRows>(State.DisplayRows(k));
+  if (subset->empty()) return;
 
   TPathChartOptions options;
   options.LineWidthText = ComboBox4->currentText();
@@ -56,7 +57,7 @@ void TForm1::BuildPathChart() {
 
   // The reference lines belong to the run drawn: its own initial balance,
   // not the "Initial balance" list, which may have changed since START.
-  if (!BuildPathChartOn(Chart1, std::move(subset), static_cast<int>(State.SimPaths()->size()),
+  if (!BuildPathChartOn(Chart1, std::move(subset), static_cast<int>(State.SimPathCount()),
                         State.SimAggregate().InitialBalance, State.SimAggregate().MeanEndBalance,
                         options, Random))
     return;

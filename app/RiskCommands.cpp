@@ -268,8 +268,9 @@ orvel::TRandom& TForm1::RunRandom() {
 void TForm1::BuildRiskPages() {
   FillConfidencePage(State.SimRisk(), State.SimRiskSettings(), ConfidenceLabel1, ConfidenceTable1,
                      Regional);
-  if (!State.SimPaths()->empty() &&
-      BuildFanChartOn(Chart6, State.SimBands(), State.SimPaths()->back(),
+  const orvel::TDoubleDynArray original = State.SimOriginal();
+  if (!original.empty() &&
+      BuildFanChartOn(Chart6, State.SimBands(), original,
                       State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear,
                       State.Comparison ? std::span<const double>(State.Comparison->Path)
                                        : std::span<const double>()))
@@ -311,12 +312,10 @@ void TForm1::MenuItem21Click() {
     risk.Comparison = State.Comparison;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
-    risk.RunPaths = State.SimPaths()->size();
+    risk.RunPaths = State.SimPathCount();
+    const orvel::TDoubleDynArray original = State.SimOriginal();
     risk.FanChartPngBase64 =
-        FanChartSnapshot(State.SimBands(),
-                         State.SimPaths()->empty()
-                             ? std::span<const double>()
-                             : std::span<const double>(State.SimPaths()->back()),
+        FanChartSnapshot(State.SimBands(), original,
                          State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear)
             .toStdString();
     BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title, subtitle, Regional);

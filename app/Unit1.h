@@ -184,6 +184,15 @@ struct TMainState {
   const orvel::TDouble2DArray& DisplayPaths30() const { return LastRun().Subsets.Paths30; }
   const orvel::TDouble2DArray& DisplayPaths50() const { return LastRun().Subsets.Paths50; }
   const orvel::TDouble2DArray& DisplayPaths100() const { return LastRun().Subsets.Paths100; }
+  // The same stores as the path chart reads them: held rows shared, or rows
+  // drawn again from the run's streams where the run was too large to hold
+  // its paths (SimPaths and the samples are then empty). k: 5 .. 100, or
+  // any other number for every path.
+  orvel::TPathRows DisplayRows(std::int32_t k) const { return orvel::DisplayRows(LastRun(), k); }
+  // Paths in the last run, held or not; 0 without a run.
+  std::size_t SimPathCount() const { return LastRun().Summaries.size(); }
+  // The last run's original series; empty without a run.
+  orvel::TDoubleDynArray SimOriginal() const { return orvel::OriginalSeries(LastRun()); }
   const orvel::TMC_SummaryArray& SimSummaries() const { return LastRun().Summaries; }
   const orvel::TMC_Aggregate& SimAggregate() const { return LastRun().Aggregate; }
   // The risk answers of the last run and what it was made with.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "charts/Chart.h"
@@ -11,11 +12,27 @@
 
 TPathLine::TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
                      std::shared_ptr<const orvel::TDouble2DArray> store, std::size_t row)
+    : TPathLine(keyAxis, valueAxis,
+                std::make_shared<const orvel::TPathRows>(orvel::HeldRows(std::move(store))), row) {}
+
+TPathLine::TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
+                     std::shared_ptr<const orvel::TPathRows> rows, std::size_t row)
     : QCPAbstractPlottable(keyAxis, valueAxis),
-      store_(std::move(store)),
+      rows_(std::move(rows)),
+      row_(row),
       lowest_(std::numeric_limits<double>::infinity()),
       highest_(-std::numeric_limits<double>::infinity()) {
-  const orvel::TDoubleDynArray& points = (*store_)[row];
+  count_ = static_cast<int>(rows_->PointCount());
+  // A QCPGraph's first look.
+  setPen(QPen(Qt::blue, 0));
+  setBrush(Qt::NoBrush);
+  if (!rows_->Held) {
+    // Drawn again when drawn: its extremes are the run's own figures.
+    lowest_ = rows_->Lowest[row];
+    highest_ = rows_->Highest[row];
+    return;
+  }
+  const orvel::TDoubleDynArray& points = (*rows_->Held)[row];
   points_ = points.data();
   count_ = static_cast<int>(points.size());
   // Four running extremes side by side, so the scan is not held up by the
@@ -38,24 +55,30 @@ TPathLine::TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
     lowest_ = lowest[lane] < lowest_ ? lowest[lane] : lowest_;
     highest_ = highest[lane] > highest_ ? highest[lane] : highest_;
   }
-  // A QCPGraph's first look.
-  setPen(QPen(Qt::blue, 0));
-  setBrush(Qt::NoBrush);
+}
+
+std::span<const double> TPathLine::Read(int end, orvel::TDoubleDynArray& scratch) const {
+  if (points_ != nullptr) return {points_, static_cast<std::size_t>(std::clamp(end, 0, count_))};
+  return rows_->Points(row_, static_cast<std::size_t>(std::clamp(end, 0, count_)), scratch);
 }
 
 double TPathLine::dataMainKey(int index) const { return index; }
 
 double TPathLine::dataSortKey(int index) const { return index; }
 
-double TPathLine::dataMainValue(int index) const { return points_[index]; }
+double TPathLine::dataMainValue(int index) const {
+  orvel::TDoubleDynArray scratch;
+  return Read(index + 1, scratch)[static_cast<std::size_t>(index)];
+}
 
 QCPRange TPathLine::dataValueRange(int index) const {
-  return QCPRange(points_[index], points_[index]);
+  const double v = dataMainValue(index);
+  return QCPRange(v, v);
 }
 
 QPointF TPathLine::dataPixelPosition(int index) const {
   if (index < 0 || index >= count_) return {};
-  return coordsToPixels(index, points_[index]);
+  return coordsToPixels(index, dataMainValue(index));
 }
 
 int TPathLine::findBegin(double sortKey, bool expandedRange) const {
@@ -95,9 +118,11 @@ QCPDataSelection TPathLine::selectTestRect(const QRectF& rect, bool onlySelectab
   const QCPRange valueRange(value1, value2);
   const int begin = findBegin(keyRange.lower, false);
   const int end = findEnd(keyRange.upper, false);
+  orvel::TDoubleDynArray scratch;
+  const double* points = Read(end, scratch).data();
   int segmentBegin = -1;  // -1: not inside a run of points within the rectangle
   for (int i = begin; i < end; ++i) {
-    const bool inside = valueRange.contains(points_[i]) && keyRange.contains(i);
+    const bool inside = valueRange.contains(points[i]) && keyRange.contains(i);
     if (segmentBegin == -1 && inside) {
       segmentBegin = i;
     } else if (segmentBegin != -1 && !inside) {
@@ -117,6 +142,11 @@ QCPRange TPathLine::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) 
   foundRange = false;
   const int first = inSignDomain == QCP::sdPositive ? 1 : 0;
   if (inSignDomain == QCP::sdNegative || count_ <= first) return QCPRange();
+  if (points_ == nullptr) {
+    // A drawn path is a number at every point (its extremes say so).
+    foundRange = lowest_ <= highest_;
+    return foundRange ? QCPRange(first, count_ - 1) : QCPRange();
+  }
   int lower = first;
   while (lower < count_ && std::isnan(points_[lower])) ++lower;
   int upper = count_ - 1;
@@ -135,11 +165,13 @@ QCPRange TPathLine::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
   }
   const int begin = restrictKeys ? findBegin(inKeyRange.lower, false) : 0;
   const int end = restrictKeys ? findEnd(inKeyRange.upper, false) : count_;
+  orvel::TDoubleDynArray scratch;
+  const double* points = Read(end, scratch).data();
   bool haveLower = false, haveUpper = false;
   QCPRange range;
   for (int i = begin; i < end; ++i) {
     if (restrictKeys && (i < inKeyRange.lower || i > inKeyRange.upper)) continue;
-    const double v = points_[i];
+    const double v = points[i];
     if (std::isnan(v)) continue;
     if (inSignDomain == QCP::sdNegative && !(v < 0)) continue;
     if (inSignDomain == QCP::sdPositive && !(v > 0)) continue;
@@ -171,7 +203,10 @@ void TPathLine::GetLines(QVector<QPointF>& lines) const {
   // column before was one too), its lowest and highest value, and its last
   // value when the next point lies beyond the next column.
   QVector<QCPGraphData> data;
-  const double* v = points_;
+  // A row drawn again is drawn into one buffer that every drawn line of
+  // this thread reuses: lines are drawn one after another.
+  thread_local orvel::TDoubleDynArray scratch;
+  const double* v = Read(end, scratch).data();
   const int dataCount = end - begin;
   int maxCount = std::numeric_limits<int>::max();
   const double keyPixelSpan =
@@ -381,11 +416,11 @@ TShadowedLineSeries* AddMeanLine(TChart* chart, const QString& title, double x0,
                                               showInLegend);
 }
 
-bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TDouble2DArray> subset,
+bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TPathRows> subset,
                       int simPathCount, double initialBalance, double meanEndBalance,
                       const TPathChartOptions& options, orvel::TRandom& rng) {
-  if (subset->empty()) return false;
-  const auto pointCount = static_cast<int>(subset->front().size());
+  if (subset == nullptr || subset->empty()) return false;
+  const auto pointCount = static_cast<int>(subset->PointCount());
   const double lastX = pointCount - 1;
 
   chart->ClearSeries();
@@ -443,6 +478,15 @@ bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TDouble2DArray
   FitTopMargin(chart, 5);
   FitBottomMargin(chart, 5);
   return true;
+}
+
+bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TDouble2DArray> subset,
+                      int simPathCount, double initialBalance, double meanEndBalance,
+                      const TPathChartOptions& options, orvel::TRandom& rng) {
+  if (subset->empty()) return false;
+  return BuildPathChartOn(
+      chart, std::make_shared<const orvel::TPathRows>(orvel::HeldRows(std::move(subset))),
+      simPathCount, initialBalance, meanEndBalance, options, rng);
 }
 
 bool BuildPathChartOn(TChart* chart, const orvel::TDouble2DArray& subset, int simPathCount,

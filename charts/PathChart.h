@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/PathStore.h"
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
 
@@ -44,7 +45,9 @@ class TShadowedLineSeries final : public QCPGraph {
 
 // One balance path on a chart: point j is (j, row[j]) of one row of a path
 // store that the line shares, so a thousand lines of ten thousand points
-// cost no copy. It is drawn as a QCPGraph with adaptive sampling draws a
+// cost no copy. Where the run does not hold its paths, the line draws its
+// row again from the run's streams each time it is drawn, so no line holds
+// its points between two drawings. It is drawn as a QCPGraph with adaptive sampling draws a
 // line: the points that fall into one pixel column are reduced to their
 // first, lowest, highest and last values, and the rest of the drawing (pen,
 // antialiasing, thin lines drawn cosmetic) is the graph's, so both look the
@@ -54,8 +57,13 @@ class TPathLine final : public QCPAbstractPlottable, public QCPPlottableInterfac
  public:
   TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis,
             std::shared_ptr<const orvel::TDouble2DArray> store, std::size_t row);
+  TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const orvel::TPathRows> rows,
+            std::size_t row);
 
-  std::span<const double> Points() const { return {points_, static_cast<std::size_t>(count_)}; }
+  // The held row's points; empty for a row drawn again when drawn.
+  std::span<const double> Points() const {
+    return {points_, points_ != nullptr ? static_cast<std::size_t>(count_) : 0};
+  }
   // The lowest and highest value, or (+inf, -inf) for a line without numbers.
   double Lowest() const { return lowest_; }
   double Highest() const { return highest_; }
@@ -90,8 +98,12 @@ class TPathLine final : public QCPAbstractPlottable, public QCPPlottableInterfac
   // column, in `lines`.
   void GetLines(QVector<QPointF>& lines) const;
 
-  std::shared_ptr<const orvel::TDouble2DArray> store_;
-  const double* points_ = nullptr;
+  // Points 0 .. end - 1: the held row itself, or drawn into `scratch`.
+  std::span<const double> Read(int end, orvel::TDoubleDynArray& scratch) const;
+
+  std::shared_ptr<const orvel::TPathRows> rows_;
+  std::size_t row_ = 0;
+  const double* points_ = nullptr;  // the held row; null when it is drawn again
   int count_ = 0;
   double lowest_;
   double highest_;
@@ -117,6 +129,10 @@ TShadowedLineSeries* AddMeanLine(TChart* chart, const QString& title, double x0,
 // returns false when the subset has no rows. Does not replot: the caller
 // replots a chart on screen, or renders it off screen.
 bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TDouble2DArray> subset,
+                      int simPathCount, double initialBalance, double meanEndBalance,
+                      const TPathChartOptions& options, orvel::TRandom& rng);
+// The same for rows that may be drawn again from the run's streams.
+bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TPathRows> subset,
                       int simPathCount, double initialBalance, double meanEndBalance,
                       const TPathChartOptions& options, orvel::TRandom& rng);
 // The same for rows held elsewhere: the chart keeps a copy of them.

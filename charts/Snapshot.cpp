@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
@@ -149,14 +151,14 @@ QByteArray ChartPdf(TChart* chart, const QString& watermark, const QString& titl
   return pdf;
 }
 
-QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
+QString PathChartSnapshot(std::shared_ptr<const orvel::TPathRows> subset, int simPathCount,
                           const orvel::TMC_Aggregate& aggregate, const TPathChartOptions& options,
                           orvel::TRandom& rng, const QString& watermark) {
   TChart chart;
   SetupPathChart(&chart);
   chart.resize(kDesignPathChartWidth, kDesignPathChartHeight);
   chart.setViewport(chart.rect());
-  BuildPathChartOn(&chart, subset, simPathCount, aggregate.InitialBalance, aggregate.MeanEndBalance,
+  BuildPathChartOn(&chart, std::move(subset), simPathCount, aggregate.InitialBalance, aggregate.MeanEndBalance,
                    options, rng);
   // Drawn at its on-screen size as a window would show it, which the
   // watermark's place is scaled from. Each replot places the axes from the
@@ -164,4 +166,12 @@ QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
   chart.replot();
   chart.replot();
   return ChartToPngBase64(&chart, 1280, 800, watermark);
+}
+
+QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
+                          const orvel::TMC_Aggregate& aggregate, const TPathChartOptions& options,
+                          orvel::TRandom& rng, const QString& watermark) {
+  return PathChartSnapshot(std::make_shared<const orvel::TPathRows>(orvel::HeldRows(
+                               std::make_shared<const orvel::TDouble2DArray>(subset))),
+                           simPathCount, aggregate, options, rng, watermark);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 #include "charts/PathChart.h"
 #include "engine/Random.h"
@@ -43,5 +44,9 @@ inline constexpr int kDesignPathChartHeight = 484;
 // chart (BuildPathChartOn, colours from `rng`) on a chart of the design
 // size, without a window. Needs the application object.
 QString PathChartSnapshot(const orvel::TDouble2DArray& subset, int simPathCount,
+                          const orvel::TMC_Aggregate& aggregate, const TPathChartOptions& options,
+                          orvel::TRandom& rng, const QString& watermark);
+// The same for rows that may be drawn again from the run's streams.
+QString PathChartSnapshot(std::shared_ptr<const orvel::TPathRows> subset, int simPathCount,
                           const orvel::TMC_Aggregate& aggregate, const TPathChartOptions& options,
                           orvel::TRandom& rng, const QString& watermark);

@@ -6,11 +6,13 @@
 // without a report never loads them. Both sides are built together from
 // this header.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "engine/BalanceBands.h"
+#include "engine/PathStore.h"
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
 
@@ -23,7 +25,7 @@
 namespace orvel::cli {
 
 struct TReportChartRequest {
-  const TDouble2DArray* Subset = nullptr;  // the window's 100-line sample
+  std::shared_ptr<const TPathRows> Subset;  // the window's 100-line sample
   int SimPathCount = 0;                    // paths in the run
   const TMC_Aggregate* Aggregate = nullptr;
   TRandom* Colors = nullptr;  // the run's generator, where the run left it

@@ -53,7 +53,7 @@ extern "C" ORVEL_REPORT_MODULE_EXPORT bool OrvelDrawReportChart(
   try {
     const TOffscreenApplication application;
     charts.PathChartPngBase64 =
-        PathChartSnapshot(*request.Subset, request.SimPathCount, *request.Aggregate,
+        PathChartSnapshot(request.Subset, request.SimPathCount, *request.Aggregate,
                           TPathChartOptions{}, *request.Colors,
                           QString::fromStdString(request.Watermark))
             .toStdString();

@@ -64,15 +64,16 @@ TDrawReportChart LoadReportModule() {
 // only when `withFanChart`, with the `compared` path over it.
 TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanChart,
                          std::span<const double> compared = {}) {
+  const TDoubleDynArray original = withFanChart ? OriginalSeries(run) : TDoubleDynArray();
   TReportChartRequest request;
-  request.Subset = &run.Subsets.Paths100;
-  request.SimPathCount = static_cast<int>(run.Paths->size());
+  request.Subset = std::make_shared<const TPathRows>(DisplayRows(run, 100));
+  request.SimPathCount = static_cast<int>(run.Summaries.size());
   request.Aggregate = &run.Aggregate;
   request.Colors = &rng;
   request.Watermark = WatermarkText();
   if (withFanChart) {
     request.Bands = &run.Bands;
-    if (!run.Paths->empty()) request.Original = run.Paths->back();
+    request.Original = original;
     request.TradesPerYear = run.Risk.TradesPerYear;
     request.Compared = compared;
   }
@@ -109,7 +110,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.SeedFixed = seedFixed;
   risk.Risk = run.Risk;
   risk.BandPaths = run.Bands.PathCount;
-  risk.RunPaths = run.Paths->size();
+  risk.RunPaths = run.Summaries.size();
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
   risk.TradesChosen = source.TradesChosen;
   risk.TradeCount = source.TradeCount;

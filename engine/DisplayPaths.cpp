@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/Memory.h"
@@ -67,9 +68,10 @@ ExtremeRows FindExtremeRows(std::size_t rowCount, RowExtremesOf rowExtremes) {
   return rows;
 }
 
-TDouble2DArray SelectRows(const TDouble2DArray& paths, ExtremeRows extremes, std::int32_t k,
-                          TRandom& rng) {
-  const std::size_t rowCount = paths.size();
+// The rows of a sample of k: the lowest, the highest, distinct random rows
+// in draw order, then the original series (the last row).
+std::vector<std::size_t> ChooseRows(std::size_t rowCount, ExtremeRows extremes, std::int32_t k,
+                                    TRandom& rng) {
   std::vector<unsigned char> used(rowCount, 0);
   std::vector<std::size_t> chosen;
   chosen.reserve(static_cast<std::size_t>(k) + 1);
@@ -94,19 +96,28 @@ TDouble2DArray SelectRows(const TDouble2DArray& paths, ExtremeRows extremes, std
     }
     if (chosen.size() >= rowCount) break;
   }
+  chosen.push_back(rowCount - 1);  // the original series, always last
+  return chosen;
+}
 
+TDouble2DArray CopyRows(const TDouble2DArray& paths, const std::vector<std::size_t>& chosen) {
   TDouble2DArray subset;
-  subset.reserve(chosen.size() + 1);
-  auto copyOf = [](const TDoubleDynArray& row) {
+  subset.reserve(chosen.size());
+  for (const std::size_t index : chosen) {
+    const TDoubleDynArray& row = paths[index];
     TDoubleDynArray copy;
     copy.reserve(row.size());
     ProvidePagesNow(copy.data(), row.size() * sizeof(double));
     copy.assign(row.begin(), row.end());
-    return copy;
-  };
-  for (const std::size_t row : chosen) subset.push_back(copyOf(paths[row]));
-  subset.push_back(copyOf(paths.back()));  // the original series, always last
+    subset.push_back(std::move(copy));
+  }
   return subset;
+}
+
+ExtremeRows ExtremesFromSummaries(const TMC_SummaryArray& summaries) {
+  return FindExtremeRows(summaries.size(), [&summaries](std::size_t i) {
+    return RowExtremes{summaries[i].MaxBalance, summaries[i].MinBalance};
+  });
 }
 
 }  // namespace
@@ -119,12 +130,19 @@ TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_Summary
     // holds the highest.
     const ExtremeRows extremes =
         FindExtremeRows(paths.size(), [&paths](std::size_t i) { return ExtremesOf(paths[i]); });
-    return SelectRows(paths, extremes, k, rng);
+    return CopyRows(paths, ChooseRows(paths.size(), extremes, k, rng));
   }
-  const ExtremeRows extremes = FindExtremeRows(paths.size(), [&summaries](std::size_t i) {
-    return RowExtremes{summaries[i].MaxBalance, summaries[i].MinBalance};
-  });
-  return SelectRows(paths, extremes, k, rng);
+  return CopyRows(paths, ChooseRows(paths.size(), ExtremesFromSummaries(summaries), k, rng));
+}
+
+TDouble2DArray CopyDisplayRows(const TDouble2DArray& paths, const std::vector<std::size_t>& rows) {
+  return CopyRows(paths, rows);
+}
+
+std::vector<std::size_t> SelectDisplayRows(const TMC_SummaryArray& summaries, std::int32_t k,
+                                           TRandom& rng) {
+  if (summaries.empty() || k <= 0) return {};
+  return ChooseRows(summaries.size(), ExtremesFromSummaries(summaries), k, rng);
 }
 
 }  // namespace orvel

@@ -1,7 +1,9 @@
 #pragma once
 // The samples of paths the path chart shows.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
@@ -17,5 +19,14 @@ namespace orvel {
 // Empty when there are no rows or k <= 0.
 TDouble2DArray SelectDisplayPaths(const TDouble2DArray& paths, const TMC_SummaryArray& summaries,
                                   std::int32_t k, TRandom& rng);
+
+// The same choice by row index alone, for a run whose paths are not held:
+// the indices of the rows SelectDisplayPaths would copy, given the run's
+// summaries (one per row). Empty when there are none or k <= 0.
+// Rows `rows` of `paths`, copied in that order.
+TDouble2DArray CopyDisplayRows(const TDouble2DArray& paths, const std::vector<std::size_t>& rows);
+
+std::vector<std::size_t> SelectDisplayRows(const TMC_SummaryArray& summaries, std::int32_t k,
+                                           TRandom& rng);
 
 }  // namespace orvel

@@ -231,8 +231,18 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
   const double row = static_cast<double>(plan.Trades + 1) * sizeof(double) + kRowOverhead;
   const double threads = ThreadsOf(plan);
 
-  if (plan.KeepPaths) need.Paths = rounds * row;
-  need.Paths += static_cast<double>(std::max<std::int64_t>(plan.BandPaths, 0)) * row;
+  // Paths too many to hold are drawn again when read: the run holds the
+  // trades they are drawn from, and the bands, taken from the first paths,
+  // a stretch of their points within the same budget.
+  const double points = static_cast<double>(plan.Trades + 1) * sizeof(double);
+  const double budget = static_cast<double>(plan.HeldPathBytes);
+  const bool held = plan.KeepPaths && rounds * points <= budget;
+  const auto bandPaths = static_cast<double>(std::max<std::int64_t>(plan.BandPaths, 0));
+  if (held)
+    need.Paths = rounds * row;
+  else if (plan.KeepPaths)
+    need.Paths = row;
+  if (!held) need.Paths += std::min(bandPaths * row, budget + bandPaths * kRowOverhead);
 
   // One summary per path; the aggregate sorts its per-path figures on every
   // core at once, each an array of doubles and the sort's buffer of as many.
@@ -241,14 +251,14 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
   // The histograms take one figure per path, one chart at a time.
   if (plan.Charts) need.Results += rounds * 16;
 
-  if (plan.DisplaySubsets) need.Samples += kSubsetRows * row;
+  // The samples are copies of held rows; drawn again, a row at a time.
+  if (plan.DisplaySubsets) need.Samples += held ? kSubsetRows * row : row;
   // Five bands of one balance a point, and a column of the paths per thread.
   if (plan.Bands) {
-    const double held =
-        plan.KeepPaths ? rounds : static_cast<double>(std::max<std::int64_t>(plan.BandPaths, 0));
-    need.Samples += 5 * row + threads * held * sizeof(double);
+    const double column = held ? rounds : bandPaths;
+    need.Samples += 5 * row + threads * column * sizeof(double);
   }
-  if (plan.Charts || plan.Report) need.Samples += std::min(rounds, kChartSampleRows) * row;
+  if (plan.Charts || plan.Report) need.Samples += (held ? std::min(rounds, kChartSampleRows) : 1) * row;
 
   // Each thread's scratch row and shuffled list, and the groups of paths
   // drawn ahead of a path sink.

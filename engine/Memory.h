@@ -33,12 +33,21 @@ void PreferLargePages(void* data, std::size_t bytes);
 // nothing where the system has no such request, or for less than a page.
 void ProvidePagesNow(void* data, std::size_t bytes);
 
+// Paths a run holds at most, in bytes of their points, before it draws
+// them again when they are read instead (TPathSource): a thousand paths of
+// 10,000 trades (80 MB) are held, and the rows held at once for the balance
+// bands of a run that holds no path stay within as much.
+inline constexpr std::size_t kHeldPathBytes = std::size_t{256} << 20;
+
 // What a run will hold, which decides how much memory it needs.
 struct TRunPlan {
   std::int64_t Rounds = 0;      // paths, the original series included
   std::size_t Trades = 0;       // trades per path (a path has Trades + 1 points)
-  bool KeepPaths = false;       // every path held to the end (the window, a report)
-  bool DisplaySubsets = false;  // the path chart's five samples, copies of 195 paths
+  // Every path readable to the end (the window, a report): held when their
+  // points take at most HeldPathBytes, otherwise drawn again when read.
+  bool KeepPaths = false;
+  std::size_t HeldPathBytes = kHeldPathBytes;
+  bool DisplaySubsets = false;  // the path chart's five samples, copies of 195 held paths
   bool Charts = false;          // the window's five charts on screen
   bool Report = false;          // a report: its chart drawn off screen, the snapshot, the text
   // Paths held for the balance bands besides the kept ones (a run that

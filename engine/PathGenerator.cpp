@@ -255,6 +255,19 @@ struct TPointsTo {
     Row = std::copy(points, points + count, Row);
   }
 };
+// Only the points first .. end - 1, into Out from its start.
+struct TPointsInStretch {
+  std::size_t First;
+  std::size_t End;
+  double* Out;
+  std::size_t Next = 0;  // the point the next piece starts at
+  void operator()(const double* points, std::size_t count) {
+    const std::size_t begin = std::max(Next, First);
+    const std::size_t end = std::min(Next + count, End);
+    if (begin < end) std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
+    Next += count;
+  }
+};
 struct TPointsAppendedTo {
   TDoubleDynArray& Row;
   void operator()(const double* points, std::size_t count) {
@@ -301,6 +314,13 @@ TMC_Summary DrawAndEvaluate(const TPathRecipe& recipe, std::int64_t index, KeepP
     return DrawAndEvaluateWith<TPathEvaluatorOf<false>>(recipe, index, keep, shuffled);
   return DrawAndEvaluateWith<TPathEvaluatorOf<true>>(recipe, index, keep, shuffled);
 }
+
+// Points drawn only to be read back: nothing evaluated.
+struct TNoEvaluation {
+  TNoEvaluation(double, const TPathRules&) {}
+  void Add(double) {}
+  TMC_Summary Result() const { return {}; }
+};
 
 void ThrowIfCancelled(const TRunControl* control) {
   if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
@@ -433,6 +453,88 @@ TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   std::vector<double> shuffled;
   DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
   return row;
+}
+
+void DrawPathPoints(const TPathRecipe& recipe, std::int32_t index, std::size_t first,
+                    std::size_t count, double* out) {
+  if (count == 0 || recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return;
+  const std::size_t end = first + count;
+  if (end == 1) {
+    out[0] = recipe.InitialBalance;
+    return;
+  }
+  // A path's first steps do not depend on how many follow (a shuffle's
+  // first picks are those of any longer shuffle), so it is drawn only as far
+  // as the last point asked for.
+  TPathRecipe upTo = recipe;
+  upTo.Steps = end - 1;
+  std::vector<double> shuffled;
+  DrawAndEvaluateWith<TNoEvaluation>(upTo, index, TPointsInStretch{first, end, out}, shuffled);
+}
+
+// A path's draw carried from one stretch to the next: any draw but the
+// shuffle, whose state would be a copy of the whole list.
+class TPathCursor::TState {
+ public:
+  virtual ~TState() = default;
+  // Steps first .. first + count - 1 (first >= 1) into out.
+  virtual void Fill(double* out, std::size_t first, std::size_t count) = 0;
+};
+
+namespace {
+
+template <typename Draw>
+class TCursorState final : public TPathCursor::TState {
+ public:
+  explicit TCursorState(Draw draw) : draw_(std::move(draw)) {}
+  void Fill(double* out, std::size_t first, std::size_t count) override {
+    draw_.Fill(out, first, count);
+  }
+
+ private:
+  Draw draw_;
+};
+
+}  // namespace
+
+TPathCursor::TPathCursor(const TPathRecipe& recipe, std::int32_t index)
+    : recipe_(&recipe), index_(index) {
+  if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return;
+  const bool original = index + 1 == recipe.Rounds;
+  if (!original && !recipe.WithReplacement) return;  // a shuffle: drawn again
+  const TTradeDraw draw = original               ? TTradeDraw::Original
+                          : recipe.BlockSize > 1 ? TTradeDraw::Blocks
+                                                 : TTradeDraw::Single;
+  const bool skip = !original && recipe.SkipChance > 0;
+  state_ = WithTradeDraw(draw, [&](auto kDraw) {
+    return WithFlag(skip, [&](auto kSkip) {
+      return WithFlag(recipe.Compounding, [&](auto kCompound) {
+        return WithFlag(recipe.StopAtRuin, [&](auto kStop) -> std::unique_ptr<TState> {
+          using TDraw = TPathDraw<kDraw(), kSkip(), kCompound(), kStop()>;
+          return std::make_unique<TCursorState<TDraw>>(TDraw(recipe, index, nullptr));
+        });
+      });
+    });
+  });
+}
+
+TPathCursor::TPathCursor(TPathCursor&&) noexcept = default;
+TPathCursor& TPathCursor::operator=(TPathCursor&&) noexcept = default;
+TPathCursor::~TPathCursor() = default;
+
+void TPathCursor::Next(std::size_t first, std::size_t count, double* out) {
+  if (count == 0) return;
+  if (state_ == nullptr) {
+    DrawPathPoints(*recipe_, index_, first, count, out);
+    return;
+  }
+  if (first == 0) {
+    out[0] = recipe_->InitialBalance;
+    ++out;
+    ++first;
+    --count;
+  }
+  if (count > 0) state_->Fill(out, first, count);
 }
 
 }  // namespace orvel

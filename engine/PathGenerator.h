@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "engine/PathRules.h"
@@ -55,6 +56,35 @@ struct TPathRecipe {
 // equally likely). Empty when there are no trades or the index is outside
 // the run.
 TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index);
+
+// Points first .. first + count - 1 of path `index` into out[0 .. count),
+// drawn as DrawPath draws them but without evaluating them and going no
+// further than the last point asked for. The points must lie within the
+// path.
+void DrawPathPoints(const TPathRecipe& recipe, std::int32_t index, std::size_t first,
+                    std::size_t count, double* out);
+
+// One path drawn a stretch of points at a time, each stretch going on from
+// where the one before ended, as DrawPathPoints would draw it. A shuffle,
+// whose state is an order of the whole list, is drawn again from its start
+// for each stretch instead, so that a cursor stays small whatever the path.
+class TPathCursor {
+ public:
+  TPathCursor(const TPathRecipe& recipe, std::int32_t index);
+  TPathCursor(TPathCursor&&) noexcept;
+  TPathCursor& operator=(TPathCursor&&) noexcept;
+  ~TPathCursor();
+  // Points first .. first + count - 1 into out[0 .. count); `first` is
+  // where the last stretch ended (0 at the start).
+  void Next(std::size_t first, std::size_t count, double* out);
+
+  class TState;
+
+ private:
+  const TPathRecipe* recipe_;
+  std::int32_t index_;
+  std::unique_ptr<TState> state_;  // null: drawn again each time
+};
 
 // Receives the paths of a run one by one, in row order, from one thread at
 // a time.

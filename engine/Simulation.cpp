@@ -3,10 +3,14 @@
 #include <tbb/task_group.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Aggregate.h"
 #include "engine/DisplayPaths.h"
@@ -66,44 +70,98 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   if (!options.WithReplacement && recipe.Steps > list.size())
     throw std::invalid_argument("A horizon longer than the list needs draws with replacement.");
 
-  // A run that keeps no path holds its first paths for the bands as they
-  // are handed over, in row order: every path draws from its own stream, so
-  // they are a uniform sample.
+  // A run keeps its paths held up to a budget, and beyond it keeps what
+  // draws them again.
+  const std::size_t pointCount = recipe.PathSteps() + 1;
+  const auto rowBytes = static_cast<double>(pointCount) * sizeof(double);
+  const bool hold = options.KeepPaths && static_cast<double>(options.Rounds) * rowBytes <=
+                                             static_cast<double>(options.HeldPathBytes);
+  std::shared_ptr<const TPathSource> source;
+  if (options.KeepPaths) source = run.Source = std::make_shared<const TPathSource>(recipe);
+
+  // A run that holds no path holds its first paths for the bands as they
+  // are handed over, in row order (every path draws from its own stream, so
+  // they are a uniform sample), as long as they fit the budget; beyond it,
+  // the bands are taken after the run, a stretch of points at a time.
   const auto bandPaths = static_cast<std::size_t>(BandPathCount(options));
+  const bool bandsInStretches =
+      bandPaths > 0 && !hold &&
+      static_cast<double>(bandPaths) * rowBytes > static_cast<double>(options.HeldPathBytes);
   TDouble2DArray bandRows;
   TPathSink sink = options.PathSink;
-  if (bandPaths > 0 && !options.KeepPaths) {
+  if (bandPaths > 0 && !hold && !bandsInStretches) {
     bandRows.reserve(bandPaths);
     sink = [&](std::span<const double> path) {
       if (options.PathSink) options.PathSink(path);
       if (bandRows.size() < bandPaths) bandRows.emplace_back(path.begin(), path.end());
     };
   }
-  TPathRunResult drawn = RunPaths(recipe, options.KeepPaths, sink, options.Control);
+  TPathRunResult drawn = RunPaths(recipe, hold, sink, options.Control);
   run.Paths = std::make_shared<const TDouble2DArray>(std::move(drawn.Paths));
   run.Summaries = std::move(drawn.Summaries);
 
+  if (bandsInStretches) {
+    const TPathSource bandSource(recipe);
+    run.Bands = ComputeBalanceBands(bandSource, bandPaths, options.HeldPathBytes, options.Control);
+  }
   // The bands read the paths alone, so they are worked out on other cores
   // while this thread picks the subsets and aggregates.
   tbb::task_group bands;
-  if (bandPaths > 0) {
+  if (bandPaths > 0 && !bandsInStretches) {
     bands.run([&] {
-      run.Bands = options.KeepPaths ? ComputeBalanceBands(*run.Paths, bandPaths)
-                                    : ComputeBalanceBands(bandRows);
+      run.Bands = hold ? ComputeBalanceBands(*run.Paths, bandPaths) : ComputeBalanceBands(bandRows);
     });
   }
   if (options.SelectDisplaySubsets && options.KeepPaths) {
-    const TDouble2DArray& paths = *run.Paths;
-    run.Subsets.Paths5 = SelectDisplayPaths(paths, run.Summaries, 5, rng);
-    run.Subsets.Paths10 = SelectDisplayPaths(paths, run.Summaries, 10, rng);
-    run.Subsets.Paths30 = SelectDisplayPaths(paths, run.Summaries, 30, rng);
-    run.Subsets.Paths50 = SelectDisplayPaths(paths, run.Summaries, 50, rng);
-    run.Subsets.Paths100 = SelectDisplayPaths(paths, run.Summaries, 100, rng);
+    TDisplaySubsets& subsets = run.Subsets;
+    subsets.Rows5 = SelectDisplayRows(run.Summaries, 5, rng);
+    subsets.Rows10 = SelectDisplayRows(run.Summaries, 10, rng);
+    subsets.Rows30 = SelectDisplayRows(run.Summaries, 30, rng);
+    subsets.Rows50 = SelectDisplayRows(run.Summaries, 50, rng);
+    subsets.Rows100 = SelectDisplayRows(run.Summaries, 100, rng);
+    if (hold) {
+      const TDouble2DArray& paths = *run.Paths;
+      subsets.Paths5 = CopyDisplayRows(paths, subsets.Rows5);
+      subsets.Paths10 = CopyDisplayRows(paths, subsets.Rows10);
+      subsets.Paths30 = CopyDisplayRows(paths, subsets.Rows30);
+      subsets.Paths50 = CopyDisplayRows(paths, subsets.Rows50);
+      subsets.Paths100 = CopyDisplayRows(paths, subsets.Rows100);
+    }
   }
   run.Aggregate = AggregateSummaries(run.Summaries);
   run.Risk = AggregateRisk(run.Summaries, risk, recipe.Steps);
   bands.wait();
   return run;
+}
+
+TPathRows DisplayRows(const TSimulationRun& run, std::int32_t k) {
+  const TDisplaySubsets& subsets = run.Subsets;
+  const TDouble2DArray* held = nullptr;
+  const std::vector<std::size_t>* rows = nullptr;
+  switch (k) {
+    case 5: held = &subsets.Paths5, rows = &subsets.Rows5; break;
+    case 10: held = &subsets.Paths10, rows = &subsets.Rows10; break;
+    case 30: held = &subsets.Paths30, rows = &subsets.Rows30; break;
+    case 50: held = &subsets.Paths50, rows = &subsets.Rows50; break;
+    case 100: held = &subsets.Paths100, rows = &subsets.Rows100; break;
+    default: break;
+  }
+  if (held == nullptr) {
+    if (!run.Paths->empty()) return HeldRows(run.Paths);
+    if (!run.Source) return {};
+    std::vector<std::size_t> all(run.Summaries.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return DrawnRows(run.Source, std::move(all), run.Summaries);
+  }
+  if (!held->empty()) return HeldRows(std::make_shared<const TDouble2DArray>(*held));
+  if (!run.Source || rows->empty()) return {};
+  return DrawnRows(run.Source, *rows, run.Summaries);
+}
+
+TDoubleDynArray OriginalSeries(const TSimulationRun& run) {
+  if (!run.Paths->empty()) return run.Paths->back();
+  if (!run.Source || run.Source->Rows() == 0) return {};
+  return run.Source->Row(run.Source->Rows() - 1);
 }
 
 }  // namespace orvel

@@ -3,12 +3,15 @@
 // the path generator, the path evaluator and the statistics accumulator in
 // one call, so the window and the command line cannot drift apart.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/BalanceBands.h"
+#include "engine/PathStore.h"
 #include "engine/Random.h"
 #include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
@@ -23,11 +26,14 @@ struct TSimulationOptions {
   double InitialBalance = 10000;     // point 0 of every path
   bool WithReplacement = false;      // draw any trade at each step, or shuffle the list
   bool SelectDisplaySubsets = true;  // choose the 5 .. 100-line samples of the path chart
-  // Hold every path in the run (the window's stores, the report's chart).
-  // Without, a path lives only while it is drawn, evaluated and handed to
-  // PathSink: the run holds memory in proportion to its paths, not to its
-  // points, and selects no display subsets.
+  // Keep every path of the run readable (the window's stores, the report's
+  // chart): held when their points take at most HeldPathBytes, otherwise
+  // drawn again from their streams when read (TPathSource). Without, a path
+  // lives only while it is drawn, evaluated and handed to PathSink: the run
+  // holds memory in proportion to its paths, not to its points, and selects
+  // no display subsets.
   bool KeepPaths = true;
+  std::size_t HeldPathBytes = kHeldPathBytes;
   // When set, receives every path in row order, from one thread at a time,
   // while the later paths are still being drawn.
   std::function<void(std::span<const double> path)> PathSink;
@@ -59,12 +65,20 @@ struct TDisplaySubsets {
   TDouble2DArray Paths30;
   TDouble2DArray Paths50;
   TDouble2DArray Paths100;
+  // The rows each sample shows, by their index among the run's paths; the
+  // samples above are copies of them when the run holds its paths, and
+  // empty when it draws them again instead.
+  std::vector<std::size_t> Rows5, Rows10, Rows30, Rows50, Rows100;
 };
 
 struct TSimulationRun {
   // Never null; every path of the run in row order (RunPaths), the
-  // original series last, when the paths were kept; otherwise empty.
+  // original series last, when the paths were kept and held; otherwise
+  // empty.
   std::shared_ptr<const TDouble2DArray> Paths = std::make_shared<const TDouble2DArray>();
+  // What draws the run's paths again: set when they were kept, whether held
+  // or not.
+  std::shared_ptr<const TPathSource> Source;
   TMC_SummaryArray Summaries;  // one per path
   TDisplaySubsets Subsets;     // empty unless asked for
   TMC_Aggregate Aggregate;
@@ -73,6 +87,14 @@ struct TSimulationRun {
   TRiskSettings Settings;  // the risk settings the paths were drawn by
   std::uint64_t Seed = 0;  // the seed the paths were drawn with
 };
+
+// The rows of the path chart: sample `k` of the run (5, 10, 30, 50 or 100)
+// or, for any other k, every path. Held rows are shared, not copied. Empty
+// when the run kept no path.
+TPathRows DisplayRows(const TSimulationRun& run, std::int32_t k);
+// The run's original series (its last path), held or drawn again; empty when
+// the run kept no path.
+TDoubleDynArray OriginalSeries(const TSimulationRun& run);
 
 // Reseeds `rng` and takes its seed as the run's, then draws every path on
 // every core by the risk settings (the cost off every trade, the trades as

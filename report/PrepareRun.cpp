@@ -15,11 +15,16 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   plan.Rounds = options.Rounds;
   plan.Trades = PathSteps(options.Risk, list.size());
   plan.KeepPaths = options.KeepPaths;
+  plan.HeldPathBytes = options.HeldPathBytes;
   plan.DisplaySubsets = options.KeepPaths && options.SelectDisplaySubsets;
   plan.Charts = views.Charts;
   plan.Report = views.Report;
   plan.Bands = options.ComputeBands;
-  if (!options.KeepPaths) plan.BandPaths = BandPathCount(options);
+  // Bands from paths held for them, unless they read the run's held paths.
+  const double points = static_cast<double>(plan.Trades + 1) * sizeof(double);
+  const bool held = options.KeepPaths && static_cast<double>(options.Rounds) * points <=
+                                             static_cast<double>(options.HeldPathBytes);
+  if (!held) plan.BandPaths = BandPathCount(options);
 
   const TRiskSettings& risk = options.Risk;
   // A list loaded after the settings were chosen may be too short for them,

@@ -165,26 +165,30 @@ TEST_F(Cli, FewerThan20ValuesIsStatus3) {
   EXPECT_EQ(Run({"import", enough}).Status, 0);
 }
 
-TEST_F(Cli, RefusesARunWhosePathsWouldNotFitInMemory) {
-  // Enough trades that 100,000 paths need twice the machine's memory; a
-  // report keeps every path of its run. The child runs under an
-  // address-space limit as well, so a missing check would fail quickly
-  // instead of taking the machine's memory.
-  const double memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-  const int trades = static_cast<int>(2 * memory / (8.0 * 100000)) + 1;
-  const std::string list = WriteList("long.csv", trades);
+TEST_F(Cli, AReportOfMorePathsThanMemoryHoldsDrawsThemAgain) {
+  // 700 paths of 200,001 points take 1.1 GB; the report keeps what draws
+  // them instead, and so runs, its chart and bands included, under an
+  // address-space limit of 1 GB, with the figures of a run that holds
+  // nothing.
+  const std::string list = WriteList("long.csv", 200000);
 #if defined(__SANITIZE_ADDRESS__)
   const std::string limit;  // AddressSanitizer reserves more address space than any such limit
 #else
-  const std::string limit = "ulimit -v 4194304";
+  const std::string limit = "ulimit -v 1048576";
 #endif
-  const std::string report = Path("never.html").string();
-  const TRun run =
-      Run({"simulate", list, "--rounds", "100000", "--report", report}, "C", "", limit);
-  EXPECT_EQ(run.Status, 2) << run.Err;
-  EXPECT_NE(run.Err.find("would need about"), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("GB"), std::string::npos) << run.Err;
-  EXPECT_FALSE(fs::exists(report)) << "a refused run wrote its report";
+  const std::string report = Path("long.html").string();
+  const TRun run = Run({"simulate", list, "--rounds", "700", "--replacement", "--seed", "4",
+                        "--risk", "--resamples", "100", "--json", "--report", report},
+                       "C", "", limit);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(fs::exists(report));
+  const TRun plain =
+      Run({"simulate", list, "--rounds", "700", "--replacement", "--seed", "4", "--risk",
+           "--resamples", "100", "--json"});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  const nlohmann::json a = nlohmann::json::parse(run.Out), b = nlohmann::json::parse(plain.Out);
+  EXPECT_EQ(a["MeanEndBalance"], b["MeanEndBalance"]);
+  EXPECT_EQ(a["Confidence"], b["Confidence"]);
 }
 
 TEST_F(Cli, ARunThatKeepsNoPathIsNotRefusedForThePathsItWouldHaveHeld) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +54,30 @@ TEST(MemoryNeedOf, ARunThatKeepsNoPathGrowsWithItsPathsNotWithTheirPoints) {
   EXPECT_LT(longPaths.Total() - shortPaths.Total(), 2 * 4 * 100'001 * 8.0);
   EXPECT_LT(shortPaths.Total(), 256 * kMB) << "a million paths of 1,000 trades fit in 256 MB";
 
+  // A report keeps every path readable: held up to the budget, drawn again
+  // beyond it.
   TRunPlan report = CommandLineRun(1'000'000, 1000);
   report.KeepPaths = report.DisplaySubsets = report.Report = true;
-  EXPECT_GT(MemoryNeedOf(report).Total(), 7.4 * kGB) << "a report keeps every path";
+  report.HeldPathBytes = std::size_t{16} << 30;
+  EXPECT_GT(MemoryNeedOf(report).Total(), 7.4 * kGB) << "a report holds paths that fit";
+  report.HeldPathBytes = kHeldPathBytes;
+  EXPECT_LT(MemoryNeedOf(report).Total(), 512 * kMB) << "8 GB of points are drawn again";
+}
+
+TEST(MemoryNeedOf, PathsTooManyToHoldAreCountedAsTheTradesTheyAreDrawnFrom) {
+  // 500 paths of 2,000,001 points (8 GB) in a report with the risk
+  // analysis: the trades, the bands taken a stretch at a time within the
+  // budget, and the bands themselves.
+  TRunPlan report = CommandLineRun(500, 2'000'000);
+  report.KeepPaths = report.DisplaySubsets = report.Report = report.Bands = true;
+  report.BandPaths = 500;
+  const TMemoryNeed need = MemoryNeedOf(report);
+  EXPECT_LT(need.Paths, kHeldPathBytes + 2 * 2'000'001 * 8.0);
+  EXPECT_GE(need.Paths, kHeldPathBytes);
+  EXPECT_LT(need.Total(), 1 * kGB);
+  // A window's run of 300,000 trades at 1,000 rounds (2.4 GB of points).
+  const TMemoryNeed window = MemoryNeedOf(WindowRun(1000, 300'000));
+  EXPECT_LT(window.Total(), 600 * kMB);
 }
 
 TEST(MemoryNeedOf, NoRoundsNeedNothing) { EXPECT_EQ(MemoryNeedOf(WindowRun(0, 1000)).Total(), 0); }
@@ -63,6 +85,7 @@ TEST(MemoryNeedOf, NoRoundsNeedNothing) { EXPECT_EQ(MemoryNeedOf(WindowRun(0, 10
 TEST(RunDoesNotFitInMemory, RefusesARunThatNeedsMoreThanIsAvailableAndSaysHowMuchOfWhat) {
   TRunPlan plan = CommandLineRun(2'000'000'000, 1'000'000);
   plan.KeepPaths = true;
+  plan.HeldPathBytes = std::numeric_limits<std::size_t>::max();
   const double need = MemoryNeedOf(plan).Total();
 
   EXPECT_EQ(RunDoesNotFitInMemory(plan, need), "") << "exactly enough is enough";

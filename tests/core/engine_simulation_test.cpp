@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PathGenerator.h"
@@ -500,6 +501,99 @@ TEST(Simulate, AShuffleEndsAtTheListsSumAtAnyInitialBalance) {
                 static_cast<double>(highs / static_cast<long double>(run.Summaries.size())),
                 tolerance)
         << initial;
+  }
+}
+
+// ------------------------------------------------- paths drawn again when read
+
+// Any stretch of a path's points, drawn alone or by a cursor going on from
+// stretch to stretch, is that stretch of the whole path, in every way of drawing (a shuffle draws its first steps as any
+// longer shuffle does; a stopped path holds its ruin).
+TEST(DrawPathPoints, AnyStretchIsThatStretchOfTheWholePath) {
+  const TDoubleDynArray list = Trades(97, 31);
+  struct TCase {
+    const char* Name;
+    bool WithReplacement;
+    std::int32_t BlockSize;
+    double SkipChance;
+    bool StopAtRuin;
+  };
+  for (const TCase& c : {TCase{"with replacement", true, 1, 0, false},
+                         TCase{"shuffle", false, 1, 0, false}, TCase{"blocks", true, 5, 0, false},
+                         TCase{"missed trades", true, 1, 0.2, false},
+                         TCase{"stopped at ruin", true, 1, 0, true}}) {
+    SCOPED_TRACE(c.Name);
+    TPathRecipe recipe{list, 6, 300, c.WithReplacement, 99};
+    recipe.BlockSize = c.BlockSize;
+    recipe.SkipChance = c.SkipChance;
+    recipe.StopAtRuin = c.StopAtRuin;
+    recipe.Rules.RuinBalance = 100;
+    for (std::int32_t index : {0, 3, 5}) {  // 5: the original series
+      const TDoubleDynArray whole = DrawPath(recipe, index);
+      ASSERT_EQ(whole.size(), 98u);
+      for (const auto& [first, count] : std::vector<std::pair<std::size_t, std::size_t>>{
+               {0, 1}, {0, 98}, {1, 10}, {40, 1}, {50, 48}, {97, 1}}) {
+        TDoubleDynArray part(count, -1);
+        DrawPathPoints(recipe, index, first, count, part.data());
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + first))
+            << "path " << index << ", points " << first << " + " << count;
+      }
+      // A cursor goes on from stretch to stretch.
+      TPathCursor cursor(recipe, index);
+      TDoubleDynArray pieces(whole.size(), -1);
+      for (std::size_t first = 0; first < whole.size(); first += 7)
+        cursor.Next(first, std::min<std::size_t>(7, whole.size() - first), pieces.data() + first);
+      EXPECT_EQ(pieces, whole) << "path " << index << " by a cursor";
+    }
+  }
+}
+
+// A run too large to hold its paths keeps what draws them: every sample,
+// every path, the original series and the bands come out as the held run's,
+// bit for bit, whatever the budget the bands are taken within.
+TEST(Simulate, ARunThatDrawsItsPathsAgainShowsTheHeldRunsPaths) {
+  const TDoubleDynArray list = Trades(300, 41);
+  for (const bool replacement : {true, false}) {
+    SCOPED_TRACE(replacement ? "with replacement" : "shuffled");
+    TSimulationOptions options;
+    options.Rounds = 150;
+    options.WithReplacement = replacement;
+    options.ComputeBands = true;
+    const TSimulationRun held = RunWith(list, options, 5);
+    ASSERT_EQ(held.Paths->size(), 150u);
+
+    // A budget of three rows of bands at a time: the bands are taken in
+    // stretches of points, each drawn again.
+    for (const std::size_t budget : {std::size_t{0}, 3 * 150 * sizeof(double)}) {
+      SCOPED_TRACE("budget " + std::to_string(budget));
+      options.HeldPathBytes = budget;
+      const TSimulationRun drawn = RunWith(list, options, 5);
+      EXPECT_TRUE(drawn.Paths->empty()) << "no path is held";
+      ASSERT_TRUE(drawn.Source);
+      EXPECT_TRUE(SameSummaries(drawn.Summaries, held.Summaries));
+      EXPECT_EQ(drawn.Bands.PathCount, 150u);
+      EXPECT_EQ(drawn.Bands.P5, held.Bands.P5);
+      EXPECT_EQ(drawn.Bands.P25, held.Bands.P25);
+      EXPECT_EQ(drawn.Bands.P50, held.Bands.P50);
+      EXPECT_EQ(drawn.Bands.P75, held.Bands.P75);
+      EXPECT_EQ(drawn.Bands.P95, held.Bands.P95);
+      EXPECT_EQ(OriginalSeries(drawn), held.Paths->back());
+      EXPECT_EQ(drawn.Subsets.Rows30, held.Subsets.Rows30);
+      EXPECT_TRUE(drawn.Subsets.Paths30.empty()) << "no sample is copied";
+      for (const std::int32_t k : {5, 10, 30, 50, 100, 0}) {
+        const TPathRows rows = DisplayRows(drawn, k);
+        EXPECT_FALSE(rows.Held);
+        const TDouble2DArray expected = DisplayRows(held, k).Copy();
+        EXPECT_EQ(rows.Copy(), expected) << "sample " << k;
+        EXPECT_EQ(rows.PointCount(), 301u);
+        // A chart fits its range from each row's extremes without drawing it.
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          const auto [low, high] = std::minmax_element(expected[r].begin(), expected[r].end());
+          ASSERT_EQ(rows.Lowest[r], *low) << "sample " << k << ", row " << r;
+          ASSERT_EQ(rows.Highest[r], *high) << "sample " << k << ", row " << r;
+        }
+      }
+    }
   }
 }
 

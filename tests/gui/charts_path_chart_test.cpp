@@ -15,6 +15,7 @@
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
 #include "charts_test_support.h"
+#include "engine/Simulation.h"
 
 namespace {
 
@@ -405,6 +406,56 @@ TEST_F(TPathChartTest, PathLinesLookToThePixelAsGraphsOfTheirPointsDid) {
     const std::unique_ptr<TChart> twin = GraphTwin(drawn);
     const QImage graphs = RenderAt(*twin, c.size);
     EXPECT_EQ(DifferentPixels(lines, graphs), 0) << "pixels differ from the graphs' drawing";
+  }
+}
+
+// A run too large to hold its paths draws each line again from its
+// stream when the chart is drawn: the same picture as the held rows, at a
+// size with many points to a pixel column and one with every point drawn,
+// and the same answers for single points.
+TEST_F(TPathChartTest, LinesDrawnAgainFromTheRunsStreamsLookAsTheHeldRows) {
+  orvel::TRandom seed(orvel::TRandom::FixedSeed(8));
+  orvel::TDoubleDynArray trades;
+  for (int i = 0; i < 4000; ++i) trades.push_back(seed.NextReal() * 200 - 96);
+  for (const std::size_t count : {std::size_t{4000}, std::size_t{60}}) {
+    SCOPED_TRACE(std::to_string(count) + " trades");
+    const orvel::TDoubleDynArray list(trades.begin(), trades.begin() + count);
+    orvel::TSimulationOptions options;
+    options.Rounds = 40;
+    options.WithReplacement = true;
+    orvel::TRandom rng1(orvel::TRandom::FixedSeed(3));
+    const orvel::TSimulationRun held = orvel::Simulate(list, options, rng1);
+    options.HeldPathBytes = 0;
+    orvel::TRandom rng2(orvel::TRandom::FixedSeed(3));
+    const orvel::TSimulationRun drawn = orvel::Simulate(list, options, rng2);
+    ASSERT_TRUE(drawn.Paths->empty());
+    for (const std::int32_t k : {10, 0}) {
+      SCOPED_TRACE("sample " + std::to_string(k));
+      TChart a, b;
+      for (TChart* c : {&a, &b}) {
+        SetupPathChart(c);
+        c->resize(800, 500);
+      }
+      orvel::TRandom colorsA(orvel::TRandom::FixedSeed(1)), colorsB(orvel::TRandom::FixedSeed(1));
+      TPathChartOptions everything;
+      everything.HighlightOriginal = everything.ShowMeanLine = true;
+      ASSERT_TRUE(BuildPathChartOn(
+          &a, std::make_shared<const orvel::TPathRows>(orvel::DisplayRows(held, k)), 40,
+          options.InitialBalance, held.Aggregate.MeanEndBalance, everything, colorsA));
+      ASSERT_TRUE(BuildPathChartOn(
+          &b, std::make_shared<const orvel::TPathRows>(orvel::DisplayRows(drawn, k)), 40,
+          options.InitialBalance, drawn.Aggregate.MeanEndBalance, everything, colorsB));
+      EXPECT_EQ(a.FixedUpper(), b.FixedUpper());
+      EXPECT_EQ(a.FixedLower(), b.FixedLower());
+      EXPECT_EQ(DifferentPixels(RenderAt(a, QSize(800, 500)), RenderAt(b, QSize(800, 500))), 0);
+      TPathLine* line = PathLine(&b, 3);
+      ASSERT_NE(line, nullptr);
+      EXPECT_TRUE(line->Points().empty()) << "a drawn line holds no points";
+      EXPECT_EQ(line->dataMainValue(17), PathLine(&a, 3)->dataMainValue(17));
+      bool found = false;
+      EXPECT_EQ(line->getKeyRange(found), QCPRange(0, static_cast<double>(count)));
+      EXPECT_EQ(line->getValueRange(found), PathLine(&a, 3)->getValueRange(found));
+    }
   }
 }
 
