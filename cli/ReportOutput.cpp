@@ -62,17 +62,18 @@ TDrawReportChart LoadModuleAt(const fs::path& path, std::string& reason) {
   // RTLD_NOW: a module that cannot be linked in full fails here, with the
   // loader's reason, not at the first call into it. RTLD_LOCAL: its
   // symbols (its own copy of the core, Qt's) stay its own.
+  // The loader's messages name the file ("...: cannot open shared object
+  // file: No such file or directory", "...: undefined symbol: ...").
   void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* error = ::dlerror();
-    reason = "Cannot load library " + file.string() + ": " + (error ? error : "unknown error");
+    reason = error ? error : file.string() + ": cannot be loaded";
     return nullptr;
   }
   if (auto draw = reinterpret_cast<TDrawReportChart>(::dlsym(module, kDrawReportChartName)))
     return draw;
   const char* error = ::dlerror();
-  reason = "Cannot resolve symbol \"" + std::string(kDrawReportChartName) + "\" in " +
-           file.string() + ": " + (error ? error : "not found");
+  reason = error ? error : file.string() + ": no " + kDrawReportChartName;
   ::dlclose(module);
   return nullptr;
 #endif

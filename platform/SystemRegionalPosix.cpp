@@ -119,8 +119,9 @@ std::optional<TRegionalSettings> CLibraryRegionalSettings(const std::string& nam
   ::freelocale(locale);
   if (decimal.empty()) decimal = defaults.DecimalSeparator;
   // A decimal comma and no group separator of its own: a point groups.
-  if (group.empty()) group = decimal == defaults.ThousandSeparator ? defaults.DecimalSeparator
-                                                                    : defaults.ThousandSeparator;
+  if (group.empty())
+    group = decimal == defaults.ThousandSeparator ? defaults.DecimalSeparator
+                                                  : defaults.ThousandSeparator;
   return TRegionalSettings{std::move(decimal), std::move(group)};
 #else
   (void)name;

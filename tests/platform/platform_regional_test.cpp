@@ -133,9 +133,9 @@ TEST(KnownRegions, AFullLocaleNameFindsItsTerritoryThenItsLanguage) {
     const char* Name;
     std::optional<TRegionalSettings> Expected;
   } cases[] = {
-      {"de_CH.UTF-8", TRegionalSettings{".", "\u2019"}},     // its own row
-      {"de_DE.UTF-8@euro", TRegionalSettings{",", "."}},     // the language's
-      {"de_LI", TRegionalSettings{",", "."}},                // the language's
+      {"de_CH.UTF-8", TRegionalSettings{".", "\u2019"}},  // its own row
+      {"de_DE.UTF-8@euro", TRegionalSettings{",", "."}},  // the language's
+      {"de_LI", TRegionalSettings{",", "."}},             // the language's
       {"pt_PT.ISO-8859-1", TRegionalSettings{",", kNoBreakSpace}},
       {"fr", TRegionalSettings{",", kNarrowNoBreakSpace}},
       {"C", std::nullopt},

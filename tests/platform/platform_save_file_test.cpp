@@ -43,9 +43,9 @@ mode_t PermissionsOf(const fs::path& path) {
 class SaveFile : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("orvel-save-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("orvel-save-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -128,10 +128,8 @@ TEST_F(SaveFile, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBits) {
     std::optional<mode_t> Existing;  // the old file's bits; none: a new file
     mode_t Expected;
   } cases[] = {
-      {"new-022", 022, std::nullopt, 0644},
-      {"new-077", 077, std::nullopt, 0600},
-      {"new-002", 002, std::nullopt, 0664},
-      {"old-600", 022, 0600, 0600},
+      {"new-022", 022, std::nullopt, 0644}, {"new-077", 077, std::nullopt, 0600},
+      {"new-002", 002, std::nullopt, 0664}, {"old-600", 022, 0600, 0600},
       {"old-664", 077, 0664, 0664},
   };
   for (const auto& c : cases) {
@@ -144,8 +142,8 @@ TEST_F(SaveFile, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBits) {
     orvel::SaveFileAtomically(target.string(), "new");
     ::umask(previous);
     EXPECT_EQ(ReadAll(target), "new") << c.Name;
-    EXPECT_EQ(PermissionsOf(target), c.Expected) << c.Name << ": " << std::oct
-                                                 << PermissionsOf(target);
+    EXPECT_EQ(PermissionsOf(target), c.Expected)
+        << c.Name << ": " << std::oct << PermissionsOf(target);
   }
   EXPECT_EQ(Entries().size(), std::size(cases)) << "a temporary file was left behind";
 }
