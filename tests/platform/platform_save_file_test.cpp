@@ -3,6 +3,7 @@
 // file is left beside it.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,34 @@ TEST_F(SaveFile, AFailureHalfWayLeavesTheOldFileAndNoTemporary) {
   ::stat(target.c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the old file was replaced";
   EXPECT_EQ(PermissionsOf(target), 0640u);
+}
+
+// The disk fills while the new file is written: the system's reason, the
+// old file whole and no temporary file. A small file system of its own
+// needs root to mount.
+TEST_F(SaveFile, ADiskThatFillsHalfWayKeepsTheOldFile) {
+  const fs::path disk = folder_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "mounting a small file system needs root";
+  const fs::path target = disk / "paths.csv";
+  WriteText(target, "the old paths\n");
+  try {
+    orvel::SaveFileAtomically(target.string(), [](const orvel::TTextSink& write) {
+      const std::string line(1000, '7');
+      for (int i = 0; i < 200; ++i) write(line);
+    });
+    ADD_FAILURE() << "200 kB went onto a 64 kB disk";
+  } catch (const orvel::TFileError& e) {
+    EXPECT_STREQ(e.what(),
+                 ("Cannot write \"" + target.string() + "\": No space left on device").c_str());
+  }
+  EXPECT_EQ(ReadAll(target), "the old paths\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(disk))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"paths.csv"});
+  ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(SaveFile, AFullDeviceSaysWhyAndTheFolderKeepsNothingNew) {
