@@ -20,7 +20,9 @@
 // that links only libstdc++ and oneTBB, in alternating turns within one
 // run, so that both see the same machine. Target: "ratio" (the median
 // start over the floor's median) at most 1.3. ORVEL_START_CLI, when set,
-// names another orvel-mc-cli to time (an older build, to compare).
+// names another orvel-mc-cli to time (an older build, to compare). On the
+// 2-core build machine, busy: 2.2-2.3 while the program linked Qt Core
+// (fourteen libraries more), 1.17-1.26 without it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
