@@ -15,6 +15,14 @@
 // several repetitions ("_min"). "EstimateMB" is what the memory check counts
 // for the run (MemoryNeedOf), beside the process's peak, which also holds
 // the program itself (about 11 MB).
+//
+// The start: `orvel-mc-cli --version` beside orvel-start-floor, a program
+// that links only libstdc++ and oneTBB, in alternating turns within one
+// run, so that both see the same machine. Target: "ratio" (the median
+// start over the floor's median) at most 1.3. ORVEL_START_CLI, when set,
+// names another orvel-mc-cli to time (an older build, to compare). On the
+// 2-core build machine, busy: 2.2-2.3 while the program linked Qt Core
+// (fourteen libraries more), 1.17-1.26 without it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -292,6 +300,50 @@ BENCHMARK(BM_CliBatch)
     ->ArgNames({"files", "trades", "rounds"})
     ->Args({200, 1000, 1000})
     ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each iteration runs both programs `pairs` times, taking turns at going
+// first; the time is the program's median, "floor_ms" the floor's.
+void BM_CliStartBesideFloor(benchmark::State& state) {
+  const char* other = std::getenv("ORVEL_START_CLI");
+  const std::vector<std::string> ours = {other && *other ? other : ORVEL_CLI, "--version"};
+  const std::vector<std::string> floor = {ORVEL_START_FLOOR};
+  const int pairs = static_cast<int>(state.range(0));
+  std::vector<double> allOurs, allFloor;
+  for (auto _ : state) {
+    std::vector<double> oursMs, floorMs;
+    for (int i = 0; i < pairs; ++i) {
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool oursNow = (turn == 0) == (i % 2 == 0);
+        const TProcessRun run = RunProcess(oursNow ? ours : floor);
+        if (run.Status != 0) {
+          state.SkipWithError(oursNow ? "orvel-mc-cli --version failed" : "the floor failed");
+          return;
+        }
+        (oursNow ? oursMs : floorMs).push_back(run.Seconds * 1e3);
+      }
+    }
+    state.SetIterationTime(Median(oursMs) / 1e3);
+    allOurs.insert(allOurs.end(), oursMs.begin(), oursMs.end());
+    allFloor.insert(allFloor.end(), floorMs.begin(), floorMs.end());
+  }
+  const double oursMedian = Median(allOurs);
+  const double floorMedian = Median(allFloor);
+  state.counters["cli_ms"] = oursMedian;
+  state.counters["floor_ms"] = floorMedian;
+  state.counters["ratio"] = oursMedian / floorMedian;
+}
+BENCHMARK(BM_CliStartBesideFloor)
+    ->ArgNames({"pairs"})
+    ->Arg(50)
+    ->Iterations(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

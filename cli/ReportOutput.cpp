@@ -1,7 +1,5 @@
 #include "cli/ReportOutput.h"
 
-#include <QLibrary>
-#include <QString>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +15,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <dlfcn.h>
 #endif
 
 namespace orvel::cli {
@@ -41,23 +41,58 @@ fs::path ProgramFolder() {
 #endif
 }
 
+// Loads the module at `path` (without its suffix) for the rest of the
+// program and finds its entry point; or says why not in `reason`.
+TDrawReportChart LoadModuleAt(const fs::path& path, std::string& reason) {
+  const fs::path file = fs::path(path) += ORVEL_MODULE_SUFFIX;
+#if defined(_WIN32)
+  HMODULE module = LoadLibraryW(file.c_str());
+  if (module == nullptr) {
+    reason = "Cannot load library " + file.string() + ": error " + std::to_string(GetLastError());
+    return nullptr;
+  }
+  if (auto draw = reinterpret_cast<TDrawReportChart>(
+          reinterpret_cast<void*>(GetProcAddress(module, kDrawReportChartName))))
+    return draw;
+  reason = "Cannot resolve symbol \"" + std::string(kDrawReportChartName) + "\" in " +
+           file.string() + ": error " + std::to_string(GetLastError());
+  FreeLibrary(module);
+  return nullptr;
+#else
+  // RTLD_NOW: a module that cannot be linked in full fails here, with the
+  // loader's reason, not at the first call into it. RTLD_LOCAL: its
+  // symbols (its own copy of the core, Qt's) stay its own.
+  // The loader's messages name the file ("...: cannot open shared object
+  // file: No such file or directory", "...: undefined symbol: ...").
+  void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* error = ::dlerror();
+    reason = error ? error : file.string() + ": cannot be loaded";
+    return nullptr;
+  }
+  if (auto draw = reinterpret_cast<TDrawReportChart>(::dlsym(module, kDrawReportChartName)))
+    return draw;
+  const char* error = ::dlerror();
+  reason = error ? error : file.string() + ": no " + kDrawReportChartName;
+  ::dlclose(module);
+  return nullptr;
+#endif
+}
+
 TDrawReportChart LoadReportModule() {
   const fs::path folder = ProgramFolder();
   std::vector<fs::path> candidates = {folder / "orvel-mc-report",
                                       folder / ".." / "lib" / "orvel-mc" / "orvel-mc-report"};
-  QString reasons;
+  std::string reasons;
   for (const fs::path& candidate : candidates) {
-    // QLibrary adds the system's suffix (.so, .dll) and keeps the module
-    // loaded for the rest of the program.
-    QLibrary module(QString::fromStdString(candidate.string()));
-    if (auto draw = reinterpret_cast<TDrawReportChart>(module.resolve(kDrawReportChartName)))
-      return draw;
-    reasons += QStringLiteral("\n  ") + module.errorString();
+    std::string reason;
+    if (const TDrawReportChart draw = LoadModuleAt(candidate, reason)) return draw;
+    reasons += "\n  " + reason;
   }
   throw TFileError(
       "Cannot draw the report's chart: its module, orvel-mc-report, cannot be "
       "loaded." +
-      reasons.toStdString());
+      reasons);
 }
 
 // The charts of `run`'s report, drawn by the report module; the fan chart

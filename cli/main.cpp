@@ -11,7 +11,6 @@
 // and the balance follow the regional separators unless overridden.
 
 #include <CLI/CLI.hpp>
-#include <QString>
 #include <charconv>
 #include <cstdint>
 #include <iostream>

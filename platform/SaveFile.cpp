@@ -1,20 +1,23 @@
 #include "platform/SaveFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "import/Import.h"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/stat.h>
-#include <unistd.h>
-#define ORVEL_POSIX_FILES 1
+// All-or-nothing writes through the POSIX calls (open, fsync, rename), so
+// that both programs share them and the command line needs no Qt.
+#if !defined(__unix__) && !defined(__APPLE__)
+#error "platform/SaveFile.cpp writes files through POSIX calls; this system has none"
 #endif
 
 namespace orvel {
@@ -29,15 +32,10 @@ namespace fs = std::filesystem;
 
 // Whether an existing `path` is the file the standard output goes to.
 bool IsStandardOutputFile(const std::string& path) {
-#if defined(ORVEL_POSIX_FILES)
   struct stat target {};
   struct stat standardOutput {};
   return ::stat(path.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
          target.st_dev == standardOutput.st_dev && target.st_ino == standardOutput.st_ino;
-#else
-  (void)path;
-  return false;
-#endif
 }
 
 void WriteToStandardOutput(const std::string& path,
@@ -50,38 +48,120 @@ void WriteToStandardOutput(const std::string& path,
   if (std::fflush(stdout) != 0) FailWrite(path, "the standard output cannot be written.");
 }
 
+// An open file descriptor, closed when it goes out of scope unless closed
+// before (the close of a written file is checked: it may report a failed
+// write).
+class TDescriptor {
+ public:
+  explicit TDescriptor(int fd) : fd_(fd) {}
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  // The error number of a failed close; 0 when it closed.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
 // Writes all of `piece`. A write may take only part of it (a disk that
 // fills takes what still fits); the next one then fails with the system's
 // reason ("No space left on device"), which the message gives.
-void WriteWhole(QFileDevice& file, const std::string& path, std::string_view piece) {
+void WriteWhole(int fd, const std::string& path, std::string_view piece) {
   while (!piece.empty()) {
-    const qint64 written = file.write(piece.data(), static_cast<qint64>(piece.size()));
-    if (written <= 0) FailWrite(path, file.errorString().toStdString());
+    const ssize_t written = ::write(fd, piece.data(), piece.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) FailWrite(path, SystemReason(errno));
+    if (written == 0) FailWrite(path, SystemReason(EIO));
     piece.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
 void WriteInPlace(const std::string& path, const std::function<void(const TTextSink&)>& produce) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    FailWrite(path, file.errorString().toStdString());
-  produce([&](std::string_view piece) { WriteWhole(file, path, piece); });
-  file.close();
-  if (file.error() != QFileDevice::NoError) FailWrite(path, file.errorString().toStdString());
+  TDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0) FailWrite(path, SystemReason(errno));
+  produce([&](std::string_view piece) { WriteWhole(file.Get(), path, piece); });
+  if (const int error = file.Close(); error != 0) FailWrite(path, SystemReason(error));
 }
 
+// A temporary file beside `target`, created with O_EXCL under a name no
+// other file has ("target.XXXXXX", as mkstemp names them). Created with mode
+// 0666 so that the user's umask applies as to any new file, where mkstemp
+// would make it 0600. Returns the descriptor and sets `name`; -1 with errno
+// set when it cannot be created.
+int CreateTemporaryBeside(const fs::path& target, std::string& name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}() ^
+                                      static_cast<std::uint64_t>(::getpid()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix = ".";
+    std::uint64_t bits = random();
+    for (int i = 0; i < 6; ++i, bits >>= 6) suffix += kLetters[bits % (sizeof kLetters - 1)];
+    name = target.string() + suffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes the folder's entry for a renamed file durable. A file system that
+// cannot sync a folder (EINVAL) keeps the rename anyway.
+void SyncFolder(const fs::path& folder, const std::string& path) {
+  TDescriptor directory(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Get() < 0) return;  // renamed already; nothing left to undo
+  if (::fsync(directory.Get()) != 0 && errno != EINVAL && errno != EROFS)
+    FailWrite(path, SystemReason(errno));
+}
+
+// Writes to a temporary file beside the target, syncs it to the disk and
+// renames it over the target, then syncs the folder: a reader sees the old
+// file or the whole new one, never a part, even after a power cut. Until the
+// rename, any failure (a write, the disk filling, `produce` throwing)
+// removes the temporary file and leaves the old one as it was.
+//
+// A symbolic link is followed: its target is replaced and the link stays. A
+// file that existed keeps its permission bits (a report made private stays
+// private); a new one gets 0666 less the umask, as any new file.
 void ReplaceAtomically(const std::string& path,
                        const std::function<void(const TTextSink&)>& produce) {
-  // QSaveFile writes beside the target and renames on commit; if anything
-  // fails before that, its destructor removes the temporary file and the old
-  // file stays as it was.
-  // Unbuffered: the pieces are large already, and a write that fails says
-  // why at once.
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    FailWrite(path, file.errorString().toStdString());
-  produce([&](std::string_view piece) { WriteWhole(file, path, piece); });
-  if (!file.commit()) FailWrite(path, file.errorString().toStdString());
+  fs::path target(path);
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists) {
+    std::error_code error;
+    if (const fs::path resolved = fs::canonical(target, error); !error) target = resolved;
+  }
+  std::string temporary;
+  TDescriptor file(CreateTemporaryBeside(target, temporary));
+  if (file.Get() < 0) FailWrite(path, SystemReason(errno));
+  struct TRemoveUnlessKept {
+    const std::string& Name;
+    bool Kept = false;
+    ~TRemoveUnlessKept() {
+      if (!Kept) ::unlink(Name.c_str());
+    }
+  } cleanup{temporary};
+
+  if (exists && ::fchmod(file.Get(), existing.st_mode & 07777) != 0)
+    FailWrite(path, SystemReason(errno));
+  produce([&](std::string_view piece) { WriteWhole(file.Get(), path, piece); });
+  if (::fsync(file.Get()) != 0) FailWrite(path, SystemReason(errno));
+  if (const int error = file.Close(); error != 0) FailWrite(path, SystemReason(error));
+  if (::rename(temporary.c_str(), target.c_str()) != 0) FailWrite(path, SystemReason(errno));
+  cleanup.Kept = true;
+  SyncFolder(target.parent_path(), path);
 }
 
 }  // namespace
@@ -140,10 +220,8 @@ std::string CannotWriteReason(const std::string& path) {
   const fs::file_status status = fs::status(folder, error);
   if (!fs::exists(status)) return "there is no folder " + quoted + ".";
   if (!fs::is_directory(status)) return quoted + " is not a folder.";
-#if defined(ORVEL_POSIX_FILES)
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
     return "the folder " + quoted + " cannot be written: " + std::strerror(errno) + ".";
-#endif
   return {};
 }
 

@@ -824,6 +824,34 @@ TEST_F(Cli, AReportNeedsTheReportModuleAndARunWithoutOneDoesNot) {
   EXPECT_FALSE(fs::exists(report));
 }
 
+// Where the program looks for the module: beside itself (the build), then
+// in ../lib/orvel-mc/ (an installation). A file there that is no module is
+// refused with the loader's reason, naming the file.
+TEST_F(Cli, TheReportModuleIsFoundBesideTheProgramOrInItsLibFolder) {
+  const fs::path module = fs::path(ORVEL_CLI).parent_path() / "orvel-mc-report.so";
+  const fs::path installed = Path("installed");
+  fs::create_directories(installed / "bin");
+  fs::create_directories(installed / "lib" / "orvel-mc");
+  fs::copy_file(ORVEL_CLI, installed / "bin" / "orvel-mc-cli");
+  fs::copy_file(module, installed / "lib" / "orvel-mc" / "orvel-mc-report.so");
+  Program = (installed / "bin" / "orvel-mc-cli").string();
+  const std::string report = Path("report.html").string();
+  const TRun run = Run({"simulate", kSample, "--rounds", "20", "--report", report});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(ReadAll(report).find("data:image/png;base64,"), std::string::npos);
+
+  const fs::path broken = installed / "bin" / "orvel-mc-report.so";
+  WriteFile("installed/bin/orvel-mc-report.so", "not a shared object");
+  fs::remove(installed / "lib" / "orvel-mc" / "orvel-mc-report.so");
+  const TRun refused = Run({"simulate", kSample, "--rounds", "20", "--report", report});
+  EXPECT_EQ(refused.Status, 1);
+  const std::vector<std::string> lines = Lines(refused.Err);
+  ASSERT_GE(lines.size(), 3u) << refused.Err;
+  EXPECT_EQ(lines[lines.size() - 3],
+            "Cannot draw the report's chart: its module, orvel-mc-report, cannot be loaded.");
+  EXPECT_EQ(lines[lines.size() - 2].rfind("  " + broken.string() + ": ", 0), 0u) << refused.Err;
+}
+
 TEST_F(Cli, ReportThatCannotBeWrittenIsStatus1AndPrintsNothing) {
   const std::string target = Path("no-such-folder/report.html").string();
   const TRun run = Run({"simulate", kSample, "--rounds", "20", "--report", target});
