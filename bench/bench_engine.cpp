@@ -48,6 +48,8 @@
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Memory.h"
+#include "engine/PathGenerator.h"
+#include "engine/PathLanes.h"
 #include "engine/RequiredCapital.h"
 #include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
@@ -400,6 +402,37 @@ void BM_StartPipelineFromSummaries(benchmark::State& state) {
   SetLabel(state);
 }
 BENCHMARK(BM_StartPipelineFromSummaries)->Apply(PathSizes);
+
+// The two routes of RunPaths side by side, over a run that keeps only the
+// summaries (the default): paths x trades, with replacement or shuffled,
+// one path at a time or in the lanes of the processor's vectors. Points
+// are every path's points, point 0 included.
+void BM_PathRoute(benchmark::State& state) {
+  const auto paths = static_cast<std::int32_t>(state.range(0));
+  const auto trades = static_cast<std::size_t>(state.range(1));
+  const bool withReplacement = state.range(2) != 0;
+  const bool lanes = state.range(3) != 0;
+  const TDoubleDynArray list = SyntheticTrades(trades);
+  const TPathRecipe recipe{list, paths, kInitialBalance, withReplacement, 7};
+  SetPathRoute(lanes ? TPathRoute::Lanes : TPathRoute::Scalar);
+  for (auto _ : state) {
+    TPathRunResult run = RunPaths(recipe, false, {}, nullptr);
+    benchmark::DoNotOptimize(run.Summaries.data());
+  }
+  SetPathRoute(TPathRoute::Lanes);
+  state.counters["Points/s"] = benchmark::Counter(
+      static_cast<double>(paths) * static_cast<double>(trades + 1),
+      benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(std::string(withReplacement ? "with replacement" : "shuffled") +
+                 (lanes ? ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths)"
+                        : ", scalar"));
+}
+BENCHMARK(BM_PathRoute)
+    ->ArgNames({"paths", "trades", "replace", "lanes"})
+    ->ArgsProduct({{1000}, {1000, 10001}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{100000}, {1000}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GeneratePaths(benchmark::State& state) {
   const bool withReplacement = state.range(1) != 0;

@@ -45,10 +45,10 @@ namespace orvel::lanes {
 // group).
 enum class TLaneDraw { Single, Blocks, Shuffle };
 
-// Points of every lane made per piece: with 8 lanes, the piece's indices
-// and points take 32 KB, in the fastest cache while the loops read them
-// back.
-constexpr std::size_t kPiece = 256;
+// Points of all lanes together made per piece: the piece's points and
+// their peaks take 32 KB, in the fastest cache while the loops read them
+// back (256 steps of 8 lanes with AVX2).
+constexpr std::size_t kPieceValues = 2048;
 
 }  // namespace orvel::lanes
 #endif
@@ -71,7 +71,7 @@ void DrawLaneGroupHere(const TPathRecipe&, std::int64_t, TMC_Summary*, double* c
 namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
-using lanes::kPiece;
+using lanes::kPieceValues;
 using lanes::TLaneDraw;
 
 using D = hn::ScalableTag<double>;
@@ -84,6 +84,19 @@ using VI = hn::Vec<DI>;
 
 // The most lanes of doubles any vector of this target has.
 constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+
+// `a > b ? a : b` and `a < b ? a : b`, the scalar evaluator's selections,
+// NaN and signed zeros included. The x86 max and min instructions are
+// exactly these (the second operand unless the first is greater, or less),
+// one instruction instead of a comparison and a blend; elsewhere the
+// selection itself.
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
+HWY_INLINE VD AIfGreater(VD a, VD b) { return hn::Max(a, b); }
+HWY_INLINE VD AIfLess(VD a, VD b) { return hn::Min(a, b); }
+#else
+HWY_INLINE VD AIfGreater(VD a, VD b) { return hn::IfThenElse(hn::Gt(a, b), a, b); }
+HWY_INLINE VD AIfLess(VD a, VD b) { return hn::IfThenElse(hn::Lt(a, b), a, b); }
+#endif
 
 // The xoshiro256** streams of one vector of paths, a state word per vector.
 struct TLaneStreams {
@@ -164,32 +177,61 @@ TLaneStreams StreamsOf(const TPathRecipe& recipe, std::int64_t first) {
           hn::Load(du, words[3])};
 }
 
-// What the evaluator needs of the rules, in every lane.
+// TPathEvaluatorOf<kRules>::Add for one vector of paths, in three parts
+// that the piece's loops take one after the other: each part's running
+// values for two vectors of paths fit the 16 vector registers of AVX2,
+// where all of them at once would be stored and reloaded at every point.
+// Each running value is updated by the same operations in the same order as
+// in the scalar evaluator; no value depends on a later part. Flags are kept
+// as 64-bit lanes of all ones or all zeros, counters as 64-bit integers, as
+// there. The count of steps is the same in every lane and stays outside.
+
+// The balance's highest and lowest points and the sizes of its drawdowns.
+struct TLevelTally {
+  VD Highest, Lowest, MinDD, MaxDD, DDSum;
+
+  explicit TLevelTally(const TPathTally& t) {
+    const D d;
+    Highest = hn::Set(d, t.Highest);
+    Lowest = hn::Set(d, t.Lowest);
+    MinDD = hn::Set(d, t.MinDD);
+    MaxDD = hn::Set(d, t.MaxDD);
+    DDSum = hn::Set(d, t.DDSum);
+  }
+
+  // Point v; gives the highest balance up to it.
+  HWY_INLINE VD Add(VD v) {
+    const D d;
+    Highest = AIfGreater(v, Highest);
+    Lowest = AIfLess(v, Lowest);
+    const VD dd = hn::Sub(Highest, v);
+    // The smallest strictly positive drawdown: a step at its peak offers none.
+    const VD positive =
+        hn::IfThenElse(hn::Gt(dd, hn::Zero(d)), dd, hn::Set(d, std::numeric_limits<double>::infinity()));
+    MinDD = AIfLess(positive, MinDD);
+    MaxDD = AIfGreater(dd, MaxDD);
+    DDSum = hn::Add(DDSum, dd);
+    return Highest;
+  }
+};
+
+// What the rules need of the lanes, in every lane.
 struct TLaneRules {
   VD Level, DrawdownPct, DropFactor, Goal;
   bool ByDrawdown = false;
   bool HasGoal = false;
 };
 
-// TPathEvaluatorOf<kRules>::Add for one vector of paths. Flags are kept as
-// 64-bit lanes of all ones or all zeros, counters as 64-bit integers, as in
-// the scalar evaluator. The count of steps is the same in every lane and
-// stays outside.
+// The deepest fall and its recovery, time under water, and with kRules the
+// ruin rules and the goal, from each point and the highest balance up to it.
 template <bool kRules>
-struct TLaneTally {
-  VD Previous, Highest, Lowest, MinDD, MaxDD, DDSum, FallDD, FallPeak, DropNeed;
-  VI FallStep, Recovery, Falling, Under, MaxUnder, Win, Loss, MaxWin, MaxLoss, WinSteps,
-      LossSteps, Ruined, ReachedGoal;
+struct TFallTally {
+  VD FallDD, FallPeak, DropNeed;
+  VI FallStep, Recovery, Falling, Under, MaxUnder, Ruined, ReachedGoal;
 
-  explicit TLaneTally(const TPathTally& t) {
+  explicit TFallTally(const TPathTally& t) {
     const D d;
     const DI di;
-    Previous = hn::Set(d, t.Previous);
-    Highest = hn::Set(d, t.Highest);
-    Lowest = hn::Set(d, t.Lowest);
-    MinDD = hn::Set(d, t.MinDD);
-    MaxDD = hn::Set(d, t.MaxDD);
-    DDSum = hn::Set(d, t.DDSum);
     FallDD = hn::Set(d, t.FallDD);
     FallPeak = hn::Set(d, t.FallPeak);
     DropNeed = hn::Set(d, t.DropNeed);
@@ -198,6 +240,72 @@ struct TLaneTally {
     Falling = hn::Set(di, t.Falling ? -1 : 0);
     Under = hn::Zero(di);
     MaxUnder = hn::Set(di, t.MaxUnder);
+    Ruined = hn::Set(di, t.Ruined ? -1 : 0);
+    ReachedGoal = hn::Set(di, t.ReachedGoal ? -1 : 0);
+  }
+
+  // Point v with the highest balance up to it; `stepNext` is the step count
+  // after it.
+  HWY_INLINE void Add(VD v, VD highest, VI stepNext, const TLaneRules& rules) {
+    const D d;
+    const DI di;
+    const VD zero = hn::Zero(d);
+    const VD dd = hn::Sub(highest, v);
+    // The deepest fall, compared by cross-multiplying as the scalar
+    // evaluator does.
+    const auto deeper = hn::And(hn::Gt(highest, zero),
+                                hn::Gt(hn::Mul(dd, FallPeak), hn::Mul(FallDD, highest)));
+    // A deeper fall, or a falling lane back at its peak, happens a few
+    // times a path: a branch around the updates costs less than making
+    // them at every point.
+    const auto backAtPeak = hn::And(hn::MaskFromVec(hn::BitCast(d, Falling)), hn::Le(dd, zero));
+    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(deeper, backAtPeak)))) {
+      FallDD = hn::IfThenElse(deeper, dd, FallDD);
+      FallPeak = hn::IfThenElse(deeper, highest, FallPeak);
+      // The scalar branches, as selections: a deeper fall restarts the
+      // count at this step; otherwise a falling lane back at its peak ends
+      // it.
+      const VI deeperI = hn::VecFromMask(di, hn::RebindMask(di, deeper));
+      const VI back = hn::AndNot(deeperI, hn::VecFromMask(di, hn::RebindMask(di, backAtPeak)));
+      Recovery = hn::IfThenElse(hn::MaskFromVec(back), hn::Sub(stepNext, FallStep), Recovery);
+      FallStep = hn::IfThenElse(hn::MaskFromVec(deeperI), stepNext, FallStep);
+      Falling = hn::AndNot(back, hn::Or(Falling, deeperI));
+    }
+
+    // Steps in a row under water.
+    const VI above = hn::VecFromMask(di, hn::RebindMask(di, hn::Gt(dd, zero)));
+    Under = hn::And(hn::Add(Under, hn::Set(di, 1)), above);
+    MaxUnder = hn::Max(MaxUnder, Under);
+
+    if constexpr (kRules) {
+      if (rules.ByDrawdown) {
+        const VD need = hn::Sub(hn::Mul(dd, rules.DropFactor), highest);
+        // std::max(DropNeed, need): `need` only when DropNeed < need.
+        DropNeed = AIfGreater(need, DropNeed);
+      }
+      auto ruin = hn::Lt(v, rules.Level);
+      if (rules.ByDrawdown)
+        ruin = hn::Or(ruin, hn::Ge(hn::Mul(hn::Sub(highest, v), hn::Set(d, 100.0)),
+                                   hn::Mul(rules.DrawdownPct, highest)));
+      Ruined = hn::Or(Ruined, hn::VecFromMask(di, hn::RebindMask(di, ruin)));
+      if (rules.HasGoal) {
+        const VI reached = hn::VecFromMask(di, hn::RebindMask(di, hn::Ge(v, rules.Goal)));
+        ReachedGoal = hn::Or(ReachedGoal, hn::AndNot(Ruined, reached));
+      }
+    }
+  }
+};
+
+// Rising and falling runs, and without kRules ruin below zero.
+template <bool kRules>
+struct TRunTally {
+  VD Previous;
+  VI Win, Loss, MaxWin, MaxLoss, WinSteps, LossSteps, Ruined;
+
+  explicit TRunTally(const TPathTally& t) {
+    const D d;
+    const DI di;
+    Previous = hn::Set(d, t.Previous);
     Win = hn::Zero(di);
     Loss = hn::Zero(di);
     MaxWin = hn::Set(di, t.MaxWin);
@@ -205,59 +313,13 @@ struct TLaneTally {
     WinSteps = hn::Set(di, t.WinSteps);
     LossSteps = hn::Set(di, t.LossSteps);
     Ruined = hn::Set(di, t.Ruined ? -1 : 0);
-    ReachedGoal = hn::Set(di, t.ReachedGoal ? -1 : 0);
   }
 
-  // Point v of every lane; `stepNext` is the step count after it.
-  HWY_INLINE void Add(VD v, VI stepNext, const TLaneRules& rules) {
+  HWY_INLINE void Add(VD v) {
     const D d;
     const DI di;
-    const VD zero = hn::Zero(d);
-    Highest = hn::IfThenElse(hn::Gt(v, Highest), v, Highest);
-    Lowest = hn::IfThenElse(hn::Lt(v, Lowest), v, Lowest);
-
-    const VD dd = hn::Sub(Highest, v);
-    const auto above = hn::Gt(dd, zero);
-    const VD positive = hn::IfThenElse(above, dd, hn::Set(d, std::numeric_limits<double>::infinity()));
-    MinDD = hn::IfThenElse(hn::Lt(positive, MinDD), positive, MinDD);
-    MaxDD = hn::IfThenElse(hn::Gt(dd, MaxDD), dd, MaxDD);
-    DDSum = hn::Add(DDSum, dd);
-
-    const auto deeper = hn::And(hn::Gt(Highest, zero),
-                                hn::Gt(hn::Mul(dd, FallPeak), hn::Mul(FallDD, Highest)));
-    FallDD = hn::IfThenElse(deeper, dd, FallDD);
-    FallPeak = hn::IfThenElse(deeper, Highest, FallPeak);
-
-    // The scalar branches, as selections: a deeper fall restarts the count
-    // at this step; otherwise a falling lane back at its peak ends it.
-    const VI deeperI = hn::VecFromMask(di, hn::RebindMask(di, deeper));
-    const VI back =
-        hn::AndNot(deeperI, hn::And(Falling, hn::VecFromMask(di, hn::RebindMask(di, hn::Le(dd, zero)))));
-    Recovery = hn::IfThenElse(hn::MaskFromVec(back), hn::Sub(stepNext, FallStep), Recovery);
-    FallStep = hn::IfThenElse(hn::MaskFromVec(deeperI), stepNext, FallStep);
-    Falling = hn::AndNot(back, hn::Or(Falling, deeperI));
-
-    const VI aboveI = hn::VecFromMask(di, hn::RebindMask(di, above));
-    Under = hn::And(hn::Add(Under, hn::Set(di, 1)), aboveI);
-    MaxUnder = hn::Max(MaxUnder, Under);
-
-    if constexpr (kRules) {
-      if (rules.ByDrawdown) {
-        const VD need = hn::Sub(hn::Mul(dd, rules.DropFactor), Highest);
-        DropNeed = hn::IfThenElse(hn::Lt(DropNeed, need), need, DropNeed);
-      }
-      auto ruin = hn::Lt(v, rules.Level);
-      if (rules.ByDrawdown)
-        ruin = hn::Or(ruin, hn::Ge(hn::Mul(hn::Sub(Highest, v), hn::Set(d, 100.0)),
-                                   hn::Mul(rules.DrawdownPct, Highest)));
-      Ruined = hn::Or(Ruined, hn::VecFromMask(di, hn::RebindMask(di, ruin)));
-      if (rules.HasGoal)
-        ReachedGoal = hn::Or(ReachedGoal, hn::AndNot(Ruined, hn::VecFromMask(di, hn::RebindMask(
-                                                                        di, hn::Ge(v, rules.Goal)))));
-    } else {
-      Ruined = hn::Or(Ruined, hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(v, zero))));
-    }
-
+    if constexpr (!kRules)
+      Ruined = hn::Or(Ruined, hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(v, hn::Zero(d)))));
     const VI rise = hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(Previous, v)));
     const VI fall = hn::VecFromMask(di, hn::RebindMask(di, hn::Gt(Previous, v)));
     Win = hn::AndNot(fall, hn::Sub(Win, rise));
@@ -266,48 +328,52 @@ struct TLaneTally {
     MaxLoss = hn::Max(MaxLoss, Loss);
     WinSteps = hn::Sub(WinSteps, rise);
     LossSteps = hn::Sub(LossSteps, fall);
-
     Previous = v;
   }
-
-  // Lane l's running values into tallies[l], for `steps` steps.
-  void StoreTo(TPathTally* tallies, std::int64_t steps) const {
-    const D d;
-    const DI di;
-    const std::size_t lanes = hn::Lanes(d);
-    HWY_ALIGN double doubles[9][kMaxLanes];
-    HWY_ALIGN std::int64_t ints[9][kMaxLanes];
-    const VD dv[9] = {Previous, Highest, Lowest, MinDD, MaxDD, DDSum, FallDD, FallPeak, DropNeed};
-    const VI iv[9] = {Recovery, Falling, MaxUnder, MaxWin, MaxLoss, WinSteps, LossSteps, Ruined,
-                      ReachedGoal};
-    for (int q = 0; q < 9; ++q) {
-      hn::Store(dv[q], d, doubles[q]);
-      hn::Store(iv[q], di, ints[q]);
-    }
-    for (std::size_t l = 0; l < lanes; ++l) {
-      TPathTally& t = tallies[l];
-      t.Previous = doubles[0][l];
-      t.Highest = doubles[1][l];
-      t.Lowest = doubles[2][l];
-      t.MinDD = doubles[3][l];
-      t.MaxDD = doubles[4][l];
-      t.DDSum = doubles[5][l];
-      t.FallDD = doubles[6][l];
-      t.FallPeak = doubles[7][l];
-      t.DropNeed = doubles[8][l];
-      t.Recovery = ints[0][l];
-      t.Falling = ints[1][l] != 0;
-      t.MaxUnder = ints[2][l];
-      t.MaxWin = ints[3][l];
-      t.MaxLoss = ints[4][l];
-      t.WinSteps = ints[5][l];
-      t.LossSteps = ints[6][l];
-      t.Ruined = ints[7][l] != 0;
-      t.ReachedGoal = ints[8][l] != 0;
-      t.Steps = steps;
-    }
-  }
 };
+
+// Every lane's running values of the three parts into tallies[l], after
+// `steps` steps.
+template <bool kRules>
+void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls,
+                  const TRunTally<kRules>& runs, std::int64_t steps, TPathTally* tallies) {
+  const D d;
+  const DI di;
+  const std::size_t lanes = hn::Lanes(d);
+  HWY_ALIGN double doubles[9][kMaxLanes];
+  HWY_ALIGN std::int64_t ints[9][kMaxLanes];
+  const VD dv[9] = {runs.Previous, level.Highest, level.Lowest, level.MinDD,   level.MaxDD,
+                    level.DDSum,   falls.FallDD,  falls.FallPeak, falls.DropNeed};
+  const VI ruined = kRules ? falls.Ruined : runs.Ruined;
+  const VI iv[9] = {falls.Recovery, falls.Falling,  falls.MaxUnder, runs.MaxWin,      runs.MaxLoss,
+                    runs.WinSteps,  runs.LossSteps, ruined,         falls.ReachedGoal};
+  for (int q = 0; q < 9; ++q) {
+    hn::Store(dv[q], d, doubles[q]);
+    hn::Store(iv[q], di, ints[q]);
+  }
+  for (std::size_t l = 0; l < lanes; ++l) {
+    TPathTally& t = tallies[l];
+    t.Previous = doubles[0][l];
+    t.Highest = doubles[1][l];
+    t.Lowest = doubles[2][l];
+    t.MinDD = doubles[3][l];
+    t.MaxDD = doubles[4][l];
+    t.DDSum = doubles[5][l];
+    t.FallDD = doubles[6][l];
+    t.FallPeak = doubles[7][l];
+    t.DropNeed = doubles[8][l];
+    t.Recovery = ints[0][l];
+    t.Falling = ints[1][l] != 0;
+    t.MaxUnder = ints[2][l];
+    t.MaxWin = ints[3][l];
+    t.MaxLoss = ints[4][l];
+    t.WinSteps = ints[5][l];
+    t.LossSteps = ints[6][l];
+    t.Ruined = ints[7][l] != 0;
+    t.ReachedGoal = ints[8][l] != 0;
+    t.Steps = steps;
+  }
+}
 
 template <TLaneDraw kDraw, bool kCompound, bool kRules>
 void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* summaries,
@@ -337,10 +403,11 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
     for (std::size_t p = 0; p < n; ++p)
       std::fill_n(order + p * group, group, static_cast<std::uint32_t>(p));
   }
-  scratch.Index.resize(kPiece * group);
-  scratch.Piece.resize(kPiece * group);
-  std::uint64_t* const index = scratch.Index.data();
+  // A piece of every lane's points, then of the highest balance up to each.
+  const std::size_t pieceSteps = kPieceValues / group;
+  scratch.Piece.resize(2 * kPieceValues);
   double* const piece = scratch.Piece.data();
+  double* const peaks = piece + kPieceValues;
 
   // Blocks: every lane starts a block at the same steps.
   const auto block = static_cast<std::size_t>(std::max<std::int32_t>(recipe.BlockSize, 1));
@@ -349,7 +416,9 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
 
   const TPathEvaluatorOf<kRules> origin(start, recipe.Rules);
   const TPathTally startTally = origin.Tally();
-  TLaneTally<kRules> tallyA(startTally), tallyB(startTally);
+  TLevelTally levelA(startTally), levelB(startTally);
+  TFallTally<kRules> fallsA(startTally), fallsB(startTally);
+  TRunTally<kRules> runsA(startTally), runsB(startTally);
   TLaneRules rules;
   rules.Level = hn::Set(d, recipe.Rules.RuinBalance);
   rules.ByDrawdown = recipe.Rules.RuinDrawdownPct.has_value();
@@ -364,33 +433,43 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
     for (std::size_t l = 0; l < group; ++l) rows[l][0] = start;
 
   std::int64_t step = 0;
-  for (std::size_t firstPoint = 1; firstPoint <= steps; firstPoint += kPiece) {
-    const std::size_t count = std::min(kPiece, steps - firstPoint + 1);
+  for (std::size_t firstPoint = 1; firstPoint <= steps; firstPoint += pieceSteps) {
+    const std::size_t count = std::min(pieceSteps, steps - firstPoint + 1);
 
-    // The trade index of every lane at every step of the piece.
-    for (std::size_t k = 0; k < count; ++k) {
-      std::uint64_t* const out = index + k * group;
-      if constexpr (kDraw == TLaneDraw::Single) {
-        hn::StoreU(NextInts(streamA, vn, n32), du, out);
-        hn::StoreU(NextInts(streamB, vn, n32), du, out + lanes);
-      } else if constexpr (kDraw == TLaneDraw::Blocks) {
-        if (blockLeft == 0) {
-          positionA = NextInts(streamA, vn, n32);
-          positionB = NextInts(streamB, vn, n32);
-          blockLeft = block;
+    // The trade of every lane at every step of the piece: with
+    // replacement, the indices drawn in vectors, then the trades read one
+    // by one.
+    if constexpr (kDraw != TLaneDraw::Shuffle) {
+      for (std::size_t k = 0; k < count; ++k) {
+        HWY_ALIGN std::uint64_t drawn[2 * kMaxLanes];
+        if constexpr (kDraw == TLaneDraw::Single) {
+          hn::Store(NextInts(streamA, vn, n32), du, drawn);
+          hn::Store(NextInts(streamB, vn, n32), du, drawn + lanes);
+        } else {
+          if (blockLeft == 0) {
+            positionA = NextInts(streamA, vn, n32);
+            positionB = NextInts(streamB, vn, n32);
+            blockLeft = block;
+          }
+          hn::Store(positionA, du, drawn);
+          hn::Store(positionB, du, drawn + lanes);
+          const VU nextA = hn::Add(positionA, hn::Set(du, 1));
+          const VU nextB = hn::Add(positionB, hn::Set(du, 1));
+          positionA = hn::IfThenZeroElse(hn::Eq(nextA, vn), nextA);
+          positionB = hn::IfThenZeroElse(hn::Eq(nextB, vn), nextB);
+          --blockLeft;
         }
-        hn::StoreU(positionA, du, out);
-        hn::StoreU(positionB, du, out + lanes);
-        const VU nextA = hn::Add(positionA, hn::Set(du, 1));
-        const VU nextB = hn::Add(positionB, hn::Set(du, 1));
-        positionA = hn::IfThenZeroElse(hn::Eq(nextA, vn), nextA);
-        positionB = hn::IfThenZeroElse(hn::Eq(nextB, vn), nextB);
-        --blockLeft;
-      } else {
-        // Fisher-Yates in every lane: step j swaps the trade at j - 1 with
-        // one drawn from j - 1 .. n - 1; the last step draws nothing.
+        double* const out = piece + k * group;
+        for (std::size_t l = 0; l < group; ++l) out[l] = trades[drawn[l]];
+      }
+    } else {
+      // Fisher-Yates in every lane: step j swaps the trade at j - 1 with
+      // one drawn from j - 1 .. n - 1 and takes it; the last step draws
+      // nothing.
+      for (std::size_t k = 0; k < count; ++k) {
         const std::size_t j = firstPoint + k;
         std::uint32_t* const row = order + (j - 1) * group;
+        double* const out = piece + k * group;
         const std::size_t remaining = n - j + 1;
         if (remaining > 1) {
           const auto r32 = static_cast<std::uint32_t>(remaining);
@@ -400,18 +479,19 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
           hn::Store(hn::Add(base, NextInts(streamA, vr, r32)), du, picks);
           hn::Store(hn::Add(base, NextInts(streamB, vr, r32)), du, picks + lanes);
           for (std::size_t l = 0; l < group; ++l) {
-            std::uint32_t& other = order[picks[l] * group + l];
-            std::swap(row[l], other);
+            std::uint32_t* const other = order + picks[l] * group + l;
+            const std::uint32_t taken = *other;
+            *other = row[l];
+            row[l] = taken;
+            out[l] = trades[taken];
           }
+        } else {
+          for (std::size_t l = 0; l < group; ++l) out[l] = trades[row[l]];
         }
-        for (std::size_t l = 0; l < group; ++l) out[l] = row[l];
       }
     }
 
-    // The trades, read one by one.
-    for (std::size_t p = 0; p < count * group; ++p) piece[p] = trades[index[p]];
-
-    // The balances.
+    // The balances, their highest and lowest points and their drawdowns.
     for (std::size_t k = 0; k < count; ++k) {
       double* const at = piece + k * group;
       if constexpr (kCompound) {
@@ -423,14 +503,23 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
       }
       hn::StoreU(balanceA, d, at);
       hn::StoreU(balanceB, d, at + lanes);
+      hn::StoreU(levelA.Add(balanceA), d, peaks + k * group);
+      hn::StoreU(levelB.Add(balanceB), d, peaks + k * group + lanes);
     }
-
-    // Their evaluation.
+    // The falls from those peaks.
     for (std::size_t k = 0; k < count; ++k) {
-      const VI stepNext = hn::Set(di, ++step);
-      tallyA.Add(hn::LoadU(d, piece + k * group), stepNext, rules);
-      tallyB.Add(hn::LoadU(d, piece + k * group + lanes), stepNext, rules);
+      const VI stepNext = hn::Set(di, step + static_cast<std::int64_t>(k) + 1);
+      const std::size_t at = k * group;
+      fallsA.Add(hn::LoadU(d, piece + at), hn::LoadU(d, peaks + at), stepNext, rules);
+      fallsB.Add(hn::LoadU(d, piece + at + lanes), hn::LoadU(d, peaks + at + lanes), stepNext,
+                 rules);
     }
+    // The runs of rising and falling steps.
+    for (std::size_t k = 0; k < count; ++k) {
+      runsA.Add(hn::LoadU(d, piece + k * group));
+      runsB.Add(hn::LoadU(d, piece + k * group + lanes));
+    }
+    step += static_cast<std::int64_t>(count);
 
     if (rows != nullptr) {
       for (std::size_t l = 0; l < group; ++l) {
@@ -441,8 +530,8 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
   }
 
   TPathTally tallies[2 * kMaxLanes];
-  tallyA.StoreTo(tallies, step);
-  tallyB.StoreTo(tallies + lanes, step);
+  StoreTallies(levelA, fallsA, runsA, step, tallies);
+  StoreTallies(levelB, fallsB, runsB, step, tallies + lanes);
   for (std::size_t l = 0; l < group; ++l) {
     TPathEvaluatorOf<kRules> path(start, recipe.Rules);
     path.SetTally(tallies[l]);

@@ -27,8 +27,7 @@ TPathRoute PathRoute();
 // A thread's own buffers for the lanes, kept from one group to the next.
 struct TLaneScratch {
   std::vector<std::uint32_t> Order;  // the shuffles' trade indices, lane by lane at each position
-  std::vector<std::uint64_t> Index;  // a piece of every lane's trade indices
-  std::vector<double> Piece;         // a piece of every lane's points
+  std::vector<double> Piece;         // a piece of every lane's points and peaks
 };
 
 // How many paths the lanes draw together for `recipe`: twice the doubles of
