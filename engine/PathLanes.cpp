@@ -158,8 +158,15 @@ HWY_INLINE VU NextInts(TLaneStreams& s, VU vn, std::uint32_t n) {
   VU m = hn::MulEven(hn::BitCast(du32, hn::ShiftRight<32>(NextBits(s))), hn::BitCast(du32, vn));
   const VU low = hn::And(m, hn::Set(du, 0xFFFFFFFFu));
   // Both below 2^32: compared as signed 64-bit numbers, which every target has.
-  if (HWY_UNLIKELY(!hn::AllFalse(di, hn::Lt(hn::BitCast(di, low), hn::BitCast(di, vn)))))
-    FinishRejected(s, m, n);
+  if (HWY_UNLIKELY(!hn::AllFalse(di, hn::Lt(hn::BitCast(di, low), hn::BitCast(di, vn))))) {
+    // Through copies, so that the streams' own variables never have their
+    // address taken and stay in registers on the common path.
+    TLaneStreams streams = s;
+    VU product = m;
+    FinishRejected(streams, product, n);
+    s = streams;
+    m = product;
+  }
   return hn::ShiftRight<32>(m);
 }
 
@@ -296,11 +303,10 @@ struct TFallTally {
   }
 };
 
-// Rising and falling runs, and without kRules ruin below zero.
-template <bool kRules>
+// Rising and falling runs.
 struct TRunTally {
   VD Previous;
-  VI Win, Loss, MaxWin, MaxLoss, WinSteps, LossSteps, Ruined;
+  VI Win, Loss, MaxWin, MaxLoss, WinSteps, LossSteps;
 
   explicit TRunTally(const TPathTally& t) {
     const D d;
@@ -312,14 +318,10 @@ struct TRunTally {
     MaxLoss = hn::Set(di, t.MaxLoss);
     WinSteps = hn::Set(di, t.WinSteps);
     LossSteps = hn::Set(di, t.LossSteps);
-    Ruined = hn::Set(di, t.Ruined ? -1 : 0);
   }
 
   HWY_INLINE void Add(VD v) {
-    const D d;
     const DI di;
-    if constexpr (!kRules)
-      Ruined = hn::Or(Ruined, hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(v, hn::Zero(d)))));
     const VI rise = hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(Previous, v)));
     const VI fall = hn::VecFromMask(di, hn::RebindMask(di, hn::Gt(Previous, v)));
     Win = hn::AndNot(fall, hn::Sub(Win, rise));
@@ -335,8 +337,7 @@ struct TRunTally {
 // Every lane's running values of the three parts into tallies[l], after
 // `steps` steps.
 template <bool kRules>
-void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls,
-                  const TRunTally<kRules>& runs, std::int64_t steps, TPathTally* tallies) {
+void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls, const TRunTally& runs, std::int64_t steps, TPathTally* tallies) {
   const D d;
   const DI di;
   const std::size_t lanes = hn::Lanes(d);
@@ -344,7 +345,12 @@ void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls,
   HWY_ALIGN std::int64_t ints[9][kMaxLanes];
   const VD dv[9] = {runs.Previous, level.Highest, level.Lowest, level.MinDD,   level.MaxDD,
                     level.DDSum,   falls.FallDD,  falls.FallPeak, falls.DropNeed};
-  const VI ruined = kRules ? falls.Ruined : runs.Ruined;
+  // The first rules' ruin, a point below zero (point 0 included), is the
+  // lowest point below zero: the scalar evaluator's `ruined |= v < 0` at
+  // every point, without a running value of its own (a NaN point is
+  // neither below zero nor the lowest).
+  const VI ruined = kRules ? falls.Ruined
+                           : hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(level.Lowest, hn::Zero(d))));
   const VI iv[9] = {falls.Recovery, falls.Falling,  falls.MaxUnder, runs.MaxWin,      runs.MaxLoss,
                     runs.WinSteps,  runs.LossSteps, ruined,         falls.ReachedGoal};
   for (int q = 0; q < 9; ++q) {
@@ -418,7 +424,7 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
   const TPathTally startTally = origin.Tally();
   TLevelTally levelA(startTally), levelB(startTally);
   TFallTally<kRules> fallsA(startTally), fallsB(startTally);
-  TRunTally<kRules> runsA(startTally), runsB(startTally);
+  TRunTally runsA(startTally), runsB(startTally);
   TLaneRules rules;
   rules.Level = hn::Set(d, recipe.Rules.RuinBalance);
   rules.ByDrawdown = recipe.Rules.RuinDrawdownPct.has_value();
