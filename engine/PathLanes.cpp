@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -381,6 +382,112 @@ void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls, con
   }
 }
 
+// The lanes whose 16 bits of a missed-trade draw equal the chance's first
+// 16 bits, decided one by one as the scalar route does: a further draw of
+// the lane's own stream against the chance's next 64 bits.
+HWY_NOINLINE void DecideTies(TLaneStreams& s, VU tied, VU& taken, std::uint64_t chanceLow) {
+  const DU du;
+  const std::size_t lanes = hn::Lanes(du);
+  HWY_ALIGN std::uint64_t words[4][kMaxLanes];
+  HWY_ALIGN std::uint64_t ties[kMaxLanes];
+  HWY_ALIGN std::uint64_t masks[kMaxLanes];
+  hn::Store(s.S0, du, words[0]);
+  hn::Store(s.S1, du, words[1]);
+  hn::Store(s.S2, du, words[2]);
+  hn::Store(s.S3, du, words[3]);
+  hn::Store(tied, du, ties);
+  hn::Store(taken, du, masks);
+  TPathStream stream(0, 0);
+  for (std::size_t l = 0; l < lanes; ++l) {
+    if (ties[l] == 0) continue;
+    TPathStream::TState state = {words[0][l], words[1][l], words[2][l], words[3][l]};
+    stream.SetState(state);
+    masks[l] = 0 - static_cast<std::uint64_t>(stream.Next() >= chanceLow);
+    stream.GetState(state);
+    for (int w = 0; w < 4; ++w) words[w][l] = state[w];
+  }
+  s.S0 = hn::Load(du, words[0]);
+  s.S1 = hn::Load(du, words[1]);
+  s.S2 = hn::Load(du, words[2]);
+  s.S3 = hn::Load(du, words[3]);
+  taken = hn::Load(du, masks);
+}
+
+// The trades each lane misses, from the path's stream of its own (seeded
+// from output 0 of the run's SplitMix64 sequence, as the scalar route's
+// TMissedTrades): a draw of 64 bits decides four steps, 16 bits each, a
+// trade taken when its bits are above the chance's first 16 bits. Every
+// lane takes a new draw at the same steps.
+struct TLaneMisses {
+  TLaneStreams A, B;
+  VU BitsA, BitsB;
+  int BitsLeft = 0;
+  VU ChanceHigh;
+  std::uint64_t ChanceLow = 0;
+
+  TLaneMisses(const TPathRecipe& recipe, std::int64_t first, std::size_t lanes) {
+    const DU du;
+    const std::uint64_t seed = TPathStream::SplitMix64Output(recipe.Seed, 0);
+    TPathRecipe seeded = recipe;
+    seeded.Seed = seed;
+    A = StreamsOf(seeded, first);
+    B = StreamsOf(seeded, first + static_cast<std::int64_t>(lanes));
+    BitsA = BitsB = hn::Zero(du);
+    // The chance as a binary fraction: its first 16 bits, then 64 more.
+    const double scaled = recipe.SkipChance * 65536;
+    const auto high = static_cast<std::uint32_t>(scaled);
+    ChanceHigh = hn::Set(du, high);
+    ChanceLow = static_cast<std::uint64_t>((scaled - high) * 18446744073709551616.0);
+  }
+
+  // All ones in the lanes that take the step's trade, zeros in those that
+  // miss it.
+  HWY_INLINE void Next(VU& takenA, VU& takenB) {
+    const DU du;
+    const DI di;
+    if (BitsLeft == 0) {
+      BitsA = NextBits(A);
+      BitsB = NextBits(B);
+      BitsLeft = 4;
+    }
+    const VU low16 = hn::Set(du, 0xFFFFu);
+    const VU drawA = hn::And(BitsA, low16), drawB = hn::And(BitsB, low16);
+    BitsA = hn::ShiftRight<16>(BitsA);
+    BitsB = hn::ShiftRight<16>(BitsB);
+    --BitsLeft;
+    // Below 2^16: compared as signed numbers.
+    takenA = hn::VecFromMask(du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawA), hn::BitCast(di, ChanceHigh))));
+    takenB = hn::VecFromMask(du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawB), hn::BitCast(di, ChanceHigh))));
+    const auto tiedA = hn::Eq(drawA, ChanceHigh), tiedB = hn::Eq(drawB, ChanceHigh);
+    if (HWY_UNLIKELY(!hn::AllFalse(du, tiedA))) {
+      TLaneStreams streams = A;
+      DecideTies(streams, hn::VecFromMask(du, tiedA), takenA, ChanceLow);
+      A = streams;
+    }
+    if (HWY_UNLIKELY(!hn::AllFalse(du, tiedB))) {
+      TLaneStreams streams = B;
+      DecideTies(streams, hn::VecFromMask(du, tiedB), takenB, ChanceLow);
+      B = streams;
+    }
+  }
+};
+
+// Where ruin stops a path (TPathRecipe::StopAtRuin): from the first balance
+// that the rules call ruin, given the highest balance up to it, the lane
+// holds that balance, as the scalar route's draw does.
+struct TLaneStop {
+  VD Peak;
+  VD Stopped;  // all ones in a stopped lane
+};
+
+HWY_INLINE VD RuinMask(VD b, VD peak, const TPathRules& rules, const VD level, const VD pct) {
+  const D d;
+  auto ruin = hn::Lt(b, level);
+  if (rules.RuinDrawdownPct)
+    ruin = hn::Or(ruin, hn::Ge(hn::Mul(hn::Sub(peak, b), hn::Set(d, 100.0)), hn::Mul(pct, peak)));
+  return hn::VecFromMask(d, ruin);
+}
+
 template <TLaneDraw kDraw, bool kCompound, bool kRules>
 void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* summaries,
                    double* const* rows, TLaneScratch& scratch) {
@@ -412,6 +519,7 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
   // A piece of every lane's points, then of the highest balance up to each.
   const std::size_t pieceSteps = kPieceValues / group;
   scratch.Piece.resize(2 * kPieceValues);
+  if (recipe.SkipChance > 0) scratch.Taken.resize(kPieceValues);
   double* const piece = scratch.Piece.data();
   double* const peaks = piece + kPieceValues;
 
@@ -435,6 +543,21 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
 
   VD balanceA = hn::Set(d, start), balanceB = balanceA;
   const VD one = hn::Set(d, 1.0);
+
+  // Missed trades and stopping at ruin: settings a run keeps throughout,
+  // so their branches are always predicted.
+  const bool skip = recipe.SkipChance > 0;
+  std::optional<TLaneMisses> misses;
+  if (skip) misses.emplace(recipe, first, lanes);
+  std::uint64_t* const takenMasks = skip ? scratch.Taken.data() : nullptr;
+  const bool stop = recipe.StopAtRuin;
+  const VD stopLevel = hn::Set(d, recipe.Rules.RuinBalance);
+  const VD stopPct = hn::Set(d, recipe.Rules.RuinDrawdownPct.value_or(0.0));
+  TLaneStop stopA{balanceA, hn::Zero(d)}, stopB{balanceA, hn::Zero(d)};
+  if (stop) {
+    stopA.Stopped = RuinMask(balanceA, stopA.Peak, recipe.Rules, stopLevel, stopPct);
+    stopB.Stopped = stopA.Stopped;
+  }
   if (rows != nullptr)
     for (std::size_t l = 0; l < group; ++l) rows[l][0] = start;
 
@@ -467,6 +590,12 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
         }
         double* const out = piece + k * group;
         for (std::size_t l = 0; l < group; ++l) out[l] = trades[drawn[l]];
+        if (skip) {
+          VU takenA, takenB;
+          misses->Next(takenA, takenB);
+          hn::StoreU(takenA, du, takenMasks + k * group);
+          hn::StoreU(takenB, du, takenMasks + k * group + lanes);
+        }
       }
     } else {
       // Fisher-Yates in every lane: step j swaps the trade at j - 1 with
@@ -494,23 +623,58 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
         } else {
           for (std::size_t l = 0; l < group; ++l) out[l] = trades[row[l]];
         }
+        if (skip) {
+          VU takenA, takenB;
+          misses->Next(takenA, takenB);
+          hn::StoreU(takenA, du, takenMasks + k * group);
+          hn::StoreU(takenB, du, takenMasks + k * group + lanes);
+        }
       }
     }
 
-    // The balances, their highest and lowest points and their drawdowns.
-    for (std::size_t k = 0; k < count; ++k) {
-      double* const at = piece + k * group;
-      if constexpr (kCompound) {
-        balanceA = hn::Mul(balanceA, hn::Add(one, hn::LoadU(d, at)));
-        balanceB = hn::Mul(balanceB, hn::Add(one, hn::LoadU(d, at + lanes)));
-      } else {
-        balanceA = hn::Add(balanceA, hn::LoadU(d, at));
-        balanceB = hn::Add(balanceB, hn::LoadU(d, at + lanes));
+    // A missed trade is a step of zero: the trade's bits and the mask.
+    if (skip) {
+      for (std::size_t p = 0; p < count * group; p += lanes) {
+        const VU bits = hn::BitCast(du, hn::LoadU(d, piece + p));
+        hn::StoreU(hn::BitCast(d, hn::And(bits, hn::LoadU(du, takenMasks + p))), d, piece + p);
       }
-      hn::StoreU(balanceA, d, at);
-      hn::StoreU(balanceB, d, at + lanes);
-      hn::StoreU(levelA.Add(balanceA), d, peaks + k * group);
-      hn::StoreU(levelB.Add(balanceB), d, peaks + k * group + lanes);
+    }
+
+    // The balances, their highest and lowest points and their drawdowns;
+    // when ruin stops a path, the balances first on their own, each lane
+    // holding its balance from its ruin on.
+    auto stepped = [&](VD balance, const double* at) {
+      if constexpr (kCompound)
+        return hn::Mul(balance, hn::Add(one, hn::LoadU(d, at)));
+      else
+        return hn::Add(balance, hn::LoadU(d, at));
+    };
+    if (stop) {
+      auto stopStep = [&](VD& balance, TLaneStop& lane, double* at) {
+        balance = hn::IfThenElse(hn::MaskFromVec(lane.Stopped), balance, stepped(balance, at));
+        hn::StoreU(balance, d, at);
+        lane.Peak = AIfGreater(balance, lane.Peak);
+        lane.Stopped = hn::Or(lane.Stopped, RuinMask(balance, lane.Peak, recipe.Rules, stopLevel, stopPct));
+      };
+      for (std::size_t k = 0; k < count; ++k) {
+        stopStep(balanceA, stopA, piece + k * group);
+        stopStep(balanceB, stopB, piece + k * group + lanes);
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        double* const at = piece + k * group;
+        hn::StoreU(levelA.Add(hn::LoadU(d, at)), d, peaks + k * group);
+        hn::StoreU(levelB.Add(hn::LoadU(d, at + lanes)), d, peaks + k * group + lanes);
+      }
+    } else {
+      for (std::size_t k = 0; k < count; ++k) {
+        double* const at = piece + k * group;
+        balanceA = stepped(balanceA, at);
+        balanceB = stepped(balanceB, at + lanes);
+        hn::StoreU(balanceA, d, at);
+        hn::StoreU(balanceB, d, at + lanes);
+        hn::StoreU(levelA.Add(balanceA), d, peaks + k * group);
+        hn::StoreU(levelB.Add(balanceB), d, peaks + k * group + lanes);
+      }
     }
     // The falls from those peaks.
     for (std::size_t k = 0; k < count; ++k) {
@@ -591,8 +755,6 @@ TPathRoute PathRoute() { return route.load(std::memory_order_relaxed); }
 
 std::size_t LaneGroupSize(const TPathRecipe& recipe) {
   if (PathRoute() == TPathRoute::Scalar) return 0;
-  // Missed trades and stopping at ruin stay with the scalar route.
-  if (recipe.SkipChance > 0 || recipe.StopAtRuin) return 0;
   const std::size_t width = HWY_DYNAMIC_DISPATCH(LaneGroupWidth)();
   return width >= 4 ? width : 0;
 }

@@ -28,12 +28,12 @@ TPathRoute PathRoute();
 struct TLaneScratch {
   std::vector<std::uint32_t> Order;  // the shuffles' trade indices, lane by lane at each position
   std::vector<double> Piece;         // a piece of every lane's points and peaks
+  std::vector<std::uint64_t> Taken;  // with missed trades: a piece's masks of the trades taken
 };
 
 // How many paths the lanes draw together for `recipe`: twice the doubles of
-// one vector (8 with AVX2), or 0 when the route is forced scalar, the
-// processor has no vector of two doubles, or the recipe asks for what the
-// lanes do not draw (missed trades, stopping at ruin).
+// one vector (8 with AVX2, 16 with AVX-512), or 0 when the route is forced
+// scalar or the processor has no vector of two doubles.
 std::size_t LaneGroupSize(const TPathRecipe& recipe);
 
 // Draws the random paths first .. first + LaneGroupSize(recipe) - 1 (the

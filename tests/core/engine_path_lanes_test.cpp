@@ -1,7 +1,7 @@
 // The lane route against the scalar route: the same paths, point for point,
-// and the same record of every path, bit for bit, for every setting the
-// lanes draw, through every way RunPaths hands paths out (kept or not,
-// to a sink or not), and on every instruction set this processor runs.
+// and the same record of every path, bit for bit, for every setting of a
+// run, through every way RunPaths hands paths out (kept or not, to a sink
+// or not), and on every instruction set this processor runs.
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -182,9 +182,19 @@ TEST(PathLanes, EveryPathAndRecordIsTheScalarRoutesToTheBit) {
       {"a goal, compounding", returns, 40, 1000, true, 1, true, Goal(1500)},
       {"a horizon shorter than the list, shuffled", thousand, 30, 5000, false, 1, false, {}, 333},
       {"a horizon longer than the list, drawn", twentyOne, 30, 500, true, 1, false, {}, 1000},
-      // Settings the lanes leave to the scalar route: still the same run.
       {"missed trades", thousand, 20, 5000, true, 1, false, {}, 0, 0.3},
+      {"missed trades, shuffled, compounding", returns, 20, 1000, false, 1, true, {}, 0, 0.05},
+      {"missed trades in blocks", thousand, 20, 5000, true, 3, false, {}, 0, 0.7},
+      // A chance of exactly 1/2: a trade's 16 bits equal the chance's about
+      // once in 65,536 steps and a further draw decides.
+      {"missed trades, ties decided by a further draw", odd, 9, 10000, true, 1, false, {}, 0,
+       0.5},
       {"stop at ruin", losing, 20, 2000, false, 1, false, {}, 0, 0, true},
+      {"stop at ruin, drawn, drawdown ruin", thousand, 40, 5000, true, 1, false,
+       DrawdownAndGoal(15, 7000), 0, 0, true},
+      {"stop at ruin, ruined at the start", twentyOne, 20, -5, true, 1, false, {}, 0, 0, true},
+      {"stop at ruin, compounding, missed trades", returns, 30, 1000, true, 1, true,
+       RuinLevel(800), 0, 0.2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,15 +236,25 @@ TEST(PathLanes, AnEmptyListGivesNothingByEitherRoute) {
 // route's bits.
 TEST(PathLanes, EveryInstructionSetGivesTheSameBits) {
   const TDoubleDynArray list = Trades(997, 9, -500, 560);
+  const TDoubleDynArray returns = Trades(300, 10, -0.05, 0.055);
+  TPathRecipe drawn{list, 45, 3000, true, 7};
+  TPathRecipe shuffled{list, 45, 3000, false, 7};
+  shuffled.Rules = DrawdownAndGoal(25, 4000);
+  TPathRecipe everySetting{returns, 45, 1000, true, 7};
+  everySetting.BlockSize = 3;
+  everySetting.Compounding = true;
+  everySetting.SkipChance = 0.25;
+  everySetting.StopAtRuin = true;
+  everySetting.Rules = DrawdownAndGoal(30, 1300);
+  const TPathRecipe* recipes[] = {&drawn, &shuffled, &everySetting};
+
   std::vector<std::size_t> groups;
   for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
     SCOPED_TRACE(hwy::TargetName(target));
     hwy::SetSupportedTargetsForTest(target);
-    for (const bool withReplacement : {true, false}) {
-      TPathRecipe recipe{list, 45, 3000, withReplacement, 7};
-      recipe.Rules = DrawdownAndGoal(25, 4000);
-      groups.push_back(LaneGroupSize(recipe));
-      ExpectLanesAsScalar(recipe);
+    for (const TPathRecipe* recipe : recipes) {
+      groups.push_back(LaneGroupSize(*recipe));
+      ExpectLanesAsScalar(*recipe);
     }
   }
   hwy::SetSupportedTargetsForTest(0);
