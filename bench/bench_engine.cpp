@@ -420,12 +420,12 @@ void BM_PathRoute(benchmark::State& state) {
     benchmark::DoNotOptimize(run.Summaries.data());
   }
   SetPathRoute(TPathRoute::Lanes);
-  state.counters["Points/s"] = benchmark::Counter(
-      static_cast<double>(paths) * static_cast<double>(trades + 1),
-      benchmark::Counter::kIsIterationInvariantRate);
-  state.SetLabel(std::string(withReplacement ? "with replacement" : "shuffled") +
-                 (lanes ? ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths)"
-                        : ", scalar"));
+  state.counters["Points/s"] =
+      benchmark::Counter(static_cast<double>(paths) * static_cast<double>(trades + 1),
+                         benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(
+      std::string(withReplacement ? "with replacement" : "shuffled") +
+      (lanes ? ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths)" : ", scalar"));
 }
 BENCHMARK(BM_PathRoute)
     ->ArgNames({"paths", "trades", "replace", "lanes"})

@@ -169,9 +169,9 @@ class TPathEvaluatorOf {
 
   // The values the lanes start from: those of this evaluator (point 0).
   TPathTally Tally() const {
-    return {previous_, highest_, lowest_, maxDD_, minDD_, ddSum_, fallDD_, fallPeak_, dropNeed_,
-            recovery_, maxUnder_, maxWin_, maxLoss_, winSteps_, lossSteps_, steps_,
-            falling_, ruined_, reachedGoal_};
+    return {previous_,  highest_,  lowest_,   maxDD_,    minDD_,      ddSum_,   fallDD_,
+            fallPeak_,  dropNeed_, recovery_, maxUnder_, maxWin_,     maxLoss_, winSteps_,
+            lossSteps_, steps_,    falling_,  ruined_,   reachedGoal_};
   }
 
   // What the lanes need of the rules, as the constructor worked them out.

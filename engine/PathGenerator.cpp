@@ -458,8 +458,8 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
           if (keepPaths)
             summary = DrawAndEvaluate(recipe, index, TPointsAppendedTo{keptRow(i)}, mine.Shuffled);
           else
-            summary =
-                DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, i - block.First)}, mine.Shuffled);
+            summary = DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, i - block.First)},
+                                      mine.Shuffled);
         },
         [&](std::size_t i) -> double* {
           if (!keepPaths) return rowOf(block, i - block.First);

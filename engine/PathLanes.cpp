@@ -2,26 +2,30 @@
 // set Highway targets on this processor family (foreach_target), the widest
 // the processor has chosen when the program first draws.
 //
-// A group is two vectors of paths per quantity (8 paths with AVX2): two
-// independent chains of the same operations keep the processor's vector
-// units busy where one chain would wait on its own latency. A group's paths
-// are made a piece at a time in loops of their own: the draw of every
-// lane's trade indices, the trades read from them, the running balances,
-// then the evaluation, each loop with few enough running values to stay in
-// registers.
+// A group is two vectors of paths (8 paths with AVX2, 16 with AVX-512): two
+// independent chains of the same operations keep the vector units busy
+// where one chain would wait on its own latency. A group's paths are made a
+// piece at a time in loops of their own, each with few enough running
+// values to stay in registers: every lane's trades (indices drawn in
+// vectors, the trades read one by one from them), then the balances with
+// their peaks and drawdowns, then the falls from those peaks, then the runs
+// of rising and falling steps.
 //
 // Every lane repeats the scalar route's operations in the same order: the
 // same xoshiro256** stream (rotations and multiplications by 5 and 9 are
 // shifts and additions, the same bits), the same Lemire draw with its rare
 // rejection finished lane by lane by the scalar code, the same Fisher-Yates
-// picks (over 4-byte trade indices instead of copies of the trades), and the
-// evaluator's comparisons, selections and sums as TPathEvaluatorOf writes
-// them. This file is compiled with -ffp-contract=off: a multiplication
-// followed by an addition must stay two roundings, as it is in the scalar
-// route, never one fused multiply-add.
+// picks (over 4-byte trade indices instead of copies of the trades), the
+// same missed trades and stops at ruin, and the evaluator's comparisons,
+// selections and sums as TPathEvaluatorOf writes them. This file is
+// compiled with -ffp-contract=off: a multiplication followed by an addition
+// must stay two roundings, as it is in the scalar route, never one fused
+// multiply-add.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/PathLanes.cpp"
+#include "engine/PathLanes.h"
+
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -35,7 +39,6 @@
 #include <utility>
 
 #include "engine/PathEvaluator.h"
-#include "engine/PathLanes.h"
 #include "engine/PathStream.h"
 
 #ifndef ORVEL_ENGINE_PATH_LANES_SHARED
@@ -171,12 +174,13 @@ HWY_INLINE VU NextInts(TLaneStreams& s, VU vn, std::uint32_t n) {
   return hn::ShiftRight<32>(m);
 }
 
-TLaneStreams StreamsOf(const TPathRecipe& recipe, std::int64_t first) {
+// The streams of paths first .. first + lanes - 1 of a run seeded `seed`.
+TLaneStreams StreamsOf(std::uint64_t seed, std::int64_t first) {
   const DU du;
   const std::size_t lanes = hn::Lanes(du);
   HWY_ALIGN std::uint64_t words[4][kMaxLanes];
   for (std::size_t l = 0; l < lanes; ++l) {
-    const TPathStream stream(recipe.Seed, static_cast<std::uint64_t>(first) + l);
+    const TPathStream stream(seed, static_cast<std::uint64_t>(first) + l);
     TPathStream::TState state;
     stream.GetState(state);
     for (int w = 0; w < 4; ++w) words[w][l] = state[w];
@@ -214,8 +218,8 @@ struct TLevelTally {
     Lowest = AIfLess(v, Lowest);
     const VD dd = hn::Sub(Highest, v);
     // The smallest strictly positive drawdown: a step at its peak offers none.
-    const VD positive =
-        hn::IfThenElse(hn::Gt(dd, hn::Zero(d)), dd, hn::Set(d, std::numeric_limits<double>::infinity()));
+    const VD positive = hn::IfThenElse(hn::Gt(dd, hn::Zero(d)), dd,
+                                       hn::Set(d, std::numeric_limits<double>::infinity()));
     MinDD = AIfLess(positive, MinDD);
     MaxDD = AIfGreater(dd, MaxDD);
     DDSum = hn::Add(DDSum, dd);
@@ -261,8 +265,8 @@ struct TFallTally {
     const VD dd = hn::Sub(highest, v);
     // The deepest fall, compared by cross-multiplying as the scalar
     // evaluator does.
-    const auto deeper = hn::And(hn::Gt(highest, zero),
-                                hn::Gt(hn::Mul(dd, FallPeak), hn::Mul(FallDD, highest)));
+    const auto deeper =
+        hn::And(hn::Gt(highest, zero), hn::Gt(hn::Mul(dd, FallPeak), hn::Mul(FallDD, highest)));
     // A deeper fall, or a falling lane back at its peak, happens a few
     // times a path: a branch around the updates costs less than making
     // them at every point.
@@ -338,20 +342,22 @@ struct TRunTally {
 // Every lane's running values of the three parts into tallies[l], after
 // `steps` steps.
 template <bool kRules>
-void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls, const TRunTally& runs, std::int64_t steps, TPathTally* tallies) {
+void StoreTallies(const TLevelTally& level, const TFallTally<kRules>& falls, const TRunTally& runs,
+                  std::int64_t steps, TPathTally* tallies) {
   const D d;
   const DI di;
   const std::size_t lanes = hn::Lanes(d);
   HWY_ALIGN double doubles[9][kMaxLanes];
   HWY_ALIGN std::int64_t ints[9][kMaxLanes];
-  const VD dv[9] = {runs.Previous, level.Highest, level.Lowest, level.MinDD,   level.MaxDD,
+  const VD dv[9] = {runs.Previous, level.Highest, level.Lowest,   level.MinDD,   level.MaxDD,
                     level.DDSum,   falls.FallDD,  falls.FallPeak, falls.DropNeed};
   // The first rules' ruin, a point below zero (point 0 included), is the
   // lowest point below zero: the scalar evaluator's `ruined |= v < 0` at
   // every point, without a running value of its own (a NaN point is
   // neither below zero nor the lowest).
-  const VI ruined = kRules ? falls.Ruined
-                           : hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(level.Lowest, hn::Zero(d))));
+  const VI ruined =
+      kRules ? falls.Ruined
+             : hn::VecFromMask(di, hn::RebindMask(di, hn::Lt(level.Lowest, hn::Zero(d))));
   const VI iv[9] = {falls.Recovery, falls.Falling,  falls.MaxUnder, runs.MaxWin,      runs.MaxLoss,
                     runs.WinSteps,  runs.LossSteps, ruined,         falls.ReachedGoal};
   for (int q = 0; q < 9; ++q) {
@@ -428,10 +434,8 @@ struct TLaneMisses {
   TLaneMisses(const TPathRecipe& recipe, std::int64_t first, std::size_t lanes) {
     const DU du;
     const std::uint64_t seed = TPathStream::SplitMix64Output(recipe.Seed, 0);
-    TPathRecipe seeded = recipe;
-    seeded.Seed = seed;
-    A = StreamsOf(seeded, first);
-    B = StreamsOf(seeded, first + static_cast<std::int64_t>(lanes));
+    A = StreamsOf(seed, first);
+    B = StreamsOf(seed, first + static_cast<std::int64_t>(lanes));
     BitsA = BitsB = hn::Zero(du);
     // The chance as a binary fraction: its first 16 bits, then 64 more.
     const double scaled = recipe.SkipChance * 65536;
@@ -456,8 +460,10 @@ struct TLaneMisses {
     BitsB = hn::ShiftRight<16>(BitsB);
     --BitsLeft;
     // Below 2^16: compared as signed numbers.
-    takenA = hn::VecFromMask(du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawA), hn::BitCast(di, ChanceHigh))));
-    takenB = hn::VecFromMask(du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawB), hn::BitCast(di, ChanceHigh))));
+    takenA = hn::VecFromMask(
+        du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawA), hn::BitCast(di, ChanceHigh))));
+    takenB = hn::VecFromMask(
+        du, hn::RebindMask(du, hn::Gt(hn::BitCast(di, drawB), hn::BitCast(di, ChanceHigh))));
     const auto tiedA = hn::Eq(drawA, ChanceHigh), tiedB = hn::Eq(drawB, ChanceHigh);
     if (HWY_UNLIKELY(!hn::AllFalse(du, tiedA))) {
       TLaneStreams streams = A;
@@ -502,8 +508,8 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
   const double start = recipe.InitialBalance;
 
   // Two vectors of paths: lanes 0 .. lanes - 1 and lanes .. group - 1.
-  TLaneStreams streamA = StreamsOf(recipe, first);
-  TLaneStreams streamB = StreamsOf(recipe, first + static_cast<std::int64_t>(lanes));
+  TLaneStreams streamA = StreamsOf(recipe.Seed, first);
+  TLaneStreams streamB = StreamsOf(recipe.Seed, first + static_cast<std::int64_t>(lanes));
   const auto n32 = static_cast<std::uint32_t>(n);
   const VU vn = hn::Set(du, n32);
 
@@ -654,7 +660,8 @@ void DrawGroupWith(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* s
         balance = hn::IfThenElse(hn::MaskFromVec(lane.Stopped), balance, stepped(balance, at));
         hn::StoreU(balance, d, at);
         lane.Peak = AIfGreater(balance, lane.Peak);
-        lane.Stopped = hn::Or(lane.Stopped, RuinMask(balance, lane.Peak, recipe.Rules, stopLevel, stopPct));
+        lane.Stopped =
+            hn::Or(lane.Stopped, RuinMask(balance, lane.Peak, recipe.Rules, stopLevel, stopPct));
       };
       for (std::size_t k = 0; k < count; ++k) {
         stopStep(balanceA, stopA, piece + k * group);
@@ -756,7 +763,17 @@ TPathRoute PathRoute() { return route.load(std::memory_order_relaxed); }
 std::size_t LaneGroupSize(const TPathRecipe& recipe) {
   if (PathRoute() == TPathRoute::Scalar) return 0;
   const std::size_t width = HWY_DYNAMIC_DISPATCH(LaneGroupWidth)();
-  return width >= 4 ? width : 0;
+  if (width < 4) return 0;
+  // A shuffling group holds an order of 4-byte indices per lane, where a
+  // path of the scalar route holds one copy of the list: past 64 MB a
+  // thread (a million trades with AVX-512), the orders would outgrow every
+  // cache and the memory a run is expected to take, so such lists shuffle
+  // one path at a time.
+  constexpr std::size_t kMaxOrderBytes = std::size_t{64} << 20;
+  if (!recipe.WithReplacement &&
+      recipe.Trades.size() > kMaxOrderBytes / (width * sizeof(std::uint32_t)))
+    return 0;
+  return width;
 }
 
 void DrawLaneGroup(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* summaries,

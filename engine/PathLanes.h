@@ -33,7 +33,8 @@ struct TLaneScratch {
 
 // How many paths the lanes draw together for `recipe`: twice the doubles of
 // one vector (8 with AVX2, 16 with AVX-512), or 0 when the route is forced
-// scalar or the processor has no vector of two doubles.
+// scalar, the processor has no vector of two doubles, or the shuffles'
+// orders of the group would pass 64 MB.
 std::size_t LaneGroupSize(const TPathRecipe& recipe);
 
 // Draws the random paths first .. first + LaneGroupSize(recipe) - 1 (the

@@ -39,7 +39,9 @@ class TPathStream {
   // Uniform integer in [0, n); n must be at least 1. Lemire's
   // multiply-and-reject on the upper 32 bits of a draw: one draw almost
   // always (a second with probability below n / 2^32), and no bias.
-  [[gnu::always_inline]] std::uint32_t NextInt(std::uint32_t n) { return IntOf((Next() >> 32) * n, n); }
+  [[gnu::always_inline]] std::uint32_t NextInt(std::uint32_t n) {
+    return IntOf((Next() >> 32) * n, n);
+  }
 
   // The integer NextInt gives for a first product m = (Next() >> 32) * n:
   // m's upper half, unless its lower half says the draw falls in the biased

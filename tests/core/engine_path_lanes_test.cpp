@@ -175,8 +175,7 @@ TEST(PathLanes, EveryPathAndRecordIsTheScalarRoutesToTheBit) {
       {"compounding in blocks of 4", returns, 40, 1000, true, 4, true},
       {"ruin level", thousand, 40, 5000, true, 1, false, RuinLevel(3000)},
       {"ruin level above the start", thousand, 40, 5000, false, 1, false, RuinLevel(6000)},
-      {"drawdown ruin and a goal", thousand, 40, 5000, true, 1, false,
-       DrawdownAndGoal(20, 9000)},
+      {"drawdown ruin and a goal", thousand, 40, 5000, true, 1, false, DrawdownAndGoal(20, 9000)},
       {"drawdown ruin from a start below 0", losing, 40, -100, false, 1, false,
        DrawdownAndGoal(35, std::nullopt)},
       {"a goal, compounding", returns, 40, 1000, true, 1, true, Goal(1500)},
@@ -187,14 +186,13 @@ TEST(PathLanes, EveryPathAndRecordIsTheScalarRoutesToTheBit) {
       {"missed trades in blocks", thousand, 20, 5000, true, 3, false, {}, 0, 0.7},
       // A chance of exactly 1/2: a trade's 16 bits equal the chance's about
       // once in 65,536 steps and a further draw decides.
-      {"missed trades, ties decided by a further draw", odd, 9, 10000, true, 1, false, {}, 0,
-       0.5},
+      {"missed trades, ties decided by a further draw", odd, 9, 10000, true, 1, false, {}, 0, 0.5},
       {"stop at ruin", losing, 20, 2000, false, 1, false, {}, 0, 0, true},
       {"stop at ruin, drawn, drawdown ruin", thousand, 40, 5000, true, 1, false,
        DrawdownAndGoal(15, 7000), 0, 0, true},
       {"stop at ruin, ruined at the start", twentyOne, 20, -5, true, 1, false, {}, 0, 0, true},
-      {"stop at ruin, compounding, missed trades", returns, 30, 1000, true, 1, true,
-       RuinLevel(800), 0, 0.2, true},
+      {"stop at ruin, compounding, missed trades", returns, 30, 1000, true, 1, true, RuinLevel(800),
+       0, 0.2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
