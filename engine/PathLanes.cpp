@@ -102,6 +102,24 @@ HWY_INLINE VD AIfGreater(VD a, VD b) { return hn::IfThenElse(hn::Gt(a, b), a, b)
 HWY_INLINE VD AIfLess(VD a, VD b) { return hn::IfThenElse(hn::Lt(a, b), a, b); }
 #endif
 
+// Whether the target's masks are registers of their own (AVX-512), so that
+// an update under a mask costs about as much as the plain one.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+constexpr bool kMaskRegisters = true;
+#else
+constexpr bool kMaskRegisters = false;
+#endif
+
+// The larger of two counts. A count is never negative and stays below
+// 2^31 (LaneGroupSize leaves longer paths to the scalar route), so its
+// 64-bit lane is its lower 32 bits and zeros, and the 32-bit maximum of
+// both halves is the 64-bit maximum: one instruction where AVX2 and older
+// have no 64-bit maximum (a comparison and a blend).
+HWY_INLINE VI MaxCount(VI a, VI b) {
+  const hn::Repartition<std::int32_t, DI> di32;
+  return hn::BitCast(DI(), hn::Max(hn::BitCast(di32, a), hn::BitCast(di32, b)));
+}
+
 // The xoshiro256** streams of one vector of paths, a state word per vector.
 struct TLaneStreams {
   VU S0, S1, S2, S3;
@@ -268,10 +286,11 @@ struct TFallTally {
     const auto deeper =
         hn::And(hn::Gt(highest, zero), hn::Gt(hn::Mul(dd, FallPeak), hn::Mul(FallDD, highest)));
     // A deeper fall, or a falling lane back at its peak, happens a few
-    // times a path: a branch around the updates costs less than making
-    // them at every point.
+    // times a path: up to AVX2 a branch around the updates costs less than
+    // making them at every point; AVX-512's mask registers make them
+    // cheaper than the branch.
     const auto backAtPeak = hn::And(hn::MaskFromVec(hn::BitCast(d, Falling)), hn::Le(dd, zero));
-    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(deeper, backAtPeak)))) {
+    if (kMaskRegisters || HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(deeper, backAtPeak)))) {
       FallDD = hn::IfThenElse(deeper, dd, FallDD);
       FallPeak = hn::IfThenElse(deeper, highest, FallPeak);
       // The scalar branches, as selections: a deeper fall restarts the
@@ -287,7 +306,7 @@ struct TFallTally {
     // Steps in a row under water.
     const VI above = hn::VecFromMask(di, hn::RebindMask(di, hn::Gt(dd, zero)));
     Under = hn::And(hn::Add(Under, hn::Set(di, 1)), above);
-    MaxUnder = hn::Max(MaxUnder, Under);
+    MaxUnder = MaxCount(MaxUnder, Under);
 
     if constexpr (kRules) {
       if (rules.ByDrawdown) {
@@ -331,8 +350,8 @@ struct TRunTally {
     const VI fall = hn::VecFromMask(di, hn::RebindMask(di, hn::Gt(Previous, v)));
     Win = hn::AndNot(fall, hn::Sub(Win, rise));
     Loss = hn::AndNot(rise, hn::Sub(Loss, fall));
-    MaxWin = hn::Max(MaxWin, Win);
-    MaxLoss = hn::Max(MaxLoss, Loss);
+    MaxWin = MaxCount(MaxWin, Win);
+    MaxLoss = MaxCount(MaxLoss, Loss);
     WinSteps = hn::Sub(WinSteps, rise);
     LossSteps = hn::Sub(LossSteps, fall);
     Previous = v;
@@ -764,6 +783,9 @@ std::size_t LaneGroupSize(const TPathRecipe& recipe) {
   if (PathRoute() == TPathRoute::Scalar) return 0;
   const std::size_t width = HWY_DYNAMIC_DISPATCH(LaneGroupWidth)();
   if (width < 4) return 0;
+  // The lanes' counts of steps are compared as 32-bit numbers (MaxCount);
+  // a record holds them as 32-bit numbers too.
+  if (recipe.PathSteps() >= std::size_t{1} << 31) return 0;
   // A shuffling group holds an order of 4-byte indices per lane, where a
   // path of the scalar route holds one copy of the list: past 64 MB a
   // thread (a million trades with AVX-512), the orders would outgrow every
