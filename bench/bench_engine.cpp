@@ -436,9 +436,10 @@ void BM_PathRoute(benchmark::State& state) {
     benchmark::DoNotOptimize(run.Summaries.data());
   }
   state.SetLabel(std::string(withReplacement ? "with replacement" : "shuffled") +
-                 (route == 0 ? ", scalar"
-                             : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
-                                   hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()) + ")"));
+                 (route == 0
+                      ? ", scalar"
+                      : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
+                            hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()) + ")"));
   SetPathRoute(TPathRoute::Lanes);
   hwy::SetSupportedTargetsForTest(0);
   state.counters["Points/s"] =
