@@ -23,6 +23,7 @@
 // twice the path store (1,000 x 10,002 doubles, about 80 MB).
 
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 // The peak-memory benchmark reads the allocator's reserved sizes and the peak
 // resident size from glibc and Linux; elsewhere it is skipped.
 #if defined(__GLIBC__) || defined(__linux__)
@@ -48,6 +49,8 @@
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
 #include "engine/Memory.h"
+#include "engine/PathGenerator.h"
+#include "engine/PathLanes.h"
 #include "engine/RequiredCapital.h"
 #include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
@@ -400,6 +403,55 @@ void BM_StartPipelineFromSummaries(benchmark::State& state) {
   SetLabel(state);
 }
 BENCHMARK(BM_StartPipelineFromSummaries)->Apply(PathSizes);
+
+// The two routes of RunPaths side by side, over a run that keeps only the
+// summaries (the default): paths x trades, with replacement or shuffled,
+// one path at a time (lanes:0) or in the lanes of the processor's vectors
+// (lanes:1, the widest instruction set it has; lanes:2, no wider than AVX2,
+// where the processor has AVX-512). Points are every path's points, point
+// 0 included.
+void BM_PathRoute(benchmark::State& state) {
+  const auto paths = static_cast<std::int32_t>(state.range(0));
+  const auto trades = static_cast<std::size_t>(state.range(1));
+  const bool withReplacement = state.range(2) != 0;
+  const std::int64_t route = state.range(3);
+  const TDoubleDynArray list = SyntheticTrades(trades);
+  const TPathRecipe recipe{list, paths, kInitialBalance, withReplacement, 7};
+  if (route == 2) {
+#if HWY_ARCH_X86
+    const std::int64_t upToAvx2 = hwy::SupportedTargets() & ~(std::int64_t{HWY_AVX2} - 1);
+    if (upToAvx2 == hwy::SupportedTargets() || (upToAvx2 & HWY_AVX2) == 0) {
+      state.SkipWithError("the processor has no AVX-512 or no AVX2");
+      return;
+    }
+    hwy::SetSupportedTargetsForTest(upToAvx2);
+#else
+    state.SkipWithError("x86 only");
+    return;
+#endif
+  }
+  SetPathRoute(route == 0 ? TPathRoute::Scalar : TPathRoute::Lanes);
+  for (auto _ : state) {
+    TPathRunResult run = RunPaths(recipe, false, {}, nullptr);
+    benchmark::DoNotOptimize(run.Summaries.data());
+  }
+  state.SetLabel(std::string(withReplacement ? "with replacement" : "shuffled") +
+                 (route == 0
+                      ? ", scalar"
+                      : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
+                            hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()) + ")"));
+  SetPathRoute(TPathRoute::Lanes);
+  hwy::SetSupportedTargetsForTest(0);
+  state.counters["Points/s"] =
+      benchmark::Counter(static_cast<double>(paths) * static_cast<double>(trades + 1),
+                         benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PathRoute)
+    ->ArgNames({"paths", "trades", "replace", "lanes"})
+    ->ArgsProduct({{1000}, {1000, 10001}, {1, 0}, {0, 1, 2}})
+    ->ArgsProduct({{100000}, {1000}, {1, 0}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GeneratePaths(benchmark::State& state) {
   const bool withReplacement = state.range(1) != 0;

@@ -37,6 +37,19 @@
 
 namespace orvel {
 
+// The running values of a path that the record is made from, for a path
+// evaluated elsewhere with the same operations: the lane route
+// (engine/PathLanes.h) keeps them for several paths at once in vectors and
+// hands each path's values to an evaluator, whose Result() then makes the
+// record exactly as for a path added here.
+struct TPathTally {
+  double Previous = 0, Highest = 0, Lowest = 0;
+  double MaxDD = 0, MinDD = 0, DDSum = 0, FallDD = 0, FallPeak = 1, DropNeed = 0;
+  std::int64_t Recovery = 0, MaxUnder = 0, MaxWin = 0, MaxLoss = 0, WinSteps = 0, LossSteps = 0;
+  std::int64_t Steps = 0;
+  bool Falling = false, Ruined = false, ReachedGoal = false;
+};
+
 template <bool kRules>
 class TPathEvaluatorOf {
  public:
@@ -129,6 +142,40 @@ class TPathEvaluatorOf {
 
   // The record of the points added so far.
   TMC_Summary Result() const;
+
+  // Takes the running values of the same path (same start and rules)
+  // evaluated elsewhere, as if its points had been added here.
+  void SetTally(const TPathTally& t) {
+    previous_ = t.Previous;
+    highest_ = t.Highest;
+    lowest_ = t.Lowest;
+    maxDD_ = t.MaxDD;
+    minDD_ = t.MinDD;
+    ddSum_ = t.DDSum;
+    fallDD_ = t.FallDD;
+    fallPeak_ = t.FallPeak;
+    dropNeed_ = t.DropNeed;
+    recovery_ = t.Recovery;
+    maxUnder_ = t.MaxUnder;
+    maxWin_ = t.MaxWin;
+    maxLoss_ = t.MaxLoss;
+    winSteps_ = t.WinSteps;
+    lossSteps_ = t.LossSteps;
+    steps_ = t.Steps;
+    falling_ = t.Falling;
+    ruined_ = t.Ruined;
+    reachedGoal_ = t.ReachedGoal;
+  }
+
+  // The values the lanes start from: those of this evaluator (point 0).
+  TPathTally Tally() const {
+    return {previous_,  highest_,  lowest_,   maxDD_,    minDD_,      ddSum_,   fallDD_,
+            fallPeak_,  dropNeed_, recovery_, maxUnder_, maxWin_,     maxLoss_, winSteps_,
+            lossSteps_, steps_,    falling_,  ruined_,   reachedGoal_};
+  }
+
+  // What the lanes need of the rules, as the constructor worked them out.
+  double DropFactor() const { return dropFactor_; }
 
  private:
   double start_;

@@ -17,6 +17,7 @@
 
 #include "engine/Memory.h"
 #include "engine/PathEvaluator.h"
+#include "engine/PathLanes.h"
 #include "engine/PathStream.h"
 
 namespace orvel {
@@ -326,33 +327,93 @@ void ThrowIfCancelled(const TRunControl* control) {
   if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
 }
 
+// A thread's own buffers: the scalar shuffle's copy of the trades and the
+// lanes' pieces and orders.
+struct TScratch {
+  std::vector<double> Shuffled;
+  TLaneScratch Lanes;
+};
+
+// The most paths a group of lanes holds (16 with AVX-512).
+constexpr std::size_t kMaxLaneGroup = 64;
+
+// The paths of `recipe` go through the lanes `group` at a time (0: one at a
+// time), a group of every core's work at a time; the groups are aligned on
+// multiples of it so that every group of random paths is whole.
+std::size_t LaneGroupOf(const TPathRecipe& recipe) {
+  const std::size_t group = LaneGroupSize(recipe);
+  return group <= kMaxLaneGroup ? group : 0;
+}
+
+// Paths begin .. end - 1: every whole group of random paths (`group` of
+// them, starting at a multiple of it) through the lanes, the rest (the
+// original series, the random paths of a last group cut short by it) one
+// at a time by drawOne(i). laneRow(i) gives where the lanes put path i's
+// points, nullptr when they are not kept.
+template <typename DrawOne, typename LaneRow>
+void DrawRows(const TPathRecipe& recipe, std::size_t begin, std::size_t end, std::size_t group,
+              TScratch& scratch, TPathRunResult& result, DrawOne drawOne, LaneRow laneRow) {
+  const std::size_t randomEnd = std::min(end, static_cast<std::size_t>(recipe.Rounds) - 1);
+  std::size_t i = begin;
+  if (group > 0) {
+    double* rows[kMaxLaneGroup];
+    for (; i + group <= randomEnd; i += group) {
+      bool kept = false;
+      for (std::size_t l = 0; l < group; ++l) {
+        rows[l] = laneRow(i + l);
+        kept = rows[l] != nullptr;
+      }
+      DrawLaneGroup(recipe, static_cast<std::int64_t>(i), result.Summaries.data() + i,
+                    kept ? rows : nullptr, scratch.Lanes);
+    }
+  }
+  for (; i < end; ++i) drawOne(i);
+}
+
 // Every path at once, each group of paths on whichever thread is free.
 void RunUnordered(const TPathRecipe& recipe, bool keepPaths, TRunControl* control,
                   TPathRunResult& result) {
   const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
   const std::size_t pointCount = recipe.PathSteps() + 1;
-  const std::size_t grain = std::max<std::size_t>(1, kPointsPerTask / pointCount);
-  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+  const std::size_t group = LaneGroupOf(recipe);
+  // The loop hands out units of a lane group's paths (one path without lanes).
+  const std::size_t unit = std::max<std::size_t>(group, 1);
+  const std::size_t unitCount = (rowCount + unit - 1) / unit;
+  const std::size_t grain = std::max<std::size_t>(1, kPointsPerTask / pointCount / unit);
+  tbb::enumerable_thread_specific<TScratch> scratch;
 
+  // Filled by the thread that draws it: the pages of the store are first
+  // touched on every core at once.
+  auto keptRow = [&](std::size_t i) -> TDoubleDynArray& {
+    TDoubleDynArray& row = result.Paths[i];
+    row.reserve(pointCount);
+    ProvidePagesNow(row.data(), pointCount * sizeof(double));
+    return row;
+  };
   tbb::parallel_for(
-      tbb::blocked_range<std::size_t>(0, rowCount, grain),
-      [&](const tbb::blocked_range<std::size_t>& rows) {
+      tbb::blocked_range<std::size_t>(0, unitCount, grain),
+      [&](const tbb::blocked_range<std::size_t>& units) {
         if (control != nullptr && control->CancelRequested()) return;
-        std::vector<double>& shuffled = scratch.local();
-        for (std::size_t i = rows.begin(); i != rows.end(); ++i) {
-          const auto index = static_cast<std::int64_t>(i);
-          if (keepPaths) {
-            // Filled here, by the thread that draws it: the pages of the
-            // store are first touched on every core at once.
-            TDoubleDynArray& row = result.Paths[i];
-            row.reserve(pointCount);
-            ProvidePagesNow(row.data(), pointCount * sizeof(double));
-            result.Summaries[i] = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
-          } else {
-            result.Summaries[i] = DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
-          }
-        }
-        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(rows.size()));
+        TScratch& mine = scratch.local();
+        const std::size_t begin = units.begin() * unit;
+        const std::size_t end = std::min(units.end() * unit, rowCount);
+        DrawRows(
+            recipe, begin, end, group, mine, result,
+            [&](std::size_t i) {
+              const auto index = static_cast<std::int64_t>(i);
+              if (keepPaths)
+                result.Summaries[i] =
+                    DrawAndEvaluate(recipe, index, TPointsAppendedTo{keptRow(i)}, mine.Shuffled);
+              else
+                result.Summaries[i] = DrawAndEvaluate(recipe, index, TDropPoints{}, mine.Shuffled);
+            },
+            [&](std::size_t i) -> double* {
+              if (!keepPaths) return nullptr;
+              TDoubleDynArray& row = keptRow(i);
+              row.resize(pointCount);
+              return row.data();
+            });
+        if (control != nullptr) control->AddPathsDone(static_cast<std::int64_t>(end - begin));
       },
       tbb::simple_partitioner());
   ThrowIfCancelled(control);
@@ -365,7 +426,11 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
                 TRunControl* control, TPathRunResult& result) {
   const auto rowCount = static_cast<std::size_t>(recipe.Rounds);
   const std::size_t pointCount = recipe.PathSteps() + 1;
-  const std::size_t rowsPerBlock = std::max<std::size_t>(1, kPointsPerBlock / pointCount);
+  const std::size_t group = LaneGroupOf(recipe);
+  // Whole lane groups to a block.
+  const std::size_t unit = std::max<std::size_t>(group, 1);
+  const std::size_t rowsPerBlock =
+      (std::max<std::size_t>(1, kPointsPerBlock / pointCount) + unit - 1) / unit * unit;
   const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
 
   // A block in flight uses buffer (sequence % tokens): the pipeline never
@@ -376,7 +441,7 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
     std::size_t Count = 0;
   };
   std::vector<std::vector<double>> buffers(keepPaths ? 0 : tokens);
-  tbb::enumerable_thread_specific<std::vector<double>> scratch;
+  tbb::enumerable_thread_specific<TScratch> scratch;
   std::size_t nextRow = 0;
   std::size_t nextSequence = 0;
   auto rowOf = [&](const TBlock& block, std::size_t k) -> double* {
@@ -397,20 +462,31 @@ void RunInOrder(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink
   };
   // Its paths drawn and evaluated, on any thread.
   auto drawBlock = [&](TBlock block) {
-    std::vector<double>& shuffled = scratch.local();
+    TScratch& mine = scratch.local();
     if (!keepPaths) buffers[block.Sequence % tokens].resize(block.Count * pointCount);
-    for (std::size_t k = 0; k < block.Count; ++k) {
-      const auto index = static_cast<std::int64_t>(block.First + k);
-      TMC_Summary& summary = result.Summaries[block.First + k];
-      if (keepPaths) {
-        TDoubleDynArray& row = result.Paths[block.First + k];
-        row.reserve(pointCount);
-        ProvidePagesNow(row.data(), pointCount * sizeof(double));
-        summary = DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
-      } else {
-        summary = DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, k)}, shuffled);
-      }
-    }
+    auto keptRow = [&](std::size_t i) -> TDoubleDynArray& {
+      TDoubleDynArray& row = result.Paths[i];
+      row.reserve(pointCount);
+      ProvidePagesNow(row.data(), pointCount * sizeof(double));
+      return row;
+    };
+    DrawRows(
+        recipe, block.First, block.First + block.Count, group, mine, result,
+        [&](std::size_t i) {
+          const auto index = static_cast<std::int64_t>(i);
+          TMC_Summary& summary = result.Summaries[i];
+          if (keepPaths)
+            summary = DrawAndEvaluate(recipe, index, TPointsAppendedTo{keptRow(i)}, mine.Shuffled);
+          else
+            summary = DrawAndEvaluate(recipe, index, TPointsTo{rowOf(block, i - block.First)},
+                                      mine.Shuffled);
+        },
+        [&](std::size_t i) -> double* {
+          if (!keepPaths) return rowOf(block, i - block.First);
+          TDoubleDynArray& row = keptRow(i);
+          row.resize(pointCount);
+          return row.data();
+        });
     return block;
   };
   // Its paths handed to the sink one by one, groups in order.

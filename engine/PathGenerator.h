@@ -101,6 +101,9 @@ struct TPathRunResult {
 // alone, so neither the number of threads nor their timing changes a figure.
 // `control` (may be null) counts the finished paths and can stop the run,
 // which then throws TRunCancelled. An empty list or no rounds: nothing.
+// The random paths are drawn several at once in the lanes of the
+// processor's vectors (engine/PathLanes.h) unless the process chose the
+// scalar route; the two give the same paths and records to the last bit.
 TPathRunResult RunPaths(const TPathRecipe& recipe, bool keepPaths, const TPathSink& sink,
                         TRunControl* control);
 

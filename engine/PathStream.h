@@ -40,7 +40,15 @@ class TPathStream {
   // multiply-and-reject on the upper 32 bits of a draw: one draw almost
   // always (a second with probability below n / 2^32), and no bias.
   [[gnu::always_inline]] std::uint32_t NextInt(std::uint32_t n) {
-    std::uint64_t m = (Next() >> 32) * n;
+    return IntOf((Next() >> 32) * n, n);
+  }
+
+  // The integer NextInt gives for a first product m = (Next() >> 32) * n:
+  // m's upper half, unless its lower half says the draw falls in the biased
+  // remainder, which takes further draws from this stream. The lanes of a
+  // vector make the first product for several streams at once and finish
+  // the rare rejected one here, so each lane stays this stream exactly.
+  [[gnu::always_inline]] std::uint32_t IntOf(std::uint64_t m, std::uint32_t n) {
     auto low = static_cast<std::uint32_t>(m);
     if (low < n) {
       const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
@@ -50,6 +58,15 @@ class TPathStream {
       }
     }
     return static_cast<std::uint32_t>(m >> 32);
+  }
+
+  // The four state words, to move a stream into a vector's lane and back.
+  using TState = std::uint64_t[4];
+  void GetState(TState& words) const {
+    for (int w = 0; w < 4; ++w) words[w] = state_[w];
+  }
+  void SetState(const TState& words) {
+    for (int w = 0; w < 4; ++w) state_[w] = words[w];
   }
 
   // Output k (counted from 1) of SplitMix64 seeded with `seed`: the state
