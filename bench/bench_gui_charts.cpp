@@ -7,6 +7,8 @@
 //  - the path chart with "Max" at 1,000 paths of 10,001 points, built and
 //    drawn once: 600 ms (the lines are drawn from the run's store, so the
 //    build copies nothing);
+//  - the same chart drawn again from the run's streams, for a run too
+//    large to hold its paths: no slower than from held paths;
 //  - a repaint of the finished chart draws its cached picture: no series is
 //    built or drawn again (replots stay 0).
 // The window is on screen (offscreen platform) at 1400 x 900.
@@ -26,6 +28,7 @@
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
+#include "engine/Simulation.h"
 #include "tests/core/engine_reference.h"
 
 namespace {
@@ -129,6 +132,37 @@ void BM_PathChartMax1000x10001(benchmark::State& state) {
   state.counters["points"] = 1000.0 * 10001;
 }
 BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same chart for a run that does not hold its paths (beyond the budget
+// of held paths, here forced at this size): each line is drawn again from
+// its stream, all of them at once on every core, and reduced as it is drawn.
+void BM_PathChartMaxDrawnAgain1000x10001(benchmark::State& state) {
+  orvel::TSimulationOptions options;
+  options.Rounds = 1000;
+  options.WithReplacement = true;
+  options.HeldPathBytes = 0;
+  orvel::TRandom seed(orvel::TRandom::FixedSeed(11));
+  const orvel::TSimulationRun run = orvel::Simulate(Trades(10000), options, seed);
+  const auto rows = std::make_shared<const orvel::TPathRows>(orvel::DisplayRows(run, 0));
+  TChart chart;
+  ShowPathChart(chart);
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
+  double buildMs = 0;
+  double replotMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    BuildPathChartOn(&chart, rows, 1000, 10000, run.Aggregate.MeanEndBalance, {}, rng);
+    const auto built = std::chrono::steady_clock::now();
+    chart.replot();
+    const auto drawn = std::chrono::steady_clock::now();
+    buildMs += std::chrono::duration<double, std::milli>(built - start).count();
+    replotMs += std::chrono::duration<double, std::milli>(drawn - built).count();
+  }
+  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
+  state.counters["replot_ms"] = benchmark::Counter(replotMs, benchmark::Counter::kAvgIterations);
+  state.counters["series"] = chart.SeriesCount();
+}
+BENCHMARK(BM_PathChartMaxDrawnAgain1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same build later in the process, as every rebuild after the first.
 // Registered after every other benchmark.

@@ -1,8 +1,17 @@
 #include "charts/PathChart.h"
 
+// Qt's `emit` keyword is a name in oneTBB's headers.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <utility>
 
@@ -188,25 +197,18 @@ QCPRange TPathLine::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
   return range;
 }
 
-void TPathLine::GetLines(QVector<QPointF>& lines) const {
-  lines.clear();
-  QCPAxis* keyAxis = mKeyAxis.data();
-  QCPAxis* valueAxis = mValueAxis.data();
-  // The visible points and one more on each side.
-  const int begin = findBegin(keyAxis->range().lower);
-  const int end = findEnd(keyAxis->range().upper);
-  if (begin >= end) return;
+namespace {
 
+// The points of v[begin .. end) (keys begin .. end - 1) to join on
+// `keyAxis`, into `data`.
+void ReducedLineData(const double* v, int begin, int end, const QCPAxis* keyAxis,
+                     QVector<QCPGraphData>& data) {
+  data.clear();
   // Keys and values of the points to join, as QCPGraph::getOptimizedLineData
   // gives them: every point when there are fewer than two per pixel column;
   // otherwise, for each column holding several, its first value (unless the
   // column before was one too), its lowest and highest value, and its last
   // value when the next point lies beyond the next column.
-  QVector<QCPGraphData> data;
-  // A row drawn again is drawn into one buffer that every drawn line of
-  // this thread reuses: lines are drawn one after another.
-  thread_local orvel::TDoubleDynArray scratch;
-  const double* v = Read(end, scratch).data();
   const int dataCount = end - begin;
   int maxCount = std::numeric_limits<int>::max();
   const double keyPixelSpan =
@@ -284,6 +286,74 @@ void TPathLine::GetLines(QVector<QPointF>& lines) const {
   } else {
     data.reserve(dataCount);
     for (int j = begin; j < end; ++j) data.append(QCPGraphData(j, v[j]));
+  }
+
+}
+
+}  // namespace
+
+// The reduced points of every line of a chart whose rows are drawn again
+// from a run's streams: worked out for all of them at once, on every core,
+// when the first is drawn at a new range or size, and kept until then.
+class TDrawnLineCache {
+ public:
+  explicit TDrawnLineCache(std::shared_ptr<const orvel::TPathRows> rows)
+      : rows_(std::move(rows)), data_(rows_->size()) {}
+
+  const QVector<QCPGraphData>& Data(std::size_t row, const QCPAxis* keyAxis, int begin, int end) {
+    const TKey key{keyAxis->range().lower,
+                   keyAxis->range().upper,
+                   keyAxis->axisRect()->left(),
+                   keyAxis->axisRect()->width(),
+                   keyAxis->scaleType() == QCPAxis::stLogarithmic,
+                   keyAxis->rangeReversed(),
+                   begin,
+                   end};
+    if (!key_ || !(*key_ == key)) {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, data_.size(), 1), [&](const auto& range) {
+        orvel::TDoubleDynArray scratch;
+        for (std::size_t k = range.begin(); k != range.end(); ++k) {
+          const double* v = rows_->Points(k, static_cast<std::size_t>(end), scratch).data();
+          ReducedLineData(v, begin, end, keyAxis, data_[k]);
+        }
+      });
+      key_ = key;
+    }
+    return data_[row];
+  }
+
+ private:
+  struct TKey {
+    double Lower, Upper;
+    int Left, Width;
+    bool Log, Reversed;
+    int Begin, End;
+    bool operator==(const TKey&) const = default;
+  };
+  std::shared_ptr<const orvel::TPathRows> rows_;
+  std::vector<QVector<QCPGraphData>> data_;
+  std::optional<TKey> key_;
+};
+
+void TPathLine::GetLines(QVector<QPointF>& lines) const {
+  lines.clear();
+  QCPAxis* keyAxis = mKeyAxis.data();
+  QCPAxis* valueAxis = mValueAxis.data();
+  // The visible points and one more on each side.
+  const int begin = findBegin(keyAxis->range().lower);
+  const int end = findEnd(keyAxis->range().upper);
+  if (begin >= end) return;
+
+  // Held, the line reduces its own row; drawn again, it takes its part of
+  // the reduction of every such line at once.
+  QVector<QCPGraphData> data;
+  if (points_ != nullptr) {
+    ReducedLineData(points_, begin, end, keyAxis, data);
+  } else if (drawn_ != nullptr) {
+    data = drawn_->Data(row_, keyAxis, begin, end);
+  } else {
+    orvel::TDoubleDynArray scratch;
+    ReducedLineData(Read(end, scratch).data(), begin, end, keyAxis, data);
   }
 
   // Key pixels ascending, then to pixel coordinates.
@@ -435,6 +505,9 @@ bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TPathRows> sub
   else if (options.LineWidthText == QLatin1String("Thick"))
     penWidth = 2;
 
+  // Lines drawn again from the run's streams are drawn together.
+  const auto drawn =
+      subset->Held ? nullptr : std::make_shared<TDrawnLineCache>(subset);
   orvel::TColorArray colors;
   colors.reserve(subset->size());
   TPathLine* line = nullptr;
@@ -442,6 +515,7 @@ bool BuildPathChartOn(TChart* chart, std::shared_ptr<const orvel::TPathRows> sub
     // Drawn from the shared rows, each pixel column reduced to what it can
     // show; no point is copied.
     line = new TPathLine(chart->xAxis, chart->yAxis, subset, row);
+    if (drawn) line->ShareDrawnLines(drawn);
     const std::uint32_t color = orvel::NextPathColor(rng, colors);
     colors.push_back(color);
     QPen pen(PackedColor(color), 1);

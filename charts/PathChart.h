@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "engine/PathStore.h"
 #include "engine/Random.h"
 #include "engine/SimTypes.h"
 
 class TChart;
+class TDrawnLineCache;
 
 // The display options of a build (defaults: the window's design state).
 struct TPathChartOptions {
@@ -59,6 +61,10 @@ class TPathLine final : public QCPAbstractPlottable, public QCPPlottableInterfac
             std::shared_ptr<const orvel::TDouble2DArray> store, std::size_t row);
   TPathLine(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const orvel::TPathRows> rows,
             std::size_t row);
+
+  // For a row drawn again: the reduction it shares with the other lines of
+  // its chart drawn again, worked out for all of them at once.
+  void ShareDrawnLines(std::shared_ptr<TDrawnLineCache> drawn) { drawn_ = std::move(drawn); }
 
   // The held row's points; empty for a row drawn again when drawn.
   std::span<const double> Points() const {
@@ -103,6 +109,7 @@ class TPathLine final : public QCPAbstractPlottable, public QCPPlottableInterfac
 
   std::shared_ptr<const orvel::TPathRows> rows_;
   std::size_t row_ = 0;
+  std::shared_ptr<TDrawnLineCache> drawn_;
   const double* points_ = nullptr;  // the held row; null when it is drawn again
   int count_ = 0;
   double lowest_;
