@@ -104,22 +104,15 @@ void ShowPathChart(TChart& chart) {
   QCoreApplication::processEvents();
 }
 
-// Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
-// The lines share the run's store: the build only finds each line's extremes
-// and picks its colour; the drawing reduces each line to its pixel columns.
-void BM_PathChartMax1000x10001(benchmark::State& state) {
-  const TBigRun& run = BigRun();
-  TChart chart;
-  ShowPathChart(chart);
-  orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
-
-  // The two halves, in milliseconds per iteration: building the series and
-  // drawing them once.
+// Each iteration builds the chart with `build` and draws it once; the two
+// halves are reported in milliseconds per iteration.
+template <typename Build>
+void TimeBuildAndReplot(benchmark::State& state, TChart& chart, Build build) {
   double buildMs = 0;
   double replotMs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
+    build();
     const auto built = std::chrono::steady_clock::now();
     chart.replot();
     const auto drawn = std::chrono::steady_clock::now();
@@ -129,6 +122,19 @@ void BM_PathChartMax1000x10001(benchmark::State& state) {
   state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
   state.counters["replot_ms"] = benchmark::Counter(replotMs, benchmark::Counter::kAvgIterations);
   state.counters["series"] = chart.SeriesCount();
+}
+
+// Build "Max" of 1,000 paths of 10,001 points and draw it once on screen.
+// The lines share the run's store: the build only finds each line's extremes
+// and picks its colour; the drawing reduces each line to its pixel columns.
+void BM_PathChartMax1000x10001(benchmark::State& state) {
+  const TBigRun& run = BigRun();
+  TChart chart;
+  ShowPathChart(chart);
+  orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
+  TimeBuildAndReplot(state, chart, [&] {
+    BuildPathChartOn(&chart, run.paths, 1000, 10000, run.aggregate.MeanEndBalance, {}, rng);
+  });
   state.counters["points"] = 1000.0 * 10001;
 }
 BENCHMARK(BM_PathChartMax1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -147,20 +153,9 @@ void BM_PathChartMaxDrawnAgain1000x10001(benchmark::State& state) {
   TChart chart;
   ShowPathChart(chart);
   orvel::TRandom rng(orvel::TRandom::FixedSeed(3));
-  double buildMs = 0;
-  double replotMs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  TimeBuildAndReplot(state, chart, [&] {
     BuildPathChartOn(&chart, rows, 1000, 10000, run.Aggregate.MeanEndBalance, {}, rng);
-    const auto built = std::chrono::steady_clock::now();
-    chart.replot();
-    const auto drawn = std::chrono::steady_clock::now();
-    buildMs += std::chrono::duration<double, std::milli>(built - start).count();
-    replotMs += std::chrono::duration<double, std::milli>(drawn - built).count();
-  }
-  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
-  state.counters["replot_ms"] = benchmark::Counter(replotMs, benchmark::Counter::kAvgIterations);
-  state.counters["series"] = chart.SeriesCount();
+  });
 }
 BENCHMARK(BM_PathChartMaxDrawnAgain1000x10001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
