@@ -453,6 +453,35 @@ BENCHMARK(BM_PathRoute)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A whole run as both programs make it, the aggregate and the risk figures
+// included, by the scalar route (lanes:0, every path alone, as before the
+// lanes) and the lanes (lanes:1), side by side: a million paths of 1,000
+// trades with replacement, where the aggregate's work per path weighs most.
+void BM_SimulateRoute(benchmark::State& state) {
+  const auto rounds = static_cast<std::int32_t>(state.range(0));
+  const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(1)));
+  TSimulationOptions options;
+  options.Rounds = rounds;
+  options.InitialBalance = kInitialBalance;
+  options.WithReplacement = true;
+  options.KeepPaths = false;
+  options.SelectDisplaySubsets = false;
+  SetPathRoute(state.range(2) == 0 ? TPathRoute::Scalar : TPathRoute::Lanes);
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    TSimulationRun run = Simulate(list, options, rng);
+    benchmark::DoNotOptimize(run.Aggregate);
+  }
+  SetPathRoute(TPathRoute::Lanes);
+  state.SetLabel(state.range(2) == 0 ? "scalar" : "lanes");
+}
+BENCHMARK(BM_SimulateRoute)
+    ->ArgNames({"paths", "trades", "lanes"})
+    ->Args({1000000, 1000, 0})
+    ->Args({1000000, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_GeneratePaths(benchmark::State& state) {
   const bool withReplacement = state.range(1) != 0;
   const TDoubleDynArray list = SyntheticTrades(static_cast<std::size_t>(state.range(0)));
