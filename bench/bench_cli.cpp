@@ -298,7 +298,7 @@ void BM_CliBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_CliBatch)
     ->ArgNames({"files", "trades", "rounds"})
-    ->Args({200, 1000, 1000})
+    ->Args({1000, 1000, 1000})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

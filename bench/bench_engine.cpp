@@ -424,7 +424,7 @@ void BM_PathRoute(benchmark::State& state) {
       state.SkipWithError("the processor has no AVX-512 or no AVX2");
       return;
     }
-    hwy::SetSupportedTargetsForTest(upToAvx2);
+    AllowLaneTargets(upToAvx2);
 #else
     state.SkipWithError("x86 only");
     return;
@@ -439,9 +439,9 @@ void BM_PathRoute(benchmark::State& state) {
                  (route == 0
                       ? ", scalar"
                       : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
-                            hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()) + ")"));
+                            hwy::TargetName(LaneTarget()) + ")"));
   SetPathRoute(TPathRoute::Lanes);
-  hwy::SetSupportedTargetsForTest(0);
+  AllowLaneTargets(0);
   state.counters["Points/s"] =
       benchmark::Counter(static_cast<double>(paths) * static_cast<double>(trades + 1),
                          benchmark::Counter::kIsIterationInvariantRate);

@@ -769,19 +769,101 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace orvel {
 
-HWY_EXPORT(LaneGroupWidth);
-HWY_EXPORT(DrawLaneGroupHere);
-
 namespace {
 std::atomic<TPathRoute> route{TPathRoute::Lanes};
+std::atomic<std::int64_t> allowedTargets{0};  // 0: every target
+
+// The instruction sets this processor has that the lanes were compiled for,
+// as Highway's target bits, read from the processor's feature flags by the
+// compiler's own check (which also asks the system whether it saves the
+// wider registers). Highway's dispatch would find the same, but through its
+// runtime library, which on loading spends several milliseconds timing its
+// clock: more than the rest of the command line's start.
+std::int64_t ProcessorTargets() {
+  std::int64_t targets = HWY_STATIC_TARGET;
+#if HWY_ARCH_X86 && (defined(__GNUC__) || defined(__clang__))
+  const bool ssse3 = __builtin_cpu_supports("ssse3");
+  const bool sse4 = ssse3 && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("sse4.2") &&
+                    __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("aes");
+  const bool avx2 = sse4 && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                    __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+  const bool avx3 = avx2 && __builtin_cpu_supports("avx512f") &&
+                    __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                    __builtin_cpu_supports("avx512bw");
+  if (ssse3) targets |= HWY_SSSE3;
+  if (sse4) targets |= HWY_SSE4;
+  if (avx2) targets |= HWY_AVX2;
+  if (avx3) targets |= HWY_AVX3;
+#endif
+  return targets & (HWY_TARGETS | HWY_STATIC_TARGET);
+}
+
+// The best of the targets allowed: Highway's bits are smaller the better
+// the target.
+std::int64_t ChosenTarget() {
+  static const std::int64_t processor = ProcessorTargets();
+  const std::int64_t allowed = allowedTargets.load(std::memory_order_relaxed);
+  std::int64_t targets = allowed == 0 ? processor : processor & allowed;
+  if (targets == 0) targets = HWY_STATIC_TARGET;
+  return targets & -targets;
+}
+
+// Calls the lanes' function `F` compiled for the chosen target.
+#define ORVEL_LANE_CALL(F, ...)                                            \
+  [&] {                                                                   \
+    switch (ChosenTarget()) {                                             \
+      ORVEL_LANE_CASE_AVX3(F, __VA_ARGS__)                                \
+      ORVEL_LANE_CASE_AVX2(F, __VA_ARGS__)                                \
+      ORVEL_LANE_CASE_SSE4(F, __VA_ARGS__)                                \
+      ORVEL_LANE_CASE_SSSE3(F, __VA_ARGS__)                               \
+      default:                                                            \
+        break;                                                            \
+    }                                                                     \
+    return HWY_STATIC_DISPATCH(F)(__VA_ARGS__);                           \
+  }()
+#if HWY_TARGETS & HWY_AVX3
+#define ORVEL_LANE_CASE_AVX3(F, ...) \
+  case HWY_AVX3:                     \
+    return N_AVX3::F(__VA_ARGS__);
+#else
+#define ORVEL_LANE_CASE_AVX3(F, ...)
+#endif
+#if HWY_TARGETS & HWY_AVX2
+#define ORVEL_LANE_CASE_AVX2(F, ...) \
+  case HWY_AVX2:                     \
+    return N_AVX2::F(__VA_ARGS__);
+#else
+#define ORVEL_LANE_CASE_AVX2(F, ...)
+#endif
+#if HWY_TARGETS & HWY_SSE4
+#define ORVEL_LANE_CASE_SSE4(F, ...) \
+  case HWY_SSE4:                     \
+    return N_SSE4::F(__VA_ARGS__);
+#else
+#define ORVEL_LANE_CASE_SSE4(F, ...)
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+#define ORVEL_LANE_CASE_SSSE3(F, ...) \
+  case HWY_SSSE3:                     \
+    return N_SSSE3::F(__VA_ARGS__);
+#else
+#define ORVEL_LANE_CASE_SSSE3(F, ...)
+#endif
+
 }  // namespace
+
+void AllowLaneTargets(std::int64_t targets) {
+  allowedTargets.store(targets, std::memory_order_relaxed);
+}
+std::int64_t LaneTarget() { return ChosenTarget(); }
 
 void SetPathRoute(TPathRoute r) { route.store(r, std::memory_order_relaxed); }
 TPathRoute PathRoute() { return route.load(std::memory_order_relaxed); }
 
 std::size_t LaneGroupSize(const TPathRecipe& recipe) {
   if (PathRoute() == TPathRoute::Scalar) return 0;
-  const std::size_t width = HWY_DYNAMIC_DISPATCH(LaneGroupWidth)();
+  const std::size_t width = ORVEL_LANE_CALL(LaneGroupWidth);
   if (width < 4) return 0;
   // The lanes' counts of steps are compared as 32-bit numbers (MaxCount);
   // a record holds them as 32-bit numbers too.
@@ -800,7 +882,7 @@ std::size_t LaneGroupSize(const TPathRecipe& recipe) {
 
 void DrawLaneGroup(const TPathRecipe& recipe, std::int64_t first, TMC_Summary* summaries,
                    double* const* rows, TLaneScratch& scratch) {
-  HWY_DYNAMIC_DISPATCH(DrawLaneGroupHere)(recipe, first, summaries, rows, scratch);
+  ORVEL_LANE_CALL(DrawLaneGroupHere, recipe, first, summaries, rows, scratch);
 }
 
 }  // namespace orvel

@@ -24,6 +24,13 @@ enum class TPathRoute { Scalar, Lanes };
 void SetPathRoute(TPathRoute route);
 TPathRoute PathRoute();
 
+// The instruction sets the lanes may use, as Highway's target bits (HWY_AVX2
+// and so on; 0, the default: any this processor has), for the tests and the
+// benchmarks that compare them; the widest allowed that the processor has
+// is used. LaneTarget() is the one in use.
+void AllowLaneTargets(std::int64_t targets);
+std::int64_t LaneTarget();
+
 // A thread's own buffers for the lanes, kept from one group to the next.
 struct TLaneScratch {
   std::vector<std::uint32_t> Order;  // the shuffles' trade indices, lane by lane at each position

@@ -246,16 +246,24 @@ TEST(PathLanes, EveryInstructionSetGivesTheSameBits) {
   everySetting.Rules = DrawdownAndGoal(30, 1300);
   const TPathRecipe* recipes[] = {&drawn, &shuffled, &everySetting};
 
+  // The program picks its target from the processor's flags, without
+  // Highway's runtime: the same one Highway's own dispatch picks.
+  const std::vector<std::int64_t> supported = hwy::SupportedAndGeneratedTargets();
+  ASSERT_FALSE(supported.empty());
+  EXPECT_EQ(LaneTarget(), supported.front())
+      << hwy::TargetName(LaneTarget()) << " instead of " << hwy::TargetName(supported.front());
+
   std::vector<std::size_t> groups;
-  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+  for (const std::int64_t target : supported) {
     SCOPED_TRACE(hwy::TargetName(target));
-    hwy::SetSupportedTargetsForTest(target);
+    AllowLaneTargets(target);
+    EXPECT_EQ(LaneTarget(), target);
     for (const TPathRecipe* recipe : recipes) {
       groups.push_back(LaneGroupSize(*recipe));
       ExpectLanesAsScalar(*recipe);
     }
   }
-  hwy::SetSupportedTargetsForTest(0);
+  AllowLaneTargets(0);
   ASSERT_FALSE(groups.empty());
   // This processor has vectors of two doubles at least.
   EXPECT_GE(*std::max_element(groups.begin(), groups.end()), 4u);
