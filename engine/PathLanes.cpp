@@ -38,6 +38,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include "engine/PathEvaluator.h"
 #include "engine/PathStream.h"
 
@@ -779,6 +783,15 @@ std::atomic<std::int64_t> allowedTargets{0};  // 0: every target
 // wider registers). Highway's dispatch would find the same, but through its
 // runtime library, which on loading spends several milliseconds timing its
 // clock: more than the rest of the command line's start.
+#if HWY_ARCH_X86 && (defined(__GNUC__) || defined(__clang__))
+// Half-precision conversions, which Highway's AVX2 target also asks for;
+// not every compiler's __builtin_cpu_supports knows their name.
+bool HasF16C() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_F16C) != 0;
+}
+#endif
+
 std::int64_t ProcessorTargets() {
   std::int64_t targets = HWY_STATIC_TARGET;
 #if HWY_ARCH_X86 && (defined(__GNUC__) || defined(__clang__))
@@ -787,7 +800,7 @@ std::int64_t ProcessorTargets() {
                     __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("aes");
   const bool avx2 = sse4 && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
                     __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+                    __builtin_cpu_supports("fma") && HasF16C();
   const bool avx3 = avx2 && __builtin_cpu_supports("avx512f") &&
                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
                     __builtin_cpu_supports("avx512bw");
