@@ -234,9 +234,8 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
   // Paths too many to hold are drawn again when read: the run holds the
   // trades they are drawn from, and the bands, taken from the first paths,
   // a stretch of their points within the same budget.
-  const double points = static_cast<double>(plan.Trades + 1) * sizeof(double);
   const double budget = static_cast<double>(plan.HeldPathBytes);
-  const bool held = plan.KeepPaths && rounds * points <= budget;
+  const bool held = plan.KeepPaths && PathsFit(rounds, plan.Trades + 1, plan.HeldPathBytes);
   const auto bandPaths = static_cast<double>(std::max<std::int64_t>(plan.BandPaths, 0));
   if (held)
     need.Paths = rounds * row;

@@ -39,6 +39,13 @@ void ProvidePagesNow(void* data, std::size_t bytes);
 // bands of a run that holds no path stay within as much.
 inline constexpr std::size_t kHeldPathBytes = std::size_t{256} << 20;
 
+// Whether `rows` paths of `points` points each fit within `bytes`: the test
+// that decides whether a run holds its paths (and its band rows) or draws
+// them again.
+inline bool PathsFit(double rows, std::size_t points, std::size_t bytes) {
+  return rows * static_cast<double>(points) * sizeof(double) <= static_cast<double>(bytes);
+}
+
 // What a run will hold, which decides how much memory it needs.
 struct TRunPlan {
   std::int64_t Rounds = 0;      // paths, the original series included

@@ -73,11 +73,8 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   // A run keeps its paths held up to a budget, and beyond it keeps what
   // draws them again.
   const std::size_t pointCount = recipe.PathSteps() + 1;
-  const auto rowBytes = static_cast<double>(pointCount) * sizeof(double);
-  const bool hold = options.KeepPaths && static_cast<double>(options.Rounds) * rowBytes <=
-                                             static_cast<double>(options.HeldPathBytes);
-  std::shared_ptr<const TPathSource> source;
-  if (options.KeepPaths) source = run.Source = std::make_shared<const TPathSource>(recipe);
+  const bool hold =
+      options.KeepPaths && PathsFit(options.Rounds, pointCount, options.HeldPathBytes);
 
   // A run that holds no path holds its first paths for the bands as they
   // are handed over, in row order (every path draws from its own stream, so
@@ -86,7 +83,11 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   const auto bandPaths = static_cast<std::size_t>(BandPathCount(options));
   const bool bandsInStretches =
       bandPaths > 0 && !hold &&
-      static_cast<double>(bandPaths) * rowBytes > static_cast<double>(options.HeldPathBytes);
+      !PathsFit(static_cast<double>(bandPaths), pointCount, options.HeldPathBytes);
+  // The bands in stretches and the rows read later draw from one source.
+  std::shared_ptr<const TPathSource> source;
+  if (options.KeepPaths || bandsInStretches) source = std::make_shared<const TPathSource>(recipe);
+  if (options.KeepPaths) run.Source = source;
   TDouble2DArray bandRows;
   TPathSink sink = options.PathSink;
   if (bandPaths > 0 && !hold && !bandsInStretches) {
@@ -100,10 +101,8 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   run.Paths = std::make_shared<const TDouble2DArray>(std::move(drawn.Paths));
   run.Summaries = std::move(drawn.Summaries);
 
-  if (bandsInStretches) {
-    const TPathSource bandSource(recipe);
-    run.Bands = ComputeBalanceBands(bandSource, bandPaths, options.HeldPathBytes, options.Control);
-  }
+  if (bandsInStretches)
+    run.Bands = ComputeBalanceBands(*source, bandPaths, options.HeldPathBytes, options.Control);
   // The bands read the paths alone, so they are worked out on other cores
   // while this thread picks the subsets and aggregates.
   tbb::task_group bands;

@@ -19,29 +19,15 @@
 #include <vector>
 
 #include "engine/Evidence.h"
+#include "report/EvidenceText.h"
 
 namespace orvel {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const char* NameOf(TEvidenceFigure figure) {
-  switch (figure) {
-    case TEvidenceFigure::Expectancy:
-      return "Expectancy";
-    case TEvidenceFigure::WinRate:
-      return "WinRate";
-    case TEvidenceFigure::ProfitFactor:
-      return "ProfitFactor";
-    case TEvidenceFigure::PayoffRatio:
-      return "PayoffRatio";
-    case TEvidenceFigure::Sharpe:
-      return "Sharpe";
-    case TEvidenceFigure::SQN:
-      return "SQN";
-  }
-  return "?";
-}
+// A figure's name in failure messages: its key in the JSON.
+std::string NameOf(TEvidenceFigure figure) { return std::string(EvidenceFigureKey(figure)); }
 
 // Each figure straight from its definition, written apart from the engine's
 // tallies: +infinity where it is infinite, none where it is undefined.
@@ -252,10 +238,10 @@ TEST(EvidenceIntervals, SitAtThePercentilesOfTheExactBootstrapOfAFewTrades) {
       const std::vector<double>& v = exact[static_cast<std::size_t>(figure)];
       const double all = static_cast<double>(resamples);
       ExpectBinomialCount(got.UndefinedResamples, b, 1 - static_cast<double>(v.size()) / all,
-                          std::string(NameOf(figure)) + " undefined");
+                          NameOf(figure) + " undefined");
       ExpectBinomialCount(got.InfiniteResamples, b,
                           static_cast<double>(std::count(v.begin(), v.end(), kInf)) / all,
-                          std::string(NameOf(figure)) + " infinite");
+                          NameOf(figure) + " infinite");
     }
     ExpectBoundsAtTheirQuantiles(*evidence, exact, 0);
   }
