@@ -17,13 +17,30 @@
 #include "import/TradeList.h"
 #include "report/EvidenceText.h"
 
+namespace {
+
+// Live trades are one strategy's: a portfolio's run mixes several.
+constexpr const char* kNotForPortfolio =
+    "Compare with holds live trades of one strategy against its own simulations, not against a "
+    "portfolio's: remove the added strategies on the Portfolio page to compare.";
+
+}  // namespace
+
 void TForm1::MenuItem25Click() {
+  if (State.IsPortfolio()) {
+    prompts_.Message(this, QString::fromUtf8(kNotForPortfolio));
+    return;
+  }
   const QString chosen = ChooseTradeFile(QStringLiteral("Select live trades to compare with"));
   if (chosen.isEmpty()) return;
   CompareWithFile(chosen);
 }
 
 void TForm1::CompareWithFile(const QString& chosen) {
+  if (State.IsPortfolio()) {
+    prompts_.Message(this, QString::fromUtf8(kNotForPortfolio));
+    return;
+  }
   const std::string path = chosen.toStdString();
   if (const std::string message = orvel::NoFileMessage(path); !message.empty())
     throw orvel::TFileError(message);
@@ -56,6 +73,12 @@ void TForm1::CompareWithLastRun(bool tell) {
     StatusPanel1->setText(QStringLiteral("%1 live trades of \"%2\" to compare: press START.")
                               .arg(State.ComparedTrades.size())
                               .arg(name));
+    return;
+  }
+  if (State.SimPortfolio) {
+    const QString why = QString::fromUtf8(kNotForPortfolio);
+    StatusPanel1->setText(why);
+    if (tell) prompts_.Message(this, why);
     return;
   }
   const orvel::TRiskSettings& settings = State.SimRiskSettings();

@@ -32,7 +32,7 @@ QString ProposedImageName(const TForm1& form, const TChart* chart) {
   const std::pair<const TChart*, const char*> names[] = {
       {form.Chart1, "My_MonteCarloSim_Paths"}, {form.Chart2, "My_MonteCarloSim_EndBalance"},
       {form.Chart3, "My_MonteCarloSim_MaxDD"}, {form.Chart4, "My_MonteCarloSim_MinDD"},
-      {form.Chart5, "My_MonteCarloSim_AvgDD"},
+      {form.Chart5, "My_MonteCarloSim_AvgDD"}, {form.Chart10, "My_MonteCarloSim_Correlation"},
   };
   for (const auto& [named, name] : names)
     if (named == chart) return QLatin1String(name);
@@ -94,7 +94,7 @@ void TForm1::CreatePopupMenus() {
   connect(MenuItem12, &QAction::triggered, this, on(&TForm1::MenuItem12Click));
   connect(MenuItem13, &QAction::triggered, this, on(&TForm1::MenuItem13Click));
 
-  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7, Chart9}) {
+  for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7, Chart9, Chart10}) {
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, this, [this, chart](const QPoint& pos) {
       TApplication::Guard([&] { ChartContextPopup(chart, pos); });

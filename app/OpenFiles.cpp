@@ -1,5 +1,6 @@
 // Opening a trade file the ways a desktop user expects besides the Upload
-// button: dropping it on the window, naming it on the command line, and the
+// button: dropping it on the window (with Shift: to compare with; with Ctrl:
+// to add to the portfolio), naming it on the command line, and the
 // keys Ctrl+O (Upload) and F5 (START).
 
 #include <QDragEnterEvent>
@@ -46,16 +47,19 @@ void TForm1::dropEvent(QDropEvent* event) {
   if (RunInProgress() || path.isEmpty()) return;
   event->acceptProposedAction();
   // With Shift held the file is live trades to compare with, and the loaded
-  // list stays.
+  // list stays; with Ctrl held it is another strategy for the portfolio.
   const bool compare = event->modifiers().testFlag(Qt::ShiftModifier);
+  const bool add = !compare && event->modifiers().testFlag(Qt::ControlModifier);
   // The drop is answered first, so the program the file came from is not
   // kept waiting while the confirmation and the messages are up.
   QMetaObject::invokeMethod(
       this,
-      [this, path, compare] {
-        TApplication::Guard([this, path, compare] {
+      [this, path, compare, add] {
+        TApplication::Guard([this, path, compare, add] {
           if (compare)
             CompareWithFile(path);
+          else if (add)
+            AddStrategyFile(path);
           else
             UploadDroppedFile(path);
         });

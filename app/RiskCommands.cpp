@@ -246,8 +246,13 @@ void TForm1::MenuItem20Click() {
 
 void TForm1::UpdateSettingsSummary() {
   // Automatic blocks are named as such: the list may change before START.
-  const std::string summary = orvel::RiskSettingsSummary(RiskSettings, FixedSeed, Regional, 0,
-                                                         orvel::DescribeTradeFilter(TradeFilter));
+  std::string summary = orvel::RiskSettingsSummary(RiskSettings, FixedSeed, Regional, 0,
+                                                   orvel::DescribeTradeFilter(TradeFilter));
+  // Several strategies run as one account: said first, as it changes every
+  // figure of the run.
+  if (State.IsPortfolio())
+    summary = orvel::PortfolioTitle(State.Portfolio.size()) +
+              (summary.empty() ? std::string() : " \u00b7 " + summary);
   Label7->setText(QString::fromStdString(summary));
   Label7->setVisible(!summary.empty());
 }
@@ -283,11 +288,15 @@ void TForm1::BuildRiskPages() {
 }
 
 void TForm1::ShowRunSettings() {
-  const std::string line =
+  std::string line =
       State.SimSeed()
-          ? orvel::RunSettingsLine(State.SimRiskSettings(), *State.SimSeed(), State.SimSeedFixed,
-                                   Regional, State.SimTradeCount, State.SimTradesChosen)
+          ? orvel::RunSettingsLine(State.SimSettingsAsChosen(), *State.SimSeed(),
+                                   State.SimSeedFixed, Regional, State.SimTradeCount,
+                                   State.SimTradesChosen)
           : std::string();
+  if (State.SimPortfolio)
+    line = orvel::PortfolioTitle(State.SimPortfolio->Strategies.size()) +
+           (line.empty() ? std::string() : " \u00b7 " + line);
   Label8->setText(QString::fromStdString(line));
   Label8->setVisible(!line.empty());
   if (!line.empty()) std::cout << line << '\n' << std::flush;
@@ -298,7 +307,7 @@ void TForm1::MenuItem21Click() {
                                                                           const QString& title,
                                                                           const QString& subtitle) {
     orvel::TRiskReport risk;
-    risk.Settings = State.SimRiskSettings();
+    risk.Settings = State.SimSettingsAsChosen();
     risk.Seed = State.SimSeed();
     risk.SeedFixed = State.SimSeedFixed;
     risk.TradeCount = State.SimTradeCount;
@@ -310,6 +319,7 @@ void TForm1::MenuItem21Click() {
     risk.PercentRisk = State.SimPercentRisk;
     risk.Evidence = State.SimEvidence;
     risk.Comparison = State.Comparison;
+    // TODO(portfolio): risk.Portfolio = State.SimPortfolio; once TRiskReport has the field.
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPathCount();

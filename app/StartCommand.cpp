@@ -25,6 +25,7 @@
 
 #include "app/Inputs.h"
 #include "app/RadioGroup.h"
+#include "app/RunInput.h"
 #include "app/SettingsDialog.h"
 #include "app/SummaryTable.h"
 #include "app/Unit1.h"
@@ -167,21 +168,13 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
   return run;
 }
 
-void TForm1::Button2Click() {
-  orvel::TSimulationOptions options;
-  options.WithReplacement = RadioGroup1->ItemIndex() == 0;
-  options.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
-  options.Rounds = ReadRounds(ComboBox1->currentText());
-  options.Risk = RiskSettings;
-  options.ComputeBands = true;  // the fan chart
+TRunInput TForm1::SingleRunInput(orvel::TSimulationOptions options) {
+  TRunInput input;
   // The trades drawn from: the loaded list's, or those the settings'
   // filters choose of it.
-  orvel::TDoubleDynArray list;
-  orvel::TTradeRecords records;  // of the trades drawn from, when the file gave them
-  std::string tradesChosen;
   if (!TradeFilter.Any()) {
-    list = State.ProfitLoss;
-    records = State.TradeRecords;
+    input.List = State.ProfitLoss;
+    input.Records = State.TradeRecords;
   } else {
     orvel::TTradeList loaded;
     loaded.Values = State.ProfitLoss;
@@ -189,20 +182,37 @@ void TForm1::Button2Click() {
     orvel::TFilteredList chosen =
         orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
     if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
-    list = std::move(chosen.List.Values);
-    records = std::move(chosen.List.Records);
-    tradesChosen = orvel::TradesChosenText(TradeFilter, list.size(), State.ProfitLoss.size());
-    if (list.size() < orvel::MinimumTradeCount)
+    input.List = std::move(chosen.List.Values);
+    input.Records = std::move(chosen.List.Records);
+    input.TradesChosen =
+        orvel::TradesChosenText(TradeFilter, input.List.size(), State.ProfitLoss.size());
+    if (input.List.size() < orvel::MinimumTradeCount)
       throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
-                               " The simulation settings choose " + tradesChosen + ".");
+                               " The simulation settings choose " + input.TradesChosen + ".");
   }
   // The history of the trades drawn from, month by month.
-  std::optional<orvel::TMonthlyResults> monthly =
-      orvel::MonthlyResults(records, options.InitialBalance);
+  input.Monthly = orvel::MonthlyResults(input.Records, options.InitialBalance);
   // The trades' close times give the run its time scale (a horizon in
   // months, the time figures); a list without them has none.
-  const std::optional<orvel::TTimeScale> scale =
-      records.size() == list.size() ? orvel::TimeScaleOf(records) : std::nullopt;
+  input.Scale = input.Records.size() == input.List.size() ? orvel::TimeScaleOf(input.Records)
+                                                          : std::nullopt;
+  input.Options = std::move(options);
+  return input;
+}
+
+void TForm1::Button2Click() {
+  orvel::TSimulationOptions startOptions;
+  startOptions.WithReplacement = RadioGroup1->ItemIndex() == 0;
+  startOptions.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
+  startOptions.Rounds = ReadRounds(ComboBox1->currentText());
+  startOptions.Risk = RiskSettings;
+  startOptions.ComputeBands = true;  // the fan chart
+  TRunInput input = State.IsPortfolio() ? PortfolioRunInput(std::move(startOptions))
+                                        : SingleRunInput(std::move(startOptions));
+  orvel::TSimulationOptions& options = input.Options;
+  orvel::TDoubleDynArray& list = input.List;
+  const orvel::TTradeRecords& records = input.Records;
+  const std::optional<orvel::TTimeScale>& scale = input.Scale;
   if (const std::optional<std::string> problem = orvel::ResolveHorizon(
           options.Risk, scale ? std::optional(scale->TradesPerYear) : std::nullopt))
     throw std::runtime_error(
@@ -250,6 +260,9 @@ void TForm1::Button2Click() {
   std::optional<orvel::TEvidence> evidence;
   const std::optional<orvel::TFractionCurveSettings> curveSettings =
       orvel::CurveToDraw(options.Risk);
+  // A portfolio's figures beside its run: how its strategies move together,
+  // what each contributes, each run alone on the same days.
+  std::optional<orvel::TPortfolioAnalysis> analysis;
   const TAfterRun afterRun = [&](const orvel::TSimulationRun& done,
                                  const orvel::TDoubleDynArray& drawn, orvel::TRunControl& control) {
     answers = orvel::SizingAnswersOf(drawn, options, done, curveUnit, &control);
@@ -260,10 +273,18 @@ void TForm1::Button2Click() {
       evidence =
           orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost),
                             options.Risk.ConfidenceLevels, done.Seed, options.Risk.Resamples);
+    if (input.Days && !control.CancelRequested())
+      analysis = orvel::AnalysePortfolio(*input.Days, options, done);
   };
+  // The strategies run alone draw as many paths each as the portfolio.
+  const std::int64_t alonePaths =
+      input.Days ? std::int64_t{options.Rounds} *
+                       static_cast<std::int64_t>(input.Days->StrategyCount())
+                 : 0;
   std::optional<orvel::TSimulationRun> run = RunEngine(
       options, std::move(list), afterRun,
-      curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0);
+      (curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0) +
+          alonePaths);
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
@@ -278,9 +299,15 @@ void TForm1::Button2Click() {
   State.SimEvidence = std::move(evidence);
   State.SimSeedFixed = FixedSeed.has_value();
   State.SimTradeCount = tradeCount;
-  State.SimTradesChosen = std::move(tradesChosen);
-  State.SimMonthly = std::move(monthly);
+  State.SimTradesChosen = std::move(input.TradesChosen);
+  State.SimMonthly = std::move(input.Monthly);
   State.SimDrawnFrom = std::move(drawnFrom);
+  if (input.Days && analysis)
+    State.SimPortfolio = orvel::MakePortfolioReport(std::move(input.Strategies), *input.Days,
+                                                    std::move(*analysis));
+  else
+    State.SimPortfolio.reset();
+  State.SimPortfolioCost = input.Cost;
   // Live trades loaded for comparison are held against the new run.
   CompareWithLastRun(false);
 
@@ -305,5 +332,6 @@ void TForm1::Button2Click() {
   BuildDrawdownChart(State.SimSummaries(), Chart5, 2);
 
   BuildRiskPages();
+  FillPortfolioPage();
   ShowRunSettings();
 }

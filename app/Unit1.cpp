@@ -102,8 +102,11 @@ TForm1::TForm1(TPrompts& prompts, orvel::TRandom::SeedSource seeds, QWidget* par
   CreateMenus();
   CreateRiskControls();
   CreateTradesPage();
+  CreatePortfolioCommands();
+  CreatePortfolioPage();
   NameControls();
   ConnectHandlers();
+  ConnectPortfolioHandlers();
   CreatePopupMenus();
   CreateShortcuts();
   setAcceptDrops(true);
@@ -440,6 +443,20 @@ void TForm1::NameControls() {
       {Chart9, "Chart9"},
       {MenuItem24, "MenuItem24"},
       {MenuItem25, "MenuItem25"},
+      {MenuItem26, "MenuItem26"},
+      {TabSheet15, "TabSheet15"},
+      {PortfolioLabel1, "PortfolioLabel1"},
+      {PortfolioLabel2, "PortfolioLabel2"},
+      {PortfolioTable1, "PortfolioTable1"},
+      {PortfolioButton1, "PortfolioButton1"},
+      {MenuItem27, "MenuItem27"},
+      {PortfolioResults1, "PortfolioResults1"},
+      {Chart10, "Chart10"},
+      {PageControl4, "PageControl4"},
+      {PortfolioTable2, "PortfolioTable2"},
+      {PortfolioTable3, "PortfolioTable3"},
+      {PortfolioTable4, "PortfolioTable4"},
+      {PortfolioTable5, "PortfolioTable5"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }

@@ -80,6 +80,19 @@
 //   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
 //   TradesLabel1, TradesView1 loaded trades and their details
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
+//   MenuItem26                Options > "Add to portfolio…": a    MenuItem26Click,
+//                             strategy run with the uploaded one  AddStrategyFile
+//                             (or a file dropped with Ctrl held)  (PortfolioCommand.cpp)
+//   TabSheet15                page "Portfolio", after "Trades"    CreatePortfolioPage,
+//   PortfolioLabel1,          the strategies, their multipliers;  FillPortfolioPage
+//   PortfolioLabel2,          the description, the overlap        (PortfolioPage.cpp)
+//   PortfolioTable1,          warning (red)
+//   PortfolioButton1          "Remove"                            PortfolioButton1Click
+//   MenuItem27                "Remove" (Delete) on the table      PortfolioButton1Click
+//   Chart10                   correlation heat map after a run of
+//                             several strategies
+//   PageControl4              its tables: Contributions, Drawdown
+//   PortfolioTable2 .. 5      Alone, Losing Days, Correlation
 //   (window)                  construction, layout, FormShow      Unit1.cpp
 
 #include <QMainWindow>
@@ -89,11 +102,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/BalanceBands.h"
 #include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
+#include "engine/Portfolio.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
 #include "engine/RiskAggregate.h"
@@ -104,6 +119,7 @@
 #include "import/Import.h"
 #include "import/TradeFilter.h"
 #include "report/MonthlyResults.h"
+#include "report/PortfolioText.h"
 #include "text/Regional.h"
 
 class QAction;
@@ -134,6 +150,7 @@ namespace orvel {
 struct TSimulationOptions;
 struct TSimulationRun;
 }  // namespace orvel
+struct TRunInput;
 
 // Everything the window keeps between events: the loaded list, the last run
 // whole, the source file and the flags. Each store is replaced as a whole by
@@ -202,6 +219,28 @@ struct TMainState {
   std::optional<std::uint64_t> SimSeed() const {
     return Run ? std::optional(Run->Seed) : std::nullopt;
   }
+
+  // The strategies START runs together as one account when there are
+  // several: the uploaded list first (an upload starts the list again),
+  // then those added. Multipliers apply at the next START.
+  struct TStrategyFile {
+    std::string Path;  // full path, as read
+    std::string Name;  // the file's name
+    orvel::TSourceKind Kind = orvel::skUnknown;
+    orvel::TDoubleDynArray Values;
+    orvel::TTradeRecords Records;  // empty for a plain list
+    double Multiplier = 1;
+  };
+  std::vector<TStrategyFile> Portfolio;
+  bool IsPortfolio() const { return Portfolio.size() > 1; }
+  // What the last run shows of its strategies when it was a portfolio's;
+  // none after a run of one list. SimPortfolioCost is the cost the days
+  // were taken after (the run itself has none).
+  std::optional<orvel::TPortfolioReport> SimPortfolio;
+  double SimPortfolioCost = 0;
+  // The last run's settings as the user chose them: a portfolio's run has
+  // its cost taken off the days beforehand.
+  orvel::TRiskSettings SimSettingsAsChosen() const;
 
   std::string CurrentFileName;  // full path of the last file read
   orvel::TSourceKind CurrentSourceKind = orvel::skUnknown;
@@ -331,6 +370,22 @@ class TForm1 final : public QMainWindow {
   TTradesModel* TradesModel1 = nullptr;
   QAction* MenuItem23 = nullptr;  // "Copy" on the trades
 
+  // The portfolio (PortfolioCommand.cpp, PortfolioPage.cpp).
+  QAction* MenuItem26 = nullptr;        // Options > "Add to portfolio…"
+  QWidget* TabSheet15 = nullptr;        // "Portfolio", after "Trades"
+  QLabel* PortfolioLabel1 = nullptr;    // the description
+  QLabel* PortfolioLabel2 = nullptr;    // the short-overlap warning, red
+  QTableWidget* PortfolioTable1 = nullptr;  // the strategies, multipliers editable
+  QPushButton* PortfolioButton1 = nullptr;  // "Remove"
+  QAction* MenuItem27 = nullptr;            // "Remove" (Delete) on PortfolioTable1
+  QWidget* PortfolioResults1 = nullptr;     // what a run of several strategies shows
+  TChart* Chart10 = nullptr;                // the correlation heat map
+  QTabWidget* PageControl4 = nullptr;       // the tables beside it
+  QTableWidget* PortfolioTable2 = nullptr;  // contributions
+  QTableWidget* PortfolioTable3 = nullptr;  // drawdown against the strategies alone
+  QTableWidget* PortfolioTable4 = nullptr;  // losing days shared
+  QTableWidget* PortfolioTable5 = nullptr;  // correlation
+
   // The risk settings and the seed of the next START, as the settings
   // dialog left them; at their defaults until the user changes them.
   orvel::TRiskSettings RiskSettings;
@@ -425,6 +480,27 @@ class TForm1 final : public QMainWindow {
   void MenuItem24Click();  // Copy the evidence table's selected cells
   void MenuItem23Click();  // Copy the selected trades under their column titles
   void CreateTradesPage();
+  // ---- The portfolio (PortfolioCommand.cpp, PortfolioPage.cpp) ----
+  void MenuItem26Click();  // Add to portfolio…
+  // Reads the trade file at `path` as the upload does and adds it to the
+  // portfolio; refused with a message when its trades lack close times,
+  // when it is in the list already or when no list is loaded.
+  void AddStrategyFile(const QString& path);
+  // Removes strategy `index` (not the uploaded first one).
+  void RemoveStrategy(std::size_t index);
+  void PortfolioButton1Click();  // Remove the selected strategy
+  // A multiplier typed in the strategies' table: taken when it is a number
+  // above 0 under the regional separators, otherwise the old one is put
+  // back and the status bar says why.
+  void PortfolioTable1Edited(int row, int column);
+  void CreatePortfolioPage();
+  void CreatePortfolioCommands();
+  void ConnectPortfolioHandlers();
+  // The page from the list and the last run: the strategies always, the
+  // heat map and tables after a portfolio run.
+  void FillPortfolioPage();
+  // What changes with the list: the page, the summary line, the caption.
+  void PortfolioChanged();
   // The generator START draws its paths from: the program's own, or one
   // seeded with the fixed seed.
   orvel::TRandom& RunRandom();
@@ -459,6 +535,10 @@ class TForm1 final : public QMainWindow {
   void NameControls();
   void ConnectHandlers();
   void ConnectRiskHandlers();
+  // START's preparation (app/RunInput.h): the loaded list as the settings'
+  // filters choose it, or the days of a portfolio's strategies.
+  TRunInput SingleRunInput(orvel::TSimulationOptions options);
+  TRunInput PortfolioRunInput(orvel::TSimulationOptions options);
   // Work a run does on its worker after the engine, on the finished run,
   // the list it drew from and its control (to count paths and be stopped).
   using TAfterRun = std::function<void(const orvel::TSimulationRun&, const orvel::TDoubleDynArray&,

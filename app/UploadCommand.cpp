@@ -94,6 +94,16 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   State.ComparedName.clear();
   State.Comparison.reset();
   State.SimEvidence.reset();
+  // The uploaded list is the first strategy of a new portfolio: the
+  // strategies added to the last one go with it.
+  State.SimPortfolio.reset();
+  State.Portfolio.clear();
+  State.Portfolio.push_back({.Path = path,
+                             .Name = orvel::ExtractFileName(path),
+                             .Kind = list.Kind,
+                             .Values = State.ProfitLoss,
+                             .Records = State.TradeRecords});
+  PortfolioChanged();
   setWindowTitle(QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
                      .arg(QString::fromStdString(orvel::ExtractFileName(path)),
                           QString::fromStdString(orvel::SourceKindName(list.Kind))));
