@@ -345,6 +345,10 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       HtmlEscape("Original series: " + OriginalSeriesSentence(report.Risk, regional) + ".") +
       "</p></div>");
   lines.emplace_back("</div>");
+  if (report.Portfolio) {
+    const std::vector<std::string> portfolio = PortfolioReportLines(*report.Portfolio, regional);
+    lines.insert(lines.end(), portfolio.begin(), portfolio.end());
+  }
 
   // One column a figure: the statistics' rule that a label takes 58 % of its
   // row would squeeze the other seven.
