@@ -703,7 +703,8 @@ nlohmann::ordered_json Maybe(const std::optional<double>& v) {
   return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
 }
 
-void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p) {
+void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
+                      std::int32_t blockSize) {
   nlohmann::ordered_json o;
   nlohmann::ordered_json strategies = nlohmann::ordered_json::array();
   for (const TPortfolioReport::TStrategy& s : p.Strategies)
@@ -715,6 +716,8 @@ void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p) {
                           {"Multiplier", s.Multiplier}});
   o["Strategies"] = strategies;
   o["Days"] = p.Days;
+  // The days a draw takes at once (1 for single days and shuffles).
+  o["BlockSize"] = blockSize;
   o["FirstDay"] = p.FirstDay;
   o["LastDay"] = p.LastDay;
   nlohmann::ordered_json overlap = {{"Days", p.OverlapDays}};
@@ -1024,7 +1027,9 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     if (curve) AddFractionCurveJson(j, *curve);
     if (evidence) AddEvidenceJson(j, *evidence);
     if (comparison) AddCompareJson(j, *comparison);
-    if (portfolioReport) AddPortfolioJson(j, *portfolioReport);
+    if (portfolioReport)
+      AddPortfolioJson(j, *portfolioReport,
+                       run.WithReplacement ? EffectiveBlockSize(risk, list.Values.size()) : 1);
     if (options.BatchLine) {
       nlohmann::ordered_json line = {{"File", options.File},
                                      {"Kind", SourceKindName(list.Kind)},
