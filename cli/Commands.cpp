@@ -939,6 +939,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   }
   if (const std::string wrong = FinishedRunProblem(result); !wrong.empty())
     throw TCliExit(ExitUsage, wrong);
+  result.Risk.StepsAreDays = portfolio.has_value();
   if (scale)
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
   // The required capital and the fraction curve, once for every output;

@@ -210,8 +210,11 @@ TEST_F(Portfolio, TheReportShowsTheStrategiesTheMatrixAndTheContributions) {
   for (const char* text :
        {"Source: [a.csv + b.csv] (Portfolio of 2 strategies)", "<h3>Portfolio of 2 strategies</h3>",
         "Correlation of the daily results", "Losing days shared", "End Balance Share",
-        "Sum of Strategies Alone"})
+        "Sum of Strategies Alone",
+        // A portfolio's steps are its trading days, and its tables say so.
+        "Trading Days per Year", "Longest Time Under Water (trading days)"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
+  EXPECT_EQ(html.find("Trades per Year"), std::string::npos);
   // The diagonal's cells are shaded the deepest red.
   EXPECT_NE(html.find("background:#ff5050;text-align:center;\">1.00</td>"), std::string::npos);
   // The text summary has the same tables.
