@@ -51,6 +51,7 @@
 #include "engine/Memory.h"
 #include "engine/PathGenerator.h"
 #include "engine/PathLanes.h"
+#include "engine/Portfolio.h"
 #include "engine/RequiredCapital.h"
 #include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
@@ -479,6 +480,79 @@ BENCHMARK(BM_SimulateRoute)
     ->ArgNames({"paths", "trades", "lanes"})
     ->Args({1000000, 1000, 0})
     ->Args({1000000, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Ten strategies over five years (2020 to 2024): each trades on about
+// two weekdays in three, now and then on a Saturday, with results of its own
+// spread; started and stopped at different times.
+std::vector<TPortfolioStrategy> TenStrategies() {
+  constexpr std::int64_t kDay = 86400;
+  constexpr std::int64_t kFirstDay = 18262;  // 2020-01-01
+  constexpr std::int64_t kDays = 1827;       // to 2024-12-31
+  std::mt19937_64 gen(17);
+  std::vector<TPortfolioStrategy> strategies;
+  for (int s = 0; s < 10; ++s) {
+    std::normal_distribution<double> result(8, 40 + 15 * s);
+    std::bernoulli_distribution trades(0.65);
+    TPortfolioStrategy strategy;
+    strategy.Name = "strategy" + std::to_string(s);
+    const std::int64_t from = kFirstDay + 30 * s, to = kFirstDay + kDays - 20 * s;
+    for (std::int64_t day = from; day < to; ++day) {
+      if ((IsWeekend(day) && day % 7 != 2) || !trades(gen)) continue;
+      TTradeRecord trade;
+      trade.Net = result(gen);
+      trade.Close = TTradeTime{day * kDay + 15 * 3600, std::nullopt};
+      strategy.Records.push_back(trade);
+    }
+    strategies.push_back(std::move(strategy));
+  }
+  return strategies;
+}
+
+// A portfolio run (its days laid out from the strategies' trades, then
+// 1,000 paths of blocks of days, as the command line runs one), beside a
+// single list of as many steps run alike; and the portfolio's figures
+// beside its run (correlation, contributions, the strategies alone).
+void BM_Portfolio(benchmark::State& state) {
+  const std::vector<TPortfolioStrategy> strategies = TenStrategies();
+  const TPortfolioDays laid = PortfolioDays(strategies);
+  const TDoubleDynArray list = SyntheticTrades(laid.Days.size());
+  TSimulationOptions options;
+  options.Rounds = 1000;
+  options.InitialBalance = kInitialBalance;
+  options.WithReplacement = true;
+  options.KeepPaths = false;
+  options.SelectDisplaySubsets = false;
+  DefaultPortfolioBlocks(options.Risk, true, false);
+  const std::int64_t what = state.range(0);
+  TRandom rng(TRandom::FixedSeed(7));
+  for (auto _ : state) {
+    if (what == 1) {
+      TSimulationRun run = Simulate(list, options, rng);
+      benchmark::DoNotOptimize(run.Aggregate);
+    } else if (what == 0) {
+      const TPortfolioDays days = PortfolioDays(strategies);
+      TSimulationRun run = Simulate(days.Combined, options, rng);
+      benchmark::DoNotOptimize(run.Aggregate);
+    } else {
+      state.PauseTiming();
+      const TSimulationRun run = Simulate(laid.Combined, options, rng);
+      state.ResumeTiming();
+      TPortfolioAnalysis analysis = AnalysePortfolio(laid, options, run);
+      benchmark::DoNotOptimize(analysis.Alone.SumAlone);
+    }
+  }
+  state.SetLabel(what == 0   ? "portfolio: days and run"
+                 : what == 1 ? "single list of as many steps"
+                             : "portfolio figures after the run");
+  state.counters["steps"] = static_cast<double>(laid.Days.size());
+}
+BENCHMARK(BM_Portfolio)
+    ->ArgName("what")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

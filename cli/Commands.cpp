@@ -22,6 +22,7 @@
 #include "engine/Compare.h"
 #include "engine/Evidence.h"
 #include "engine/FractionCurve.h"
+#include "engine/Portfolio.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
@@ -32,6 +33,7 @@
 #include "platform/SaveFile.h"
 #include "report/EvidenceText.h"
 #include "report/MonthlyResults.h"
+#include "report/PortfolioText.h"
 #include "report/PrepareRun.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
@@ -223,7 +225,9 @@ bool CheckOutputs(const TSimulateOptions& options) {
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [flag, path] = outputs[i];
     if (path->empty()) continue;
-    if (IsSameFile(*path, options.File) ||
+    const bool overInput = std::any_of(options.Files.begin(), options.Files.end(),
+                                       [&](const std::string& f) { return IsSameFile(*path, f); });
+    if (overInput || IsSameFile(*path, options.File) ||
         (!options.Compare.empty() && IsSameFile(*path, options.Compare))) {
       throw TCliExit(ExitUsage, std::string(flag) + " " + WritesOverInputMessage(*path));
     }
@@ -247,11 +251,11 @@ bool CheckOutputs(const TSimulateOptions& options) {
 }
 
 // The report of `source`, with the risk sections when asked for.
-void WriteReportFile(const TSimulateOptions& options, const TSimulationOptions& run,
+void WriteReportFile(const TSimulateOptions& options, const TRiskSettings& settings,
                      const TSimulationRun& result, const TReportSource& source, TRandom& rng,
                      const TRegionalSettings& regional) {
   if (options.Risk)
-    WriteRiskReport(options.Report, result, source, run.Risk, options.Seed.has_value(), rng,
+    WriteRiskReport(options.Report, result, source, settings, options.Seed.has_value(), rng,
                     regional);
   else
     WriteReport(options.Report, result, source, rng, regional);
@@ -618,6 +622,174 @@ void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
   out << trades.dump(2) << '\n';
 }
 
+
+// The portfolio of the files given: each file's trades (after the filter)
+// with their close times and multiplier, laid on one timeline of days.
+struct TPortfolioRead {
+  std::vector<TPortfolioStrategy> Strategies;
+  std::vector<TPortfolioReport::TStrategy> Rows;
+  TPortfolioDays Days;
+  std::size_t Trades = 0;      // the trades chosen, of every file
+  std::size_t FileTrades = 0;  // the trades in the files
+};
+
+// The multipliers of --weights, one a file: numbers above 0.
+std::vector<double> ReadWeights(const std::string& text, std::size_t files,
+                                const TRegionalSettings& regional) {
+  if (text.empty()) return std::vector<double>(files, 1.0);
+  const bool commaSeparates = regional.DecimalSeparator != ",";
+  std::vector<double> weights;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(commaSeparates ? ";," : ";", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string piece(TrimBlanks(std::string_view(text).substr(start, end - start)));
+    start = end + 1;
+    double w = 0;
+    if (!TryParseNumber(piece, regional, w) || !std::isfinite(w) || w <= 0)
+      throw TCliExit(ExitUsage, "--weights takes one multiplier a file, each a number above 0 "
+                                "(decimal separator \"" + regional.DecimalSeparator +
+                                    "\"); got \"" + ShowOutsideText(piece) + "\".");
+    weights.push_back(w);
+  }
+  if (weights.size() != files)
+    throw TCliExit(ExitUsage, "--weights gives " + std::to_string(weights.size()) +
+                                  " multipliers for " + std::to_string(files) +
+                                  " files; give one a file, in their order.");
+  return weights;
+}
+
+TPortfolioRead ReadPortfolio(const TSimulateOptions& options, const TRegionalSettings& regional,
+                             double cost) {
+  TPortfolioRead read;
+  const std::vector<double> weights = ReadWeights(options.Weights, options.Files.size(), regional);
+  for (std::size_t f = 0; f < options.Files.size(); ++f) {
+    const std::string& file = options.Files[f];
+    TTradeList whole = ReadTradeFile(file, regional, options.Column);
+    read.FileTrades += whole.Values.size();
+    const TTradeList list = ChooseTrades(std::move(whole), options.Filter, regional);
+    if (list.Values.empty()) {
+      const std::string why = list.Problem.empty() ? std::string("holds no trades") : list.Problem;
+      throw TCliExit(ExitTooFewValues, "\"" + file + "\": " + why + (options.Filter.Any() ? " (after the filter)." : "."));
+    }
+    std::cerr << file << ": " << list.Description << '\n';
+    const bool closeTimes =
+        list.Records.size() == list.Values.size() &&
+        std::all_of(list.Records.begin(), list.Records.end(),
+                    [](const TTradeRecord& r) { return r.Close.has_value(); });
+    if (!closeTimes)
+      throw TCliExit(ExitUsage, "\"" + file +
+                                    "\" cannot join a portfolio: its trades have no close times, "
+                                    "and a portfolio adds the strategies' results day by day.");
+    read.Trades += list.Values.size();
+    read.Strategies.push_back({file, list.Records, weights[f]});
+    TPortfolioReport::TStrategy row;
+    row.File = file;
+    row.Kind = SourceKindName(list.Kind);
+    row.Trades = list.Values.size();
+    row.Multiplier = weights[f];
+    read.Rows.push_back(row);
+  }
+  read.Days = PortfolioDays(read.Strategies, cost);
+  for (std::size_t s = 0; s < read.Rows.size(); ++s) {
+    read.Rows[s].First = FormatTradeTime(read.Days.FirstClose[s]);
+    read.Rows[s].Last = FormatTradeTime(read.Days.LastClose[s]);
+  }
+  return read;
+}
+
+// A figure a pair may lack: null then.
+nlohmann::ordered_json Maybe(const std::optional<double>& v) {
+  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+}
+
+void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
+                      std::int32_t blockSize) {
+  nlohmann::ordered_json o;
+  nlohmann::ordered_json strategies = nlohmann::ordered_json::array();
+  for (const TPortfolioReport::TStrategy& s : p.Strategies)
+    strategies.push_back({{"File", s.File},
+                          {"Kind", s.Kind},
+                          {"Trades", s.Trades},
+                          {"First", s.First},
+                          {"Last", s.Last},
+                          {"Multiplier", s.Multiplier}});
+  o["Strategies"] = strategies;
+  o["Days"] = p.Days;
+  // The days a draw takes at once (1 for single days and shuffles).
+  o["BlockSize"] = blockSize;
+  o["FirstDay"] = p.FirstDay;
+  o["LastDay"] = p.LastDay;
+  nlohmann::ordered_json overlap = {{"Days", p.OverlapDays}};
+  if (p.OverlapDays > 0) {
+    overlap["From"] = p.OverlapFrom;
+    overlap["To"] = p.OverlapTo;
+  }
+  overlap["Percent"] = p.Days > 0 ? 100.0 * static_cast<double>(p.OverlapDays) /
+                                        static_cast<double>(p.Days)
+                                  : 0.0;
+  o["Overlap"] = overlap;
+  if (const std::string warning = PortfolioOverlapWarning(p); !warning.empty())
+    o["Warning"] = warning;
+  const auto matrix = [](const std::vector<std::vector<std::optional<double>>>& m) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& row : m) {
+      nlohmann::ordered_json r = nlohmann::ordered_json::array();
+      for (const std::optional<double>& v : row) r.push_back(Maybe(v));
+      rows.push_back(r);
+    }
+    return rows;
+  };
+  o["Correlation"] = matrix(p.Analysis.Correlation.Pearson);
+  o["LosingDaysShared"] = matrix(p.Analysis.Correlation.LosingShared);
+  if (const std::optional<TPortfolioContribution>& c = p.Analysis.Contribution) {
+    nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+    for (const TStrategyContribution& s : c->Strategies)
+      parts.push_back({{"Net", s.Net},
+                       {"EndMean", s.EndMean},
+                       {"EndShare", s.EndShare},
+                       {"DrawdownMean", s.DrawdownMean},
+                       {"DrawdownShare", s.DrawdownShare}});
+    o["Contribution"] = parts;
+    o["ContributionWorst"] = {{"Percent", c->WorstPercent},
+                              {"Paths", c->WorstPaths},
+                              {"MeanDrawdown", c->MeanDrawdown},
+                              {"EndMean", c->EndMean}};
+  }
+  const TAloneDrawdowns& a = p.Analysis.Alone;
+  nlohmann::ordered_json diversification = nlohmann::ordered_json::array();
+  nlohmann::ordered_json percent = nlohmann::ordered_json::array();
+  for (std::size_t l = 0; l < a.Levels.size(); ++l) {
+    diversification.push_back(a.Diversification(l));
+    percent.push_back(a.DiversificationPercent(l));
+  }
+  o["AloneMaxDD"] = {{"Levels", a.Levels},
+                     {"Portfolio", a.Portfolio},
+                     {"SumAlone", a.SumAlone},
+                     {"Strategies", a.Alone},
+                     {"Diversification", diversification},
+                     {"DiversificationPercent", percent}};
+  j["Portfolio"] = o;
+}
+
+// The portfolio's tables after the other answers, cells separated by tabs.
+void PrintPortfolio(const TPortfolioReport& p, const TRegionalSettings& regional,
+                    std::ostream& out) {
+  out << "\nPortfolio\t" << PortfolioDescription(p, regional) << '\n';
+  if (const std::string warning = PortfolioOverlapWarning(p); !warning.empty())
+    out << "Warning\t" << warning << '\n';
+  const auto table = [&](const char* title, const std::vector<std::vector<std::string>>& rows) {
+    if (rows.empty()) return;
+    out << '\n' << title << '\n';
+    for (const std::vector<std::string>& row : rows) PrintTabbedLine(row, out);
+  };
+  table("Strategies", PortfolioStrategyRows(p, regional));
+  table("Correlation of daily results", CorrelationRows(p, regional));
+  table("Losing days shared (%)", LosingSharedRows(p, regional));
+  table("Contribution", ContributionRows(p, regional));
+  table("Max drawdown against the strategies alone", AloneDrawdownRows(p, regional));
+}
+
 }  // namespace
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
@@ -664,27 +836,66 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     throw TCliExit(ExitUsage,
                    "--compare holds the live trades as traded against the backtest's; leave "
                    "--sizing and --compounding out.");
-  TTradeList file = ReadTradeFile(options.File, regional, options.Column);
-  const std::size_t fileTrades = file.Values.size();
-  const TTradeList list = ChooseTrades(std::move(file), options.Filter, regional);
-  // The trades' close times give the run its time scale (a horizon in
-  // months, the time figures); a list without them has none.
-  const std::optional<TTimeScale> scale =
-      list.Records.size() == list.Values.size() ? TimeScaleOf(list.Records) : std::nullopt;
+  // Whether the user's settings ask for the risk answers, before a
+  // portfolio's defaults change any.
+  const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
+  // A portfolio's paths draw its days, each the sum of the strategies'
+  // results on it, the cost already taken off every trade; the settings as
+  // shown keep the cost.
+  std::optional<TPortfolioRead> portfolio;
+  TTradeList list;
+  std::size_t fileTrades = 0;
+  std::size_t tradesDrawn = 0;
+  std::optional<TTimeScale> scale;
+  if (options.Portfolio) {
+    if (!options.Compare.empty())
+      throw TCliExit(ExitUsage, "--compare holds one strategy's live trades against its "
+                                "backtest; leave it out of a portfolio.");
+    if (!risk.Sizing.IsDefault() || risk.Compounding)
+      throw TCliExit(ExitUsage,
+                     std::string(risk.Compounding ? "--compounding" : "--sizing") +
+                         " works on the trades of one list; a portfolio adds its strategies' "
+                         "results by day in money. Scale a strategy with --weights instead.");
+    portfolio = ReadPortfolio(options, regional, risk.Cost);
+    list.Kind = skUnknown;
+    list.Values = portfolio->Days.Combined;
+    fileTrades = portfolio->FileTrades;
+    tradesDrawn = portfolio->Trades;
+    scale = PortfolioTimeScale(portfolio->Days);
+    DefaultPortfolioBlocks(risk, options.WithReplacement, !options.RiskText.BlockSize.empty());
+  } else {
+    TTradeList file = ReadTradeFile(options.File, regional, options.Column);
+    fileTrades = file.Values.size();
+    list = ChooseTrades(std::move(file), options.Filter, regional);
+    tradesDrawn = list.Values.size();
+    // The trades' close times give the run its time scale (a horizon in
+    // months, the time figures); a list without them has none.
+    if (list.Records.size() == list.Values.size()) scale = TimeScaleOf(list.Records);
+  }
   if (const std::optional<std::string> problem =
           ResolveHorizon(risk, scale ? std::optional(scale->TradesPerYear) : std::nullopt))
     RefuseSetting({TRiskField::Horizon, *problem});
-  const std::string tradesChosen = TradesChosenText(options.Filter, list.Values.size(), fileTrades);
+  const std::string tradesChosen = TradesChosenText(options.Filter, tradesDrawn, fileTrades);
+  const TRiskSettings shown = risk;
+  if (portfolio) {
+    risk.Cost = 0;
+    list.Description =
+        PortfolioDescription(MakePortfolioReport(portfolio->Rows, portfolio->Days, {}), regional);
+  }
   RequireEnoughValues(list);
   SayWhatWasRead(list);
+  if (portfolio && portfolio->Days.ShortOverlap() && portfolio->Strategies.size() > 1)
+    std::cerr << "Warning: "
+              << PortfolioOverlapWarning(MakePortfolioReport(portfolio->Rows, portfolio->Days, {}))
+              << '\n';
   // By month, from the trades drawn from and the run's initial balance.
-  const std::optional<TMonthlyResults> monthly = MonthlyResults(list.Records, balance);
+  const std::optional<TMonthlyResults> monthly = MonthlyResults(
+      portfolio ? MergedRecords(portfolio->Strategies, shown.Cost) : list.Records, balance);
 
   // The report's chart shows the window's 100-line sample of the run, so a
   // report keeps every path; nothing else does. Bands come from the kept
   // paths, or else from the first paths, held for them.
   const bool report = !options.Report.empty();
-  const bool riskAnswers = options.Risk || RiskSettingsChanged(risk);
   TSimulationOptions run;
   run.Rounds = static_cast<std::int32_t>(options.Rounds);
   run.InitialBalance = balance;
@@ -728,6 +939,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   }
   if (const std::string wrong = FinishedRunProblem(result); !wrong.empty())
     throw TCliExit(ExitUsage, wrong);
+  result.Risk.StepsAreDays = portfolio.has_value();
   if (scale)
     AddTimeFigures(result.Risk, result.Summaries, PathSteps(risk, list.Values.size()), *scale);
   // The required capital and the fraction curve, once for every output;
@@ -774,6 +986,13 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     evidence = EvidenceOf(ApplyCost(list.Values, risk.Cost), risk.ConfidenceLevels, result.Seed,
                           risk.Resamples);
 
+  // What only a portfolio has: how its strategies move together, their
+  // contributions, the drawdown against them alone.
+  std::optional<TPortfolioReport> portfolioReport;
+  if (portfolio)
+    portfolioReport = MakePortfolioReport(portfolio->Rows, portfolio->Days,
+                                          AnalysePortfolio(portfolio->Days, run, result));
+
   if (report) {
     TReportSource source;
     source.Path = options.File;
@@ -787,7 +1006,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     source.PercentRisk = run.Sizing.PercentRisk;
     source.Evidence = evidence;
     source.Comparison = comparison;
-    WriteReportFile(options, run, result, source, rng, regional);
+    source.Portfolio = portfolioReport;
+    WriteReportFile(options, shown, result, source, rng, regional);
   }
   if (!options.BandsCsv.empty()) WriteBandsCsv(options.BandsCsv, result.Bands);
 
@@ -802,12 +1022,15 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                            {"Trades", list.Values.size()},
                            {"TradesInFile", fileTrades}};
     if (riskAnswers)
-      AddRiskJson(j, result, risk, run.Sizing, capital, list.Values.size(),
+      AddRiskJson(j, result, shown, run.Sizing, capital, list.Values.size(),
                   bandsFromFirstPaths ? bandPaths : 0);
     if (riskAnswers && monthly) AddMonthlyJson(j, *monthly);
     if (curve) AddFractionCurveJson(j, *curve);
     if (evidence) AddEvidenceJson(j, *evidence);
     if (comparison) AddCompareJson(j, *comparison);
+    if (portfolioReport)
+      AddPortfolioJson(j, *portfolioReport,
+                       run.WithReplacement ? EffectiveBlockSize(risk, list.Values.size()) : 1);
     if (options.BatchLine) {
       nlohmann::ordered_json line = {{"File", options.File},
                                      {"Kind", SourceKindName(list.Kind)},
@@ -819,9 +1042,10 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     }
   } else {
     PrintSummaryTable(aggregate, regional, out);
-    if (riskAnswers) PrintRiskTables(result, risk, capital, regional, out);
+    if (riskAnswers) PrintRiskTables(result, shown, capital, regional, out);
     if (curve) PrintFractionCurve(*curve, regional, out);
     if (evidence) PrintEvidence(*evidence, regional, out);
+    if (portfolioReport) PrintPortfolio(*portfolioReport, regional, out);
     if (comparison) {
       out << "\nCompared\t" << CompareVerdict(*comparison, regional) << '\n';
       if (const std::string warning = CompareWarning(*comparison); !warning.empty())

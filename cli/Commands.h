@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/RiskSettingsText.h"
 #include "import/TradeFilter.h"
@@ -74,6 +75,13 @@ struct TSimulateOptions {
   // The JSON as one line that begins with the file, its kind and its
   // trades, as a batch prints it (with Json).
   bool BatchLine = false;
+  // Every file given run together as one portfolio, resampled by day
+  // (engine/Portfolio.h); File is then the first of Files.
+  bool Portfolio = false;
+  std::vector<std::string> Files;
+  // The portfolio's multipliers, one a file in their order, separated as
+  // the confidence levels are; empty: 1 for each.
+  std::string Weights;
 };
 
 // The balance bands of a run that keeps no path come from its first this

@@ -120,6 +120,12 @@ TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanCh
 }
 
 std::string Subtitle(const TReportSource& source) {
+  if (const std::optional<TPortfolioReport>& p = source.Portfolio) {
+    std::string files;
+    for (const TPortfolioReport::TStrategy& s : p->Strategies)
+      files += (files.empty() ? "" : " + ") + ExtractFileName(s.File);
+    return ReportSubtitle(files, PortfolioTitle(p->Strategies.size()));
+  }
   return ReportSubtitle(ExtractFileName(source.Path), SourceKindName(source.Kind));
 }
 
@@ -156,6 +162,7 @@ void WriteRiskReport(const std::string& path, const TSimulationRun& run,
   risk.PercentRisk = source.PercentRisk;
   risk.Evidence = source.Evidence;
   risk.Comparison = source.Comparison;
+  risk.Portfolio = source.Portfolio;
   SaveFileAtomically(path,
                      RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
                                         charts.PathChartPngBase64, risk, regional));

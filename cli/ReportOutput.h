@@ -13,6 +13,7 @@
 #include "engine/Simulation.h"
 #include "import/Import.h"
 #include "report/MonthlyResults.h"
+#include "report/PortfolioText.h"
 #include "text/Regional.h"
 
 namespace orvel::cli {
@@ -30,6 +31,8 @@ struct TReportSource {
   std::optional<double> PercentRisk;              // as TRiskReport's
   std::optional<TEvidence> Evidence;              // as TRiskReport's
   std::optional<TComparison> Comparison;          // as TRiskReport's
+  // A portfolio's strategies and figures; its files then name the source.
+  std::optional<TPortfolioReport> Portfolio;
 };
 
 // Writes the report of `run` to `path` in one piece (a failed write leaves

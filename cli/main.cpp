@@ -2,7 +2,8 @@
 //
 //   orvel-mc-cli --version
 //   orvel-mc-cli import FILE [--column NAME]
-//   orvel-mc-cli simulate FILE [--column NAME] [--rounds N] [--balance B]
+//   orvel-mc-cli simulate FILE... [--portfolio [--weights W;W...]] [--column NAME] [--rounds N]
+//                              [--balance B]
 //                              [--replacement | --no-replacement] [--seed S] [--json]
 //                              [--paths-csv OUT.csv] [--report OUT.html [--risk]] [--quiet]
 //   orvel-mc-cli batch FILE|FOLDER... [the simulate options] [--shard K/N] [--jobs J]
@@ -17,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Batch.h"
 #include "cli/Commands.h"
@@ -317,10 +319,29 @@ int Run(int argc, char** argv) {
 
   TSimulateFlags simulateFlags;
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
-  std::string simulateFile, simulateColumn;
-  sim->add_option("FILE", simulateFile, fileHelp)->required();
+  std::vector<std::string> simulateFiles;
+  std::string simulateColumn;
+  sim->add_option("FILE", simulateFiles,
+                  fileHelp + "; several with --portfolio, each a strategy of the portfolio")
+      ->required();
   sim->add_option("--column", simulateColumn, columnHelp);
   simulateFlags.AddTo(*sim);
+  const char* portfolioGroup = "Portfolio (several strategies as one account)";
+  bool portfolio = false;
+  std::string weights;
+  sim->add_flag("--portfolio", portfolio,
+                "Run every file given as one portfolio: each strategy's trades become its net "
+                "result per calendar day, and every path draws days (with --replacement in "
+                "blocks of days, automatic length unless --block-size is given), so strategies "
+                "that lost on the same days lose together; adds the correlation of the daily "
+                "results, each strategy's contribution and the drawdown against the strategies "
+                "alone. Every trade needs its close time")
+      ->group(portfolioGroup);
+  CLI::Option* weightsOption =
+      sim->add_option("--weights", weights,
+                      "With --portfolio: one multiplier a file, in their order, each above 0, "
+                      "separated as --confidence levels (1;0.5;2); 1 each by default")
+          ->group(portfolioGroup);
 
   TSimulateFlags batchFlags;
   TBatchOptions batch;
@@ -356,7 +377,16 @@ int Run(int argc, char** argv) {
   TSimulateOptions simulate;
   if (sim->parsed()) {
     simulate = simulateFlags.Read(*sim);
-    simulate.File = simulateFile;
+    simulate.File = simulateFiles.front();
+    simulate.Portfolio = portfolio;
+    simulate.Weights = weights;
+    if (portfolio) simulate.Files = simulateFiles;
+    if (simulateFiles.size() > 1 && !portfolio)
+      throw TCliExit(ExitUsage, "simulate takes one trade file, or several with --portfolio to "
+                                "run them together as one portfolio; got " +
+                                    std::to_string(simulateFiles.size()) + " files.");
+    if (weightsOption->count() > 0 && !portfolio)
+      throw TCliExit(ExitUsage, "--weights sets the multipliers of a portfolio; add --portfolio.");
     simulate.Column = simulateColumn;
   }
   if (batchCommand->parsed()) {

@@ -70,6 +70,9 @@ struct TRiskAggregate {
   std::optional<double> MedianRecoveryDays;
   std::optional<double> NotRecoveredPercent;
   std::optional<TConfidenceRow> OriginalRow;
+  // The paths' steps are the trading days of a portfolio's timeline rather
+  // than trades (engine/Portfolio.h): the figures counted in steps say so.
+  bool StepsAreDays = false;
 };
 
 // The risk figures of a run from its per-path results, each path `steps`

@@ -25,6 +25,26 @@ std::int64_t BandPathCount(const TSimulationOptions& options) {
   return options.BandPaths > 0 ? std::min(options.BandPaths, rounds) : rounds;
 }
 
+TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& options,
+                      std::uint64_t seed) {
+  const TRiskSettings& risk = options.Risk;
+  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement,
+                     seed};
+  recipe.BlockSize = EffectiveBlockSize(risk, trades.size());
+  recipe.SkipChance = risk.SkipPct / 100;
+  recipe.Compounding = risk.Compounding || options.Sizing.Compounds;
+  recipe.StopAtRuin = risk.StopAtRuin;
+  recipe.Rules = risk.PathRules();
+  // Sized by percent risk, a path that has lost its whole balance is ruined
+  // (and, its balance 0, stays there): a balance below the smallest double
+  // above 0 is one at or below 0.
+  if (options.Sizing.Compounds)
+    recipe.Rules.RuinBalance =
+        std::max(recipe.Rules.RuinBalance, std::numeric_limits<double>::denorm_min());
+  recipe.Steps = PathSteps(risk, trades.size());
+  return recipe;
+}
+
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng) {
   TSimulationRun run;
@@ -52,20 +72,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
     trades = returns = CompoundingReturns(trades, options.InitialBalance, problem);
     if (!problem.empty()) throw std::invalid_argument(problem);
   }
-  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement,
-                     run.Seed};
-  recipe.BlockSize = EffectiveBlockSize(risk, list.size());
-  recipe.SkipChance = risk.SkipPct / 100;
-  recipe.Compounding = risk.Compounding || options.Sizing.Compounds;
-  recipe.StopAtRuin = risk.StopAtRuin;
-  recipe.Rules = risk.PathRules();
-  // Sized by percent risk, a path that has lost its whole balance is ruined
-  // (and, its balance 0, stays there): a balance below the smallest double
-  // above 0 is one at or below 0.
-  if (options.Sizing.Compounds)
-    recipe.Rules.RuinBalance =
-        std::max(recipe.Rules.RuinBalance, std::numeric_limits<double>::denorm_min());
-  recipe.Steps = PathSteps(risk, list.size());
+  TPathRecipe recipe = RunRecipe(trades, options, run.Seed);
   // A shuffle has only the list's trades to take.
   if (!options.WithReplacement && recipe.Steps > list.size())
     throw std::invalid_argument("A horizon longer than the list needs draws with replacement.");

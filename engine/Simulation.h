@@ -96,6 +96,12 @@ TPathRows DisplayRows(const TSimulationRun& run, std::int32_t k);
 // the run kept no path.
 TDoubleDynArray OriginalSeries(const TSimulationRun& run);
 
+// The recipe of a run of `trades` (already net of the cost, sized, and
+// returns when compounding: as Simulate makes them) under `options`, drawn
+// with `seed`: what draws every path of the run again.
+TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& options,
+                      std::uint64_t seed);
+
 // Reseeds `rng` and takes its seed as the run's, then draws every path on
 // every core by the risk settings (the cost off every trade, the trades as
 // returns when compounding, blocks, missed trades, each path stopped at its

@@ -239,10 +239,32 @@ const std::vector<std::string>& ConfidenceColumnTitles() {
   return titles;
 }
 
+namespace {
+
+// A label or value counted in trades, for a run whose steps are a
+// portfolio's trading days: in those days instead.
+std::string InSteps(std::string text, const TRiskAggregate& risk) {
+  if (!risk.StepsAreDays) return text;
+  for (const auto& [trades, days] :
+       {std::pair<std::string_view, std::string_view>{"Span of the Trades", "Span of the Days"},
+        {"Trades per Year", "Trading Days per Year"},
+        {"(trades)", "(trading days)"},
+        {" trades", " trading days"},
+        {" trade", " trading day"}}) {
+    if (const std::size_t at = text.find(trades); at != std::string::npos) {
+      text.replace(at, trades.size(), days);
+      break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> ConfidenceColumnTitles(const TRiskAggregate& risk) {
   std::vector<std::string> titles;
   for (const TStatistic* column : ConfidenceColumnsShown(risk))
-    titles.emplace_back(column->RiskLabel);
+    titles.push_back(InSteps(std::string(column->RiskLabel), risk));
   return titles;
 }
 
@@ -279,7 +301,8 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
       label.replace(at, kGoal.size(),
                     FormatFigure(*settings.Goal, TValueFormat::Amount, style, regional));
     }
-    figures.push_back({std::move(label), FormatFigure(*value, statistic.Format, style, regional)});
+    figures.push_back({InSteps(std::move(label), risk),
+                       InSteps(FormatFigure(*value, statistic.Format, style, regional), risk)});
   }
   return figures;
 }
@@ -345,6 +368,10 @@ std::vector<std::string> RiskReportLines(const TRiskReport& report,
       HtmlEscape("Original series: " + OriginalSeriesSentence(report.Risk, regional) + ".") +
       "</p></div>");
   lines.emplace_back("</div>");
+  if (report.Portfolio) {
+    const std::vector<std::string> portfolio = PortfolioReportLines(*report.Portfolio, regional);
+    lines.insert(lines.end(), portfolio.begin(), portfolio.end());
+  }
 
   // One column a figure: the statistics' rule that a label takes 58 % of its
   // row would squeeze the other seven.

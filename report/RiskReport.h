@@ -18,6 +18,7 @@
 #include "engine/RiskSettings.h"
 #include "engine/SimTypes.h"
 #include "report/MonthlyResults.h"
+#include "report/PortfolioText.h"
 #include "report/Statistics.h"
 #include "text/Regional.h"
 
@@ -114,6 +115,9 @@ struct TRiskReport {
   // Live trades held against the simulations of as many trades: the
   // verdict under the fan chart, which draws their path; none, neither.
   std::optional<TComparison> Comparison;
+  // A run of several strategies as one portfolio: its strategies, how they
+  // move together, their contributions; none for a single list.
+  std::optional<TPortfolioReport> Portfolio;
 };
 
 // The risk sections as lines without line ends: a heading, the settings
