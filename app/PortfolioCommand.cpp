@@ -17,9 +17,11 @@
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
 #include "app/RunInput.h"
+#include "app/SettingsDialog.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "import/Readers.h"
+#include "import/TradeFilter.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
 #include "report/PrepareRun.h"
@@ -201,26 +203,45 @@ void TForm1::PortfolioChanged() {
 }
 
 TRunInput TForm1::PortfolioRunInput(orvel::TSimulationOptions options) {
-  if (!options.Risk.Sizing.IsDefault())
+  if (!options.Risk.Sizing.IsDefault() || options.Risk.Compounding)
     throw std::runtime_error(
-        "A portfolio takes its strategies' trades as traded: the trades of several lists cannot "
-        "be sized as one list. Set Sizing to \"As traded\" in the simulation settings; the "
-        "multipliers on the Portfolio page scale each strategy.");
-  if (TradeFilter.Any())
-    throw std::runtime_error(
-        "The simulation settings choose trades of one list; a portfolio runs every trade of its "
-        "strategies. Clear the trade filters, or remove the added strategies.");
+        std::string("Simulation settings: ") +
+        (options.Risk.Compounding ? "Compounding" : "a sizing other than \"As traded\"") +
+        " works on the trades of one list; a portfolio adds its strategies' results day by day "
+        "in money, and the trades of several lists cannot be sized as one. The multipliers on "
+        "the Portfolio page scale each strategy.");
   std::vector<orvel::TPortfolioStrategy> strategies;
   TRunInput input;
+  std::size_t chosenTrades = 0, fileTrades = 0;
   for (const TMainState::TStrategyFile& file : State.Portfolio) {
-    strategies.push_back(PortfolioStrategyOf(file));
-    input.Strategies.push_back(ReportStrategyOf(file));
+    TMainState::TStrategyFile drawn = file;
+    fileTrades += file.Values.size();
+    // The settings' filters choose of each strategy's trades alike.
+    if (TradeFilter.Any()) {
+      orvel::TTradeList loaded;
+      loaded.Values = file.Values;
+      loaded.Records = file.Records;
+      orvel::TFilteredList chosen =
+          orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
+      if (chosen.Refused)
+        throw std::runtime_error("Simulation settings: \"" + file.Name + "\": " + chosen.Problem);
+      if (chosen.List.Values.empty())
+        throw std::runtime_error("Simulation settings: the trade filters leave \"" + file.Name +
+                                 "\" no trades.");
+      drawn.Values = std::move(chosen.List.Values);
+      drawn.Records = std::move(chosen.List.Records);
+    }
+    chosenTrades += drawn.Values.size();
+    strategies.push_back(PortfolioStrategyOf(drawn));
+    input.Strategies.push_back(ReportStrategyOf(drawn));
   }
+  if (TradeFilter.Any())
+    input.TradesChosen = orvel::TradesChosenText(TradeFilter, chosenTrades, fileTrades);
   if (const std::optional<std::size_t> without = orvel::StrategyWithoutCloseTimes(strategies))
     throw std::runtime_error(
         "Portfolio: \"" + strategies[*without].Name +
         "\" gives no close times for its trades; a portfolio lays its strategies' trades on one "
-        "calendar by the days they closed. Remove it, or upload a file with close times.");
+        "calendar by the days they closed. Upload a file with close times.");
 
   // The cost comes off each trade before the days are summed; the days
   // then run without one.
@@ -230,7 +251,9 @@ TRunInput TForm1::PortfolioRunInput(orvel::TSimulationOptions options) {
   input.Scale = orvel::PortfolioTimeScale(*input.Days);
   input.Monthly =
       orvel::MonthlyResults(orvel::MergedRecords(strategies, input.Cost), options.InitialBalance);
-  const bool blockSizeChosen = !RiskSettings.AutoBlockSize && RiskSettings.BlockSize != 1;
+  // Days depend on the days before: drawn with replacement, they come in
+  // blocks of the automatic length unless the user chose a block size.
+  const bool blockSizeChosen = RiskSettings.AutoBlockSize || RiskSettings.BlockSize != 1;
   options.Risk.Cost = 0;
   orvel::DefaultPortfolioBlocks(options.Risk, options.WithReplacement, blockSizeChosen);
   input.Options = std::move(options);

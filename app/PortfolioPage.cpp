@@ -120,6 +120,8 @@ void TForm1::CreatePortfolioPage() {
   PortfolioTable1->horizontalHeader()->setStretchLastSection(true);
   PortfolioTable1->verticalHeader()->setDefaultSectionSize(PortfolioTable1->fontMetrics().height() +
                                                            6);
+  // Each strategy's cell carries its number already.
+  PortfolioTable1->verticalHeader()->hide();
   PortfolioTable1->setToolTip(
       QStringLiteral("Double-click a multiplier to change it: 0.5 takes the strategy at half its "
                      "size. It applies at the next START."));

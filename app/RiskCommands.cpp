@@ -319,7 +319,7 @@ void TForm1::MenuItem21Click() {
     risk.PercentRisk = State.SimPercentRisk;
     risk.Evidence = State.SimEvidence;
     risk.Comparison = State.Comparison;
-    // TODO(portfolio): risk.Portfolio = State.SimPortfolio; once TRiskReport has the field.
+    risk.Portfolio = State.SimPortfolio;
     risk.Risk = State.SimRisk();
     risk.BandPaths = State.SimBands().PathCount;
     risk.RunPaths = State.SimPathCount();

@@ -288,6 +288,8 @@ void TForm1::Button2Click() {
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
+  // A portfolio's steps are days: the figures counted in steps say so.
+  run->Risk.StepsAreDays = input.Days.has_value();
   if (scale)
     orvel::AddTimeFigures(run->Risk, run->Summaries, orvel::PathSteps(options.Risk, tradeCount),
                           *scale);

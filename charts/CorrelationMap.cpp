@@ -9,8 +9,10 @@
 
 namespace {
 
-const QColor kNegative(33, 102, 172);  // -1
-const QColor kPositive(178, 24, 43);   // +1
+// The report's shades of the same matrix (report/PortfolioText.cpp), so the
+// window and the report colour a coefficient alike.
+const QColor kNegative(80, 120, 255);  // -1
+const QColor kPositive(255, 80, 80);   // +1
 
 // The object names of the map's parts, to find them again on a new build.
 const QString kScaleName = QStringLiteral("CorrelationScale");
@@ -139,7 +141,7 @@ void BuildCorrelationMap(TChart* chart,
   if (scale != nullptr) map->setColorScale(scale);
   map->setDataRange(QCPRange(-1, 1));
 
-  // Each cell's text, dark on light cells and white on deep ones.
+  // Each cell's text; the shades are light enough for black on every one.
   QFont font = chart->font();
   font.setPointSize(n <= 6 ? 11 : n <= 12 ? 8 : 6);
   for (int i = 0; i < n; ++i)
@@ -155,7 +157,7 @@ void BuildCorrelationMap(TChart* chart,
       label->position->setCoords(j + 1, i + 1);
       label->setPositionAlignment(Qt::AlignCenter);
       label->setFont(font);
-      label->setColor(!std::isnan(r) && std::abs(r) > 0.6 ? Qt::white : Qt::black);
+      label->setColor(Qt::black);
       label->setText(QString::fromStdString(text));
     }
 

@@ -17,7 +17,7 @@ class TChart;
 
 inline const QString kCorrelationMapTitle = QStringLiteral("Correlation of Daily Results");
 // The colour of a pair without a coefficient.
-inline const QColor kNoCoefficientColour(200, 200, 200);
+inline const QColor kNoCoefficientColour(221, 221, 221);
 
 // The colour a coefficient takes on the map (clamped to [-1, 1]): blue at
 // -1, white at 0, red at +1, linear in between.
