@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -211,6 +212,7 @@ void TForm1::FillPortfolioPage() {
   const int shown = std::clamp(PortfolioTable1->rowCount(), 1, 8);
   PortfolioTable1->setFixedHeight(PortfolioTable1->horizontalHeader()->sizeHint().height() +
                                    shown * PortfolioTable1->verticalHeader()->defaultSectionSize() +
+                                   PortfolioTable1->horizontalScrollBar()->sizeHint().height() +
                                    2 * PortfolioTable1->frameWidth() + Scaled(4));
   PortfolioButton1->setEnabled(State.IsPortfolio());
   MenuItem27->setEnabled(State.IsPortfolio());

@@ -47,8 +47,15 @@ QCPTextElement* NamesOf(TChart* chart) {
   return nullptr;
 }
 
-// "1 a.csv    2 b.csv" in lines of about `width` characters.
+// "1  a.csv", one a line; "1  a.csv    2  b.csv" in lines of about `width`
+// characters when there are too many for a line each.
 QString NamesLine(const std::vector<QString>& names, int width) {
+  if (names.size() <= 8) {
+    QStringList lines;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      lines << QStringLiteral("%1  %2").arg(i + 1).arg(names[i]);
+    return lines.join(QLatin1Char('\n'));
+  }
   QString text, line;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const QString entry = QStringLiteral("%1  %2").arg(i + 1).arg(names[i]);
@@ -170,7 +177,7 @@ void BuildCorrelationMap(TChart* chart,
   chart->yAxis->setRange(0.5, n + 0.5);
 
   if (namesLine != nullptr) {
-    namesLine->setText(NamesLine(names, 90));
+    namesLine->setText(NamesLine(names, 60));
     namesLine->setVisible(true);
   }
   chart->replot();

@@ -94,13 +94,14 @@ TEST_F(StartedProgram, ControlsHoldTheirDesignValues) {
 
 TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   // The three chart pages come first; the Risk page, holding the risk
-  // pages, follows them, and the loaded trades come last.
-  ASSERT_EQ(form().PageControl1->count(), 5);
+  // pages, follows them, then the loaded trades and the portfolio.
+  ASSERT_EQ(form().PageControl1->count(), 6);
   EXPECT_EQ(form().PageControl1->tabText(0), QStringLiteral("Simulation"));
   EXPECT_EQ(form().PageControl1->tabText(1), QStringLiteral("End Balance Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(2), QStringLiteral("DD Distribution"));
   EXPECT_EQ(form().PageControl1->tabText(3), QStringLiteral("Risk"));
   EXPECT_EQ(form().PageControl1->tabText(4), QStringLiteral("Trades"));
+  EXPECT_EQ(form().PageControl1->tabText(5), QStringLiteral("Portfolio"));
   ASSERT_EQ(form().PageControl3->count(), 6);
   EXPECT_EQ(form().PageControl3->tabText(0), QStringLiteral("Confidence"));
   EXPECT_EQ(form().PageControl3->tabText(1), QStringLiteral("Fan Chart"));
@@ -138,7 +139,9 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   // The specified items keep their places; the new ones come after them.
   EXPECT_EQ(form().MenuItem8->actions(), (QList<QAction*>{form().MenuItem9, form().MenuItem21}));
   EXPECT_EQ(form().MenuItem1->actions(),
-            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20, form().MenuItem25}));
+            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20, form().MenuItem25,
+                             form().MenuItem26}));
+  EXPECT_EQ(form().MenuItem26->text(), QStringLiteral("Add to portfolio\u2026"));
 }
 
 TEST_F(StartedProgram, TheEndBalanceNoticeIsShownCentredOverItsChart) {
