@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,6 +32,47 @@ const QString kNoPortfolioMessage = QStringLiteral(
     "their files with Ctrl held) to run them together as one account.");
 
 const QColor kWarningColour(200, 0, 0);
+
+// Fits the strategies' columns to their texts and, where the table is too
+// narrow for all of them, narrows the kind and the close times (their cells
+// elided, the whole text in the tooltip) before the multiplier, the column
+// the user edits, goes out of sight.
+void FitStrategyColumns(QTableWidget* grid) {
+  const int columns = grid->columnCount();
+  std::vector<int> widths(static_cast<std::size_t>(std::max(columns, 0)));
+  int total = 0;
+  for (int c = 0; c < columns; ++c) {
+    widths[c] = std::max(grid->horizontalHeader()->sectionSizeHint(c),
+                         static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c));
+    total += widths[c];
+  }
+  const int room = grid->viewport()->width();
+  const int least = grid->fontMetrics().horizontalAdvance(QStringLiteral("2024-01-04\u2026")) + 12;
+  for (const int column : {1, 3, 4}) {
+    if (total <= room || column >= columns) break;
+    const int cut = std::min(total - room, std::max(0, widths[column] - least));
+    widths[column] -= cut;
+    total -= cut;
+  }
+  // The last column, the multiplier, takes what is left.
+  if (columns > 0 && total < room) widths[columns - 1] += room - total;
+  for (int c = 0; c < columns; ++c) grid->setColumnWidth(c, widths[c]);
+}
+
+// Fits the columns again whenever the table's width changes.
+class TRefitOnResize final : public QObject {
+ public:
+  explicit TRefitOnResize(QTableWidget* grid) : QObject(grid), grid_(grid) {
+    grid_->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) FitStrategyColumns(grid_);
+    return false;
+  }
+
+ private:
+  QTableWidget* grid_;
+};
 
 // A table of rows whose first row holds the titles.
 void FillRows(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows) {
@@ -117,8 +159,9 @@ void TForm1::CreatePortfolioPage() {
   PortfolioTable1->setEditTriggers(QAbstractItemView::DoubleClicked |
                                    QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
-  PortfolioTable1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  PortfolioTable1->horizontalHeader()->setStretchLastSection(true);
+  PortfolioTable1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  PortfolioTable1->setTextElideMode(Qt::ElideRight);
+  new TRefitOnResize(PortfolioTable1);
   PortfolioTable1->verticalHeader()->setDefaultSectionSize(PortfolioTable1->fontMetrics().height() +
                                                            6);
   // Each strategy's cell carries its number already.
@@ -150,7 +193,8 @@ void TForm1::CreatePortfolioPage() {
   split->setChildrenCollapsible(false);
   Chart10 = new TChart(split);
   SetupCorrelationMap(Chart10);
-  Chart10->setMinimumSize(Scaled(260), Scaled(220));
+  // Wide enough for its title and three cells with their labels.
+  Chart10->setMinimumSize(Scaled(300), Scaled(220));
   PageControl4 = new QTabWidget(split);
   auto table = [this](const QString& caption) {
     auto* grid = new QTableWidget(PageControl4);
@@ -173,8 +217,8 @@ void TForm1::CreatePortfolioPage() {
   PortfolioTable5 = table(QStringLiteral("Correlation"));
   split->addWidget(Chart10);
   split->addWidget(PageControl4);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   fill->addWidget(split, 1);
   PortfolioResults1->hide();
   fill->addStretch(0);
@@ -200,6 +244,7 @@ void TForm1::FillPortfolioPage() {
     for (std::size_t r = 1; r < rows.size(); ++r)
       for (int c = 0; c < columns && static_cast<std::size_t>(c) < rows[r].size(); ++c) {
         auto* item = new QTableWidgetItem(QString::fromStdString(rows[r][c]));
+        item->setToolTip(item->text());
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (c == kMultiplierColumn) flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
@@ -208,6 +253,7 @@ void TForm1::FillPortfolioPage() {
         PortfolioTable1->setItem(static_cast<int>(r) - 1, c, item);
       }
   }
+  FitStrategyColumns(PortfolioTable1);
   // Room for the strategies, up to eight of them without scrolling.
   const int shown = std::clamp(PortfolioTable1->rowCount(), 1, 8);
   PortfolioTable1->setFixedHeight(PortfolioTable1->horizontalHeader()->sizeHint().height() +
