@@ -539,4 +539,59 @@ TEST_F(Portfolio, TheReportWithRiskAnalysisCarriesThePortfolio) {
   EXPECT_TRUE(html.contains(QStringLiteral("2 portfolio_b.csv")));
 }
 
+// A strategy of `count` trades closing every 7 days from `first`, at 10:00.
+QByteArray WeeklyTrades(QDate first, int count) {
+  QByteArray csv = "Trade #,Symbol,Exit Time,Net P&L\r\n";
+  for (int k = 0; k < count; ++k) {
+    const QDate day = first.addDays(7 * k);
+    csv += QByteArray::number(k + 1) + ",ES," + day.toString(Qt::ISODate).toLatin1() +
+           " 10:00:00," + QByteArray::number(k % 3 ? 25.5 : -40) + "\r\n";
+  }
+  return csv;
+}
+
+struct TOverlapCase {
+  const char* Name;
+  QDate First;  // of the added weekly strategy, beside A's 2024-01-04 .. 2024-03-18
+  int Trades;
+  const char* Described;  // the end of the page's description
+  bool Warned;
+};
+
+class PortfolioOverlap : public Portfolio, public ::testing::WithParamInterface<TOverlapCase> {};
+
+TEST_P(PortfolioOverlap, AShortOneIsWarnedOfInRed) {
+  const TOverlapCase& c = GetParam();
+  Upload(FixturePath("portfolio_a.csv"));
+  Add(files.Write(QStringLiteral("weekly.csv"), WeeklyTrades(c.First, c.Trades)));
+  ASSERT_EQ(form->State.Portfolio.size(), 2u);
+  form->Button2Click();
+  ASSERT_TRUE(errors.Shown.empty()) << errors.Shown.front().toStdString();
+  ASSERT_TRUE(form->State.SimPortfolio);
+
+  EXPECT_TRUE(form->PortfolioLabel1->text().endsWith(QString::fromUtf8(c.Described)))
+      << form->PortfolioLabel1->text().toStdString();
+  EXPECT_EQ(form->PortfolioLabel2->isVisibleTo(form->TabSheet15), c.Warned);
+  if (c.Warned) {
+    EXPECT_TRUE(form->PortfolioLabel2->text().startsWith(
+        QStringLiteral("The strategies are all active on less than a quarter")));
+    EXPECT_EQ(form->PortfolioLabel2->palette().color(QPalette::WindowText).red(), 200);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strategies, PortfolioOverlap,
+    ::testing::Values(
+        // 2023-06-01 + 7 * 32 days = 2024-01-11: both active on the six
+        // weekdays 2024-01-04 .. 2024-01-11.
+        TOverlapCase{"ShortOverlap", QDate(2023, 6, 1), 33,
+                     "all active on 6 of them (2024-01-04 to 2024-01-11)", true},
+        // Ends 2023-12-21, before A's first close.
+        TOverlapCase{"NoOverlap", QDate(2023, 6, 1), 30, "never all active at once", true},
+        // 2024-01-05 .. 2024-03-15, all inside A's span: its 51 weekdays and
+        // A's two Saturday closes.
+        TOverlapCase{"WithinTheFirst", QDate(2024, 1, 5), 11,
+                     "all active on 53 of them (2024-01-05 to 2024-03-15)", false}),
+    [](const ::testing::TestParamInfo<TOverlapCase>& info) { return info.param.Name; });
+
 }  // namespace
