@@ -31,16 +31,15 @@ void TForm1::ExportHtmlReport(const QString& proposedName, const TReportWriter& 
 
   // No run is needed: a loaded list gives a report of the stored (possibly
   // all-zero) statistics, under the name of the file loaded last.
-  std::string subtitle =
-      orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
-                            orvel::SourceKindName(State.CurrentSourceKind));
+  std::string subtitle = orvel::ReportSubtitle(orvel::ExtractFileName(State.CurrentFileName),
+                                               orvel::SourceKindName(State.CurrentSourceKind));
   // After a portfolio's run its figures are the portfolio's: every file.
   if (State.SimPortfolio) {
     std::string files;
     for (const orvel::TPortfolioReport::TStrategy& s : State.SimPortfolio->Strategies)
       files += (files.empty() ? "" : " + ") + s.File;
-    subtitle = orvel::ReportSubtitle(files,
-                                     orvel::PortfolioTitle(State.SimPortfolio->Strategies.size()));
+    subtitle =
+        orvel::ReportSubtitle(files, orvel::PortfolioTitle(State.SimPortfolio->Strategies.size()));
   }
   write(path,
         QString::fromUtf8(orvel::ReportTitle.data(),

@@ -61,7 +61,8 @@ void TForm1::MenuItem26Click() {
                                           "portfolio's first strategy."));
     return;
   }
-  const QString chosen = ChooseTradeFile(QStringLiteral("Select a strategy to add to the portfolio"));
+  const QString chosen =
+      ChooseTradeFile(QStringLiteral("Select a strategy to add to the portfolio"));
   if (chosen.isEmpty()) return;
   AddStrategyFile(chosen);
 }
@@ -80,8 +81,9 @@ void TForm1::AddStrategyFile(const QString& chosen) {
   }
   for (const TMainState::TStrategyFile& strategy : State.Portfolio)
     if (orvel::IsSameFile(path, strategy.Path)) {
-      prompts_.Message(this, QStringLiteral("Add to portfolio: %1 is in the portfolio already.")
-                                 .arg(Quoted(name)));
+      prompts_.Message(
+          this,
+          QStringLiteral("Add to portfolio: %1 is in the portfolio already.").arg(Quoted(name)));
       return;
     }
   RememberOpenedFile(chosen);
@@ -89,8 +91,9 @@ void TForm1::AddStrategyFile(const QString& chosen) {
   // The upload's reading: the same readers, regional settings and way out.
   const orvel::TClassifiedFile file = orvel::ClassifyTradeFile(path);
   if (file.Kind == orvel::skUnknown) {
-    prompts_.Message(this, QStringLiteral("Add to portfolio: %1: %2")
-                               .arg(Quoted(name), QString::fromUtf8(orvel::UnsupportedFileMessage)));
+    prompts_.Message(this,
+                     QStringLiteral("Add to portfolio: %1: %2")
+                         .arg(Quoted(name), QString::fromUtf8(orvel::UnsupportedFileMessage)));
     return;
   }
   orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
@@ -102,8 +105,9 @@ void TForm1::AddStrategyFile(const QString& chosen) {
                   list.Problem, orvel::kChooseThatDecimalSeparator,
                   "choose a region format with that decimal separator in the system's settings, "
                   "then add the file again");
-    prompts_.Message(this, QStringLiteral("Add to portfolio: %1 %2")
-                               .arg(Quoted(name), QString::fromStdString(why)));
+    prompts_.Message(
+        this,
+        QStringLiteral("Add to portfolio: %1 %2").arg(Quoted(name), QString::fromStdString(why)));
     return;
   }
 
@@ -126,8 +130,8 @@ void TForm1::AddStrategyFile(const QString& chosen) {
   State.Portfolio.push_back(std::move(strategy));
   PortfolioChanged();
   StatusPanel1->setText(QStringLiteral("%1 added: %2. Press START to run them together.")
-                            .arg(Quoted(name), QString::fromStdString(orvel::PortfolioTitle(
-                                                   State.Portfolio.size()))));
+                            .arg(Quoted(name), QString::fromStdString(
+                                                   orvel::PortfolioTitle(State.Portfolio.size()))));
 }
 
 void TForm1::RemoveStrategy(std::size_t index) {

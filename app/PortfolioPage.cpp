@@ -231,8 +231,7 @@ void TForm1::FillPortfolioPage() {
     strategies.push_back(ReportStrategyOf(file));
   orvel::TPortfolioReport listed;
   listed.Strategies = std::move(strategies);
-  const std::vector<std::vector<std::string>> rows =
-      orvel::PortfolioStrategyRows(listed, Regional);
+  const std::vector<std::vector<std::string>> rows = orvel::PortfolioStrategyRows(listed, Regional);
   {
     const QSignalBlocker quiet(PortfolioTable1);
     const int columns = rows.empty() ? 0 : static_cast<int>(rows.front().size());
@@ -257,9 +256,9 @@ void TForm1::FillPortfolioPage() {
   // Room for the strategies, up to eight of them without scrolling.
   const int shown = std::clamp(PortfolioTable1->rowCount(), 1, 8);
   PortfolioTable1->setFixedHeight(PortfolioTable1->horizontalHeader()->sizeHint().height() +
-                                   shown * PortfolioTable1->verticalHeader()->defaultSectionSize() +
-                                   PortfolioTable1->horizontalScrollBar()->sizeHint().height() +
-                                   2 * PortfolioTable1->frameWidth() + Scaled(4));
+                                  shown * PortfolioTable1->verticalHeader()->defaultSectionSize() +
+                                  PortfolioTable1->horizontalScrollBar()->sizeHint().height() +
+                                  2 * PortfolioTable1->frameWidth() + Scaled(4));
   PortfolioButton1->setEnabled(State.IsPortfolio());
   MenuItem27->setEnabled(State.IsPortfolio());
 

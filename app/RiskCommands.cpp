@@ -288,12 +288,11 @@ void TForm1::BuildRiskPages() {
 }
 
 void TForm1::ShowRunSettings() {
-  std::string line =
-      State.SimSeed()
-          ? orvel::RunSettingsLine(State.SimSettingsAsChosen(), *State.SimSeed(),
-                                   State.SimSeedFixed, Regional, State.SimTradeCount,
-                                   State.SimTradesChosen)
-          : std::string();
+  std::string line = State.SimSeed()
+                         ? orvel::RunSettingsLine(State.SimSettingsAsChosen(), *State.SimSeed(),
+                                                  State.SimSeedFixed, Regional, State.SimTradeCount,
+                                                  State.SimTradesChosen)
+                         : std::string();
   if (State.SimPortfolio)
     line = orvel::PortfolioTitle(State.SimPortfolio->Strategies.size()) +
            (line.empty() ? std::string() : " \u00b7 " + line);

@@ -194,8 +194,8 @@ TRunInput TForm1::SingleRunInput(orvel::TSimulationOptions options) {
   input.Monthly = orvel::MonthlyResults(input.Records, options.InitialBalance);
   // The trades' close times give the run its time scale (a horizon in
   // months, the time figures); a list without them has none.
-  input.Scale = input.Records.size() == input.List.size() ? orvel::TimeScaleOf(input.Records)
-                                                          : std::nullopt;
+  input.Scale =
+      input.Records.size() == input.List.size() ? orvel::TimeScaleOf(input.Records) : std::nullopt;
   input.Options = std::move(options);
   return input;
 }
@@ -278,9 +278,9 @@ void TForm1::Button2Click() {
   };
   // The strategies run alone draw as many paths each as the portfolio.
   const std::int64_t alonePaths =
-      input.Days ? std::int64_t{options.Rounds} *
-                       static_cast<std::int64_t>(input.Days->StrategyCount())
-                 : 0;
+      input.Days
+          ? std::int64_t{options.Rounds} * static_cast<std::int64_t>(input.Days->StrategyCount())
+          : 0;
   std::optional<orvel::TSimulationRun> run = RunEngine(
       options, std::move(list), afterRun,
       (curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0) +
@@ -305,8 +305,8 @@ void TForm1::Button2Click() {
   State.SimMonthly = std::move(input.Monthly);
   State.SimDrawnFrom = std::move(drawnFrom);
   if (input.Days && analysis)
-    State.SimPortfolio = orvel::MakePortfolioReport(std::move(input.Strategies), *input.Days,
-                                                    std::move(*analysis));
+    State.SimPortfolio =
+        orvel::MakePortfolioReport(std::move(input.Strategies), *input.Days, std::move(*analysis));
   else
     State.SimPortfolio.reset();
   State.SimPortfolioCost = input.Cost;

@@ -48,13 +48,14 @@ struct CorrelationMap : ::testing::Test {
       std::abs(shown.green() - expected.green()) <= tolerance &&
       std::abs(shown.blue() - expected.blue()) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "shown " << shown.name().toStdString() << ", expected " << expected.name().toStdString();
+  return ::testing::AssertionFailure() << "shown " << shown.name().toStdString() << ", expected "
+                                       << expected.name().toStdString();
 }
 
 TEST_F(CorrelationMap, EachCellTakesItsCoefficientsColourOnTheFixedScale) {
   const TMatrix r = {{1.0, -1.0, std::nullopt}, {-1.0, 1.0, 0.5}, {std::nullopt, 0.5, 0.0}};
-  const TTexts texts = {{"1.00", "-1.00", "n/a"}, {"-1.00", "1.00", "0.50"}, {"n/a", "0.50", "0.00"}};
+  const TTexts texts = {
+      {"1.00", "-1.00", "n/a"}, {"-1.00", "1.00", "0.50"}, {"n/a", "0.50", "0.00"}};
   BuildCorrelationMap(&chart, r, texts, {"a.csv", "b.csv", "c.csv"});
   const QImage image = Render();
 

@@ -78,9 +78,7 @@ class Portfolio : public ::testing::Test {
     Add(FixturePath("portfolio_b.csv"));
     ASSERT_EQ(form->State.Portfolio.size(), 2u);
   }
-  QString Multiplier(int row) const {
-    return form->PortfolioTable1->item(row, 5)->text();
-  }
+  QString Multiplier(int row) const { return form->PortfolioTable1->item(row, 5)->text(); }
   QString Status() const { return form->StatusPanel1->text(); }
   // Every point of the first displayed path.
   std::size_t PathLength() const {
@@ -111,7 +109,8 @@ TEST_F(Portfolio, AddingAStrategyListsItAfterTheUploadedOneAndNamesThePortfolio)
   // The upload's dialog: same filter, the folder of the file opened last.
   ASSERT_EQ(prompts.OpenRequests.size(), 2u);
   EXPECT_EQ(prompts.OpenRequests[1].Filter, prompts.OpenRequests[0].Filter);
-  EXPECT_EQ(prompts.OpenRequests[1].Folder, QFileInfo(FixturePath("portfolio_a.csv")).absolutePath());
+  EXPECT_EQ(prompts.OpenRequests[1].Folder,
+            QFileInfo(FixturePath("portfolio_a.csv")).absolutePath());
   EXPECT_TRUE(prompts.Messages.empty());
   ASSERT_EQ(form->State.Portfolio.size(), 2u);
   const TMainState::TStrategyFile& added = form->State.Portfolio[1];
@@ -179,9 +178,8 @@ class PortfolioRefuses : public Portfolio, public ::testing::WithParamInterface<
 TEST_P(PortfolioRefuses, TheFileWithAMessageNamingIt) {
   const TRefusedCase& c = GetParam();
   Upload(FixturePath("portfolio_a.csv"));
-  const QString path = *c.FileName == '\0'
-                           ? FixturePath("portfolio_a.csv")
-                           : files.Write(QString::fromUtf8(c.FileName), c.Content);
+  const QString path = *c.FileName == '\0' ? FixturePath("portfolio_a.csv")
+                                           : files.Write(QString::fromUtf8(c.FileName), c.Content);
   const QString name = QFileInfo(path).fileName();
   Add(path);
 
@@ -328,9 +326,9 @@ TEST_F(Portfolio, StartWithTwoStrategiesRunsTheirDays) {
                                         form->State.Portfolio[0].Values.end(), 0.0) +
                         std::accumulate(form->State.Portfolio[1].Values.begin(),
                                         form->State.Portfolio[1].Values.end(), 0.0);
-  EXPECT_NEAR(std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(),
-                              0.0),
-              trades, 1e-9);
+  EXPECT_NEAR(
+      std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0),
+      trades, 1e-9);
 
   EXPECT_EQ(form->Label7->text(), QStringLiteral("Portfolio of 2 strategies"));
   EXPECT_TRUE(form->Label8->isVisible());
@@ -374,9 +372,9 @@ TEST_F(Portfolio, TheCostComesOffEachTradeBeforeTheDaysAndTheSettingsStillShowIt
                                         form->State.Portfolio[0].Values.end(), 0.0) +
                         std::accumulate(form->State.Portfolio[1].Values.begin(),
                                         form->State.Portfolio[1].Values.end(), 0.0);
-  EXPECT_NEAR(std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(),
-                              0.0),
-              trades - 5.0 * (32 + 36), 1e-9);
+  EXPECT_NEAR(
+      std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0),
+      trades - 5.0 * (32 + 36), 1e-9);
 }
 
 TEST_F(Portfolio, MultipliersScaleEachStrategysDays) {
@@ -449,15 +447,15 @@ TEST_P(PortfolioStartRefuses, SettingsAPortfolioCannotTake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PortfolioStartRefuses,
-    ::testing::Values(
-        TStartRefusedCase{"Compounding", [](TForm1& f) { f.RiskSettings.Compounding = true; },
-                          "multipliers on the Portfolio page scale each strategy"},
-        TStartRefusedCase{"ASizing",
-                          [](TForm1& f) {
-                            f.RiskSettings.Sizing.Mode = orvel::TSizingMode::Units;
-                            f.RiskSettings.Sizing.Amount = 2;
-                          },
-                          "cannot be sized as one"}),
+    ::testing::Values(TStartRefusedCase{"Compounding",
+                                        [](TForm1& f) { f.RiskSettings.Compounding = true; },
+                                        "multipliers on the Portfolio page scale each strategy"},
+                      TStartRefusedCase{"ASizing",
+                                        [](TForm1& f) {
+                                          f.RiskSettings.Sizing.Mode = orvel::TSizingMode::Units;
+                                          f.RiskSettings.Sizing.Amount = 2;
+                                        },
+                                        "cannot be sized as one"}),
     [](const ::testing::TestParamInfo<TStartRefusedCase>& info) { return info.param.Name; });
 
 TEST_F(Portfolio, StartRefusesAnUploadedListWithoutCloseTimesByName) {
@@ -488,7 +486,8 @@ TEST_F(Portfolio, CompareWithIsRefusedForAPortfolio) {
   form->Button2Click();
   ASSERT_TRUE(form->State.SimPortfolio);
   EXPECT_FALSE(form->State.Comparison);
-  EXPECT_TRUE(Status().contains(QStringLiteral("not against a portfolio's"))) << Status().toStdString();
+  EXPECT_TRUE(Status().contains(QStringLiteral("not against a portfolio's")))
+      << Status().toStdString();
 }
 
 TEST_F(Portfolio, OneStrategyRunsAsTheListAlwaysDid) {
