@@ -391,6 +391,34 @@ TEST_F(Portfolio, MultipliersScaleEachStrategysDays) {
   EXPECT_EQ(form->State.SimPortfolio->Strategies[1].Multiplier, 0.5);
 }
 
+TEST_F(Portfolio, TheTradeFiltersChooseOfEveryStrategyAlike) {
+  UploadAAndAddB();
+  form->TradeFilter.Side = orvel::TTradeSide::Long;
+  form->Button2Click();
+  ASSERT_TRUE(errors.Shown.empty()) << errors.Shown.front().toStdString();
+  // The long trades of both files, counted off their records.
+  double longSum = 0;
+  std::size_t longTrades = 0;
+  for (const TMainState::TStrategyFile& strategy : form->State.Portfolio)
+    for (const orvel::TTradeRecord& record : strategy.Records)
+      if (record.Side == orvel::TTradeSide::Long) {
+        longSum += record.Net;
+        ++longTrades;
+      }
+  ASSERT_GT(longTrades, 0u);
+  ASSERT_LT(longTrades, 32u + 36u);
+  EXPECT_NEAR(
+      std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0),
+      longSum, 1e-9);
+  EXPECT_TRUE(form->State.SimTradesChosen.find(std::to_string(longTrades) + " of 68") !=
+              std::string::npos)
+      << form->State.SimTradesChosen;
+  std::size_t listed = 0;
+  for (const orvel::TPortfolioReport::TStrategy& s : form->State.SimPortfolio->Strategies)
+    listed += s.Trades;
+  EXPECT_EQ(listed, longTrades) << "the report lists the trades drawn from";
+}
+
 struct TBlocksCase {
   const char* Name;
   int Replacement;  // RadioGroup1's item: 0 replaced, 1 not
