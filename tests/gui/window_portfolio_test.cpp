@@ -11,7 +11,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
@@ -359,6 +361,23 @@ TEST_F(Portfolio, StartWithTwoStrategiesRunsTheirDays) {
   ASSERT_EQ(form->Chart10->itemCount(), 4);
   EXPECT_EQ(qobject_cast<QCPItemText*>(form->Chart10->item(1))->text(),
             form->PortfolioTable5->item(1, 2)->text());
+}
+
+TEST_F(Portfolio, TheHeatMapSavesAsAPictureLikeTheOtherCharts) {
+  UploadAAndAddB();
+  form->Button2Click();
+  form->PageControl1->setCurrentWidget(form->TabSheet15);
+  QCoreApplication::processEvents();
+  form->ChartContextPopup(form->Chart10, QPoint(10, 10));
+  form->PopupMenu1->hide();
+  const QString path = files.Path(QStringLiteral("correlation.png"));
+  prompts.SaveAnswers.push_back(path);
+  form->MenuItem10->trigger();
+  ASSERT_EQ(prompts.SaveRequests.size(), 1u);
+  EXPECT_EQ(prompts.SaveRequests[0].FileName, QStringLiteral("My_MonteCarloSim_Correlation"));
+  QImage saved(path);
+  EXPECT_FALSE(saved.isNull());
+  EXPECT_TRUE(errors.Shown.empty());
 }
 
 TEST_F(Portfolio, TheCostComesOffEachTradeBeforeTheDaysAndTheSettingsStillShowIt) {
