@@ -89,10 +89,10 @@
 //   PortfolioTable1,          warning (red)
 //   PortfolioButton1          "Remove"                            PortfolioButton1Click
 //   MenuItem27                "Remove" (Delete) on the table      PortfolioButton1Click
-//   Chart10                   correlation heat map after a run of
-//                             several strategies
-//   PageControl4              its tables: Contributions, Drawdown
-//   PortfolioTable2 .. 5      Alone, Losing Days, Correlation
+//   PortfolioResults1         after a run of several strategies:  FillPortfolioPage
+//   Chart10                   the correlation heat map beside     (right-click as Chart1)
+//   PageControl4,             its tables: Contributions, Drawdown
+//   PortfolioTable2 .. 5      vs. Alone, Losing Days, Correlation
 //   (window)                  construction, layout, FormShow      Unit1.cpp
 
 #include <QMainWindow>
