@@ -82,6 +82,16 @@ class Portfolio : public ::testing::Test {
   }
   QString Multiplier(int row) const { return form->PortfolioTable1->item(row, 5)->text(); }
   QString Status() const { return form->StatusPanel1->text(); }
+  // The results of every strategy's trades, and of the days the last run drew from.
+  double TradesSum() const {
+    double sum = 0;
+    for (const TMainState::TStrategyFile& s : form->State.Portfolio)
+      sum += std::accumulate(s.Values.begin(), s.Values.end(), 0.0);
+    return sum;
+  }
+  double DrawnFromSum() const {
+    return std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0);
+  }
   // Every point of the first displayed path.
   std::size_t PathLength() const {
     const orvel::TPathRows rows = form->State.DisplayRows(100);
@@ -324,13 +334,7 @@ TEST_F(Portfolio, StartWithTwoStrategiesRunsTheirDays) {
   EXPECT_EQ(PathLength(), static_cast<std::size_t>(days) + 1);
   EXPECT_TRUE(form->State.SimRisk().StepsAreDays);
   // The days hold every trade of both files once.
-  const double trades = std::accumulate(form->State.Portfolio[0].Values.begin(),
-                                        form->State.Portfolio[0].Values.end(), 0.0) +
-                        std::accumulate(form->State.Portfolio[1].Values.begin(),
-                                        form->State.Portfolio[1].Values.end(), 0.0);
-  EXPECT_NEAR(
-      std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0),
-      trades, 1e-9);
+  EXPECT_NEAR(DrawnFromSum(), TradesSum(), 1e-9);
 
   EXPECT_EQ(form->Label7->text(), QStringLiteral("Portfolio of 2 strategies"));
   EXPECT_TRUE(form->Label8->isVisible());
@@ -387,13 +391,7 @@ TEST_F(Portfolio, TheCostComesOffEachTradeBeforeTheDaysAndTheSettingsStillShowIt
   ASSERT_TRUE(errors.Shown.empty()) << errors.Shown.front().toStdString();
   EXPECT_EQ(form->State.SimRiskSettings().Cost, 0) << "the days run without a second cost";
   EXPECT_EQ(form->State.SimSettingsAsChosen().Cost, 5);
-  const double trades = std::accumulate(form->State.Portfolio[0].Values.begin(),
-                                        form->State.Portfolio[0].Values.end(), 0.0) +
-                        std::accumulate(form->State.Portfolio[1].Values.begin(),
-                                        form->State.Portfolio[1].Values.end(), 0.0);
-  EXPECT_NEAR(
-      std::accumulate(form->State.SimDrawnFrom.begin(), form->State.SimDrawnFrom.end(), 0.0),
-      trades - 5.0 * (32 + 36), 1e-9);
+  EXPECT_NEAR(DrawnFromSum(), TradesSum() - 5.0 * (32 + 36), 1e-9);
 }
 
 TEST_F(Portfolio, MultipliersScaleEachStrategysDays) {
