@@ -256,6 +256,12 @@ void FillEvidencePage(const std::optional<orvel::TEvidence>& evidence, QLabel* s
 
   for (std::size_t i = 0; i < orvel::kEvidenceFigureCount; ++i)
     if (QCPAxisRect* plot = PlotOf(chart, i)) FillPlot(plot, evidence->Figures[i], regional);
+  // A portfolio's evidence is on its days, and its plots' titles say so.
+  if (auto* titles = qobject_cast<QCPLayoutGrid*>(chart->plotLayout()->element(1, 0)))
+    for (std::size_t i = 0; i < orvel::kEvidenceFigureCount; ++i)
+      if (auto* text = qobject_cast<QCPTextElement*>(titles->element(TitleRowOf(i), ColumnOf(i))))
+        text->setText(QString::fromStdString(
+            orvel::EvidenceFigureLabel(orvel::kEvidenceFigures[i], *evidence)));
   // The whiskers' levels, from the first figure: every figure has the same.
   const std::vector<orvel::TEvidenceInterval>& intervals = evidence->Figures.front().Intervals;
   // Short enough for the chart at the window's first size.

@@ -273,6 +273,7 @@ void TForm1::Button2Click() {
       evidence =
           orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost),
                             options.Risk.ConfidenceLevels, done.Seed, options.Risk.Resamples);
+    if (evidence) evidence->OfDays = input.Days.has_value();
     if (input.Days && !control.CancelRequested())
       analysis = orvel::AnalysePortfolio(*input.Days, options, done);
   };

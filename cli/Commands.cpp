@@ -985,6 +985,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (riskAnswers)
     evidence = EvidenceOf(ApplyCost(list.Values, risk.Cost), risk.ConfidenceLevels, result.Seed,
                           risk.Resamples);
+  if (evidence) evidence->OfDays = portfolio.has_value();
 
   // What only a portfolio has: how its strategies move together, their
   // contributions, the drawdown against them alone.

@@ -97,6 +97,9 @@ struct TFigureEvidence {
 
 struct TEvidence {
   std::int32_t Trades = 0;
+  // Drawn from a portfolio's days rather than trades: the texts then say
+  // days.
+  bool OfDays = false;
   std::int32_t Resamples = 0;  // B
   TIntervalMethod Method = TIntervalMethod::Percentile;
   std::array<TFigureEvidence, kEvidenceFigureCount> Figures;  // indexed by TEvidenceFigure

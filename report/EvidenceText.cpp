@@ -45,6 +45,25 @@ std::string_view EvidenceFigureLabel(TEvidenceFigure figure) {
   return {};
 }
 
+namespace {
+
+// The text with its trades made days, for evidence on a portfolio's days.
+std::string InUnit(std::string text, const TEvidence& evidence) {
+  if (!evidence.OfDays) return text;
+  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"trade", "day"},
+                                 {"Trade", "Day"}})
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+std::string EvidenceFigureLabel(TEvidenceFigure figure, const TEvidence& evidence) {
+  return InUnit(std::string(EvidenceFigureLabel(figure)), evidence);
+}
+
 std::string EvidenceLevelKey(double level) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, level);
@@ -85,7 +104,7 @@ std::vector<std::vector<std::string>> EvidenceRows(const TEvidence& evidence,
                                                    const TRegionalSettings& regional) {
   std::vector<std::vector<std::string>> rows;
   for (const TFigureEvidence& f : evidence.Figures) {
-    std::vector<std::string> row = {std::string(EvidenceFigureLabel(f.Figure)),
+    std::vector<std::string> row = {EvidenceFigureLabel(f.Figure, evidence),
                                     EvidenceValueText(f.Estimate, f.Figure, false, regional)};
     for (const TEvidenceInterval& interval : f.Intervals) {
       row.push_back(EvidenceValueText(interval.Lower, f.Figure, true, regional));
@@ -117,20 +136,24 @@ std::string PValueMeaning(double p, std::int32_t resamples, const TRegionalSetti
 }  // namespace
 
 std::string EvidenceMethodLine(const TEvidence& evidence, const TRegionalSettings& regional) {
-  return "Bootstrap percentile intervals, two-sided, from " + Count(evidence.Resamples, regional) +
-         " resamples of the " + Count(evidence.Trades, regional) +
-         (evidence.Trades == 1 ? " trade." : " trades.");
+  return InUnit("Bootstrap percentile intervals, two-sided, from " +
+                    Count(evidence.Resamples, regional) + " resamples of the " +
+                    Count(evidence.Trades, regional) +
+                    (evidence.Trades == 1 ? " trade." : " trades."),
+                evidence);
 }
 
 std::vector<std::string> PValueLines(const TEvidence& evidence, const TRegionalSettings& regional) {
   std::vector<std::string> lines;
-  lines.push_back(
+  lines.push_back(InUnit(
       "No edge, by the bootstrap (the trades moved to an average of 0 and resampled): " +
-      (evidence.PValueBootstrap
-           ? PValueMeaning(*evidence.PValueBootstrap, evidence.Resamples, regional)
-           : std::string("no p-value: every trade is the same, so its resamples cannot vary.")));
-  lines.push_back("No edge, by sign flips (each trade's sign flipped at random): " +
-                  PValueMeaning(evidence.PValueSignFlip, evidence.Resamples, regional));
+          (evidence.PValueBootstrap
+               ? PValueMeaning(*evidence.PValueBootstrap, evidence.Resamples, regional)
+               : std::string("no p-value: every trade is the same, so its resamples cannot vary.")),
+      evidence));
+  lines.push_back(InUnit("No edge, by sign flips (each trade's sign flipped at random): " +
+                             PValueMeaning(evidence.PValueSignFlip, evidence.Resamples, regional),
+                         evidence));
   return lines;
 }
 

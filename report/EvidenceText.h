@@ -20,6 +20,9 @@ namespace orvel {
 std::string_view EvidenceFigureKey(TEvidenceFigure figure);
 // Its name in tables: "Average Trade", "Win Rate", ...
 std::string_view EvidenceFigureLabel(TEvidenceFigure figure);
+// The same, of days where `evidence` was drawn from a portfolio's days
+// ("Average Day").
+std::string EvidenceFigureLabel(TEvidenceFigure figure, const TEvidence& evidence);
 
 // A level as the JSON keys it, as written and in the C locale: "90", "97.5".
 std::string EvidenceLevelKey(double level);

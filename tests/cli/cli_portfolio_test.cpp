@@ -212,7 +212,9 @@ TEST_F(Portfolio, TheReportShowsTheStrategiesTheMatrixAndTheContributions) {
         "Correlation of the daily results", "Losing days shared", "End Balance Share",
         "Sum of Strategies Alone",
         // A portfolio's steps are its trading days, and its tables say so.
-        "Trading Days per Year", "Longest Time Under Water (trading days)"})
+        "Trading Days per Year", "Longest Time Under Water (trading days)",
+        // The evidence is on the days too.
+        "resamples of the 27 days.", "Average Day", "each day&#39;s sign flipped"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
   EXPECT_EQ(html.find("Trades per Year"), std::string::npos);
   // The diagonal's cells are shaded the deepest red.

@@ -333,6 +333,11 @@ TEST_F(Portfolio, StartWithTwoStrategiesRunsTheirDays) {
   EXPECT_EQ(form->State.SimTradeCount, static_cast<std::size_t>(days));
   EXPECT_EQ(PathLength(), static_cast<std::size_t>(days) + 1);
   EXPECT_TRUE(form->State.SimRisk().StepsAreDays);
+  // The evidence resamples the days, and says so.
+  ASSERT_TRUE(form->State.SimEvidence);
+  EXPECT_TRUE(form->State.SimEvidence->OfDays);
+  EXPECT_TRUE(form->EvidenceLabel1->text().contains(QStringLiteral(" days.")))
+      << form->EvidenceLabel1->text().toStdString();
   // The days hold every trade of both files once.
   EXPECT_NEAR(DrawnFromSum(), TradesSum(), 1e-9);
 
