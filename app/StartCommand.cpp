@@ -275,7 +275,7 @@ void TForm1::Button2Click() {
                             options.Risk.ConfidenceLevels, done.Seed, options.Risk.Resamples);
     if (evidence) evidence->OfDays = input.Days.has_value();
     if (input.Days && !control.CancelRequested())
-      analysis = orvel::AnalysePortfolio(*input.Days, options, done);
+      analysis = orvel::AnalysePortfolio(*input.Days, options, done, &control);
   };
   // The strategies run alone draw as many paths each as the portfolio.
   const std::int64_t alonePaths =

@@ -286,7 +286,7 @@ double TAloneDrawdowns::DiversificationPercent(std::size_t level) const {
 }
 
 TAloneDrawdowns AloneDrawdowns(const TPortfolioDays& days, const TSimulationOptions& options,
-                               const TSimulationRun& run) {
+                               const TSimulationRun& run, TRunControl* control) {
   TAloneDrawdowns a;
   for (const TConfidenceRow& row : run.Risk.Confidence) {
     a.Levels.push_back(row.Level);
@@ -298,7 +298,7 @@ TAloneDrawdowns AloneDrawdowns(const TPortfolioDays& days, const TSimulationOpti
   alone.SelectDisplaySubsets = false;
   alone.ComputeBands = false;
   alone.PathSink = nullptr;
-  alone.Control = nullptr;
+  alone.Control = control;
   alone.Risk.RequiredCapital.clear();
   alone.Risk.FractionCurve.reset();
   for (const std::vector<double>& results : days.Results) {
@@ -317,11 +317,11 @@ TAloneDrawdowns AloneDrawdowns(const TPortfolioDays& days, const TSimulationOpti
 }
 
 TPortfolioAnalysis AnalysePortfolio(const TPortfolioDays& days, const TSimulationOptions& options,
-                                    const TSimulationRun& run) {
+                                    const TSimulationRun& run, TRunControl* control) {
   TPortfolioAnalysis analysis;
   analysis.Correlation = PortfolioCorrelation(days);
   analysis.Contribution = PortfolioContribution(days, options, run);
-  analysis.Alone = AloneDrawdowns(days, options, run);
+  analysis.Alone = AloneDrawdowns(days, options, run, control);
   return analysis;
 }
 

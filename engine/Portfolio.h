@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/SimTypes.h"
+#include "engine/RunControl.h"
 #include "engine/Simulation.h"
 #include "engine/TimeScale.h"
 #include "engine/TradeRecord.h"
@@ -147,8 +148,10 @@ struct TAloneDrawdowns {
   double Diversification(std::size_t level) const { return SumAlone[level] - Portfolio[level]; }
   double DiversificationPercent(std::size_t level) const;
 };
+// `control` (may be null) counts the strategies' paths as they are drawn
+// and can stop them (then TRunCancelled is thrown).
 TAloneDrawdowns AloneDrawdowns(const TPortfolioDays& days, const TSimulationOptions& options,
-                               const TSimulationRun& run);
+                               const TSimulationRun& run, TRunControl* control = nullptr);
 
 // Everything a portfolio shows beside its run.
 struct TPortfolioAnalysis {
@@ -156,8 +159,10 @@ struct TPortfolioAnalysis {
   std::optional<TPortfolioContribution> Contribution;
   TAloneDrawdowns Alone;
 };
+// The strategies alone draw days.StrategyCount() times the run's paths,
+// counted by `control` (AloneDrawdowns).
 TPortfolioAnalysis AnalysePortfolio(const TPortfolioDays& days, const TSimulationOptions& options,
-                                    const TSimulationRun& run);
+                                    const TSimulationRun& run, TRunControl* control = nullptr);
 
 // "Portfolio of 3 strategies".
 std::string PortfolioTitle(std::size_t strategies);

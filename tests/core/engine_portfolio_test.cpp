@@ -343,6 +343,20 @@ TEST(PortfolioContribution, StrategiesPartsAddUpToTheWorstPathsFalls) {
   EXPECT_FALSE(PortfolioContribution(days, compounding, run));
 }
 
+TEST(AloneDrawdowns, CountTheStrategiesPathsAndStopWhenAsked) {
+  const std::vector<TPortfolioStrategy> strategies = RandomStrategies(2);
+  const TPortfolioDays days = PortfolioDays(strategies);
+  const TSimulationOptions options = DayBlocks(100);
+  const TSimulationRun run = RunOf(days.Combined, options, 3);
+  TRunControl counted;
+  const TAloneDrawdowns alone = AloneDrawdowns(days, options, run, &counted);
+  EXPECT_EQ(counted.PathsDone(), 100 * static_cast<std::int64_t>(strategies.size()));
+  EXPECT_EQ(alone.Alone.size(), strategies.size());
+  TRunControl cancelled;
+  cancelled.Cancel();
+  EXPECT_THROW(AloneDrawdowns(days, options, run, &cancelled), TRunCancelled);
+}
+
 TEST(DefaultPortfolioBlocks, BlocksOfDaysUnlessChosenOrShuffled) {
   struct TCase {
     bool Replacement, Chosen;
