@@ -86,13 +86,10 @@ void TForm1::CreatePopupMenus() {
   };
   for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 
-  auto on = [this](void (TForm1::*handler)()) {
-    return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
-  };
-  connect(MenuItem10, &QAction::triggered, this, on(&TForm1::MenuItem10Click));
-  connect(MenuItem11, &QAction::triggered, this, on(&TForm1::MenuItem11Click));
-  connect(MenuItem12, &QAction::triggered, this, on(&TForm1::MenuItem12Click));
-  connect(MenuItem13, &QAction::triggered, this, on(&TForm1::MenuItem13Click));
+  connect(MenuItem10, &QAction::triggered, this, Guarded(&TForm1::MenuItem10Click));
+  connect(MenuItem11, &QAction::triggered, this, Guarded(&TForm1::MenuItem11Click));
+  connect(MenuItem12, &QAction::triggered, this, Guarded(&TForm1::MenuItem12Click));
+  connect(MenuItem13, &QAction::triggered, this, Guarded(&TForm1::MenuItem13Click));
 
   for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5, Chart6, Chart7, Chart9, Chart10}) {
     chart->setContextMenuPolicy(Qt::CustomContextMenu);

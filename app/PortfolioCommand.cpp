@@ -44,12 +44,9 @@ void TForm1::CreatePortfolioCommands() {
 }
 
 void TForm1::ConnectPortfolioHandlers() {
-  auto on = [this](auto handler) {
-    return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
-  };
-  connect(MenuItem26, &QAction::triggered, this, on(&TForm1::MenuItem26Click));
-  connect(PortfolioButton1, &QPushButton::clicked, this, on(&TForm1::PortfolioButton1Click));
-  connect(MenuItem27, &QAction::triggered, this, on(&TForm1::PortfolioButton1Click));
+  connect(MenuItem26, &QAction::triggered, this, Guarded(&TForm1::MenuItem26Click));
+  connect(PortfolioButton1, &QPushButton::clicked, this, Guarded(&TForm1::PortfolioButton1Click));
+  connect(MenuItem27, &QAction::triggered, this, Guarded(&TForm1::PortfolioButton1Click));
   connect(PortfolioTable1, &QTableWidget::cellChanged, this, [this](int row, int column) {
     TApplication::Guard([&] { PortfolioTable1Edited(row, column); });
   });

@@ -218,14 +218,11 @@ void TForm1::CreateRiskControls() {
 }
 
 void TForm1::ConnectRiskHandlers() {
-  auto on = [this](auto handler) {
-    return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
-  };
-  connect(MenuItem20, &QAction::triggered, this, on(&TForm1::MenuItem20Click));
-  connect(MenuItem21, &QAction::triggered, this, on(&TForm1::MenuItem21Click));
-  connect(MenuItem22, &QAction::triggered, this, on(&TForm1::MenuItem22Click));
-  connect(MenuItem24, &QAction::triggered, this, on(&TForm1::MenuItem24Click));
-  connect(MenuItem25, &QAction::triggered, this, on(&TForm1::MenuItem25Click));
+  connect(MenuItem20, &QAction::triggered, this, Guarded(&TForm1::MenuItem20Click));
+  connect(MenuItem21, &QAction::triggered, this, Guarded(&TForm1::MenuItem21Click));
+  connect(MenuItem22, &QAction::triggered, this, Guarded(&TForm1::MenuItem22Click));
+  connect(MenuItem24, &QAction::triggered, this, Guarded(&TForm1::MenuItem24Click));
+  connect(MenuItem25, &QAction::triggered, this, Guarded(&TForm1::MenuItem25Click));
 
   // The hover read-out, as on the five specified charts.
   for (TChart* chart : {Chart6, Chart7, Chart8}) ConnectHoverReadout(chart);

@@ -461,40 +461,40 @@ void TForm1::NameControls() {
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
+std::function<void()> TForm1::Guarded(void (TForm1::*handler)()) {
+  return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
+}
+
 void TForm1::ConnectHandlers() {
-  // Every handler runs under the application's error handler, so what it
-  // throws is shown to the user and never unwinds through Qt.
-  auto on = [this](auto handler) {
-    return [this, handler] { TApplication::Guard([this, handler] { (this->*handler)(); }); };
-  };
+  // Every handler runs under the application's error handler (Guarded).
 
-  connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
+  connect(Button1, &QPushButton::clicked, this, Guarded(&TForm1::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, Guarded(&TForm1::Button2Click));
 
-  connect(MenuItem9, &QAction::triggered, this, on(&TForm1::MenuItem9Click));
-  connect(MenuItem7, &QAction::triggered, this, on(&TForm1::MenuItem7Click));
-  connect(MenuItem3, &QAction::triggered, this, on(&TForm1::MenuItem3Click));
-  connect(MenuItem4, &QAction::triggered, this, on(&TForm1::MenuItem4Click));
-  connect(MenuItem6, &QAction::triggered, this, on(&TForm1::MenuItem6Click));
-  connect(MenuItem5, &QAction::triggered, this, on(&TForm1::MenuItem5Click));
+  connect(MenuItem9, &QAction::triggered, this, Guarded(&TForm1::MenuItem9Click));
+  connect(MenuItem7, &QAction::triggered, this, Guarded(&TForm1::MenuItem7Click));
+  connect(MenuItem3, &QAction::triggered, this, Guarded(&TForm1::MenuItem3Click));
+  connect(MenuItem4, &QAction::triggered, this, Guarded(&TForm1::MenuItem4Click));
+  connect(MenuItem6, &QAction::triggered, this, Guarded(&TForm1::MenuItem6Click));
+  connect(MenuItem5, &QAction::triggered, this, Guarded(&TForm1::MenuItem5Click));
 
   // A user's new choice only: setting an item from code runs no handler.
-  connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
-  connect(ComboBox2, &QComboBox::activated, this, on(&TForm1::ComboBox2Change));
-  connect(ComboBox3, &QComboBox::activated, this, on(&TForm1::ComboBox3Change));
-  connect(ComboBox4, &QComboBox::activated, this, on(&TForm1::ComboBox4Change));
+  connect(ComboBox1, &QComboBox::activated, this, Guarded(&TForm1::ComboBox1Change));
+  connect(ComboBox2, &QComboBox::activated, this, Guarded(&TForm1::ComboBox2Change));
+  connect(ComboBox3, &QComboBox::activated, this, Guarded(&TForm1::ComboBox3Change));
+  connect(ComboBox4, &QComboBox::activated, this, Guarded(&TForm1::ComboBox4Change));
 
   // Every change of state, by the user or from code.
-  connect(CheckBox1, &QCheckBox::toggled, this, on(&TForm1::CheckBox1Change));
-  connect(CheckBox2, &QCheckBox::toggled, this, on(&TForm1::CheckBox2Change));
-  connect(CheckBox3, &QCheckBox::toggled, this, on(&TForm1::CheckBox3Change));
-  connect(CheckBox4, &QCheckBox::toggled, this, on(&TForm1::CheckBox4Change));
+  connect(CheckBox1, &QCheckBox::toggled, this, Guarded(&TForm1::CheckBox1Change));
+  connect(CheckBox2, &QCheckBox::toggled, this, Guarded(&TForm1::CheckBox2Change));
+  connect(CheckBox3, &QCheckBox::toggled, this, Guarded(&TForm1::CheckBox3Change));
+  connect(CheckBox4, &QCheckBox::toggled, this, Guarded(&TForm1::CheckBox4Change));
 
-  connect(RadioGroup1, &TRadioGroup::Click, this, on(&TForm1::RadioGroup1Click));
+  connect(RadioGroup1, &TRadioGroup::Click, this, Guarded(&TForm1::RadioGroup1Click));
 
   for (TChart* chart : {Chart1, Chart2, Chart3, Chart4, Chart5}) ConnectHoverReadout(chart);
 
-  connect(Timer1, &QTimer::timeout, this, on(&TForm1::Timer1Timer));
+  connect(Timer1, &QTimer::timeout, this, Guarded(&TForm1::Timer1Timer));
 }
 
 void TForm1::ConnectHoverReadout(TChart* chart) {

@@ -371,10 +371,10 @@ class TForm1 final : public QMainWindow {
   QAction* MenuItem23 = nullptr;  // "Copy" on the trades
 
   // The portfolio (PortfolioCommand.cpp, PortfolioPage.cpp).
-  QAction* MenuItem26 = nullptr;        // Options > "Add to portfolio…"
-  QWidget* TabSheet15 = nullptr;        // "Portfolio", after "Trades"
-  QLabel* PortfolioLabel1 = nullptr;    // the description
-  QLabel* PortfolioLabel2 = nullptr;    // the short-overlap warning, red
+  QAction* MenuItem26 = nullptr;            // Options > "Add to portfolio…"
+  QWidget* TabSheet15 = nullptr;            // "Portfolio", after "Trades"
+  QLabel* PortfolioLabel1 = nullptr;        // the description
+  QLabel* PortfolioLabel2 = nullptr;        // the short-overlap warning, red
   QTableWidget* PortfolioTable1 = nullptr;  // the strategies, multipliers editable
   QPushButton* PortfolioButton1 = nullptr;  // "Remove"
   QAction* MenuItem27 = nullptr;            // "Remove" (Delete) on PortfolioTable1
@@ -534,6 +534,9 @@ class TForm1 final : public QMainWindow {
   void CreateRiskControls();
   void NameControls();
   void ConnectHandlers();
+  // `handler` as a slot that runs under the application's error handler, so
+  // what it throws is shown to the user and never unwinds through Qt.
+  std::function<void()> Guarded(void (TForm1::*handler)());
   void ConnectRiskHandlers();
   // START's preparation (app/RunInput.h): the loaded list as the settings'
   // filters choose it, or the days of a portfolio's strategies.
