@@ -622,7 +622,6 @@ void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
   out << trades.dump(2) << '\n';
 }
 
-
 // The portfolio of the files given: each file's trades (after the filter)
 // with their close times and multiplier, laid on one timeline of days.
 struct TPortfolioRead {
@@ -637,19 +636,15 @@ struct TPortfolioRead {
 std::vector<double> ReadWeights(const std::string& text, std::size_t files,
                                 const TRegionalSettings& regional) {
   if (text.empty()) return std::vector<double>(files, 1.0);
-  const bool commaSeparates = regional.DecimalSeparator != ",";
   std::vector<double> weights;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of(commaSeparates ? ";," : ";", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string piece(TrimBlanks(std::string_view(text).substr(start, end - start)));
-    start = end + 1;
+  for (const std::string_view piece : NumberListPieces(text, regional)) {
     double w = 0;
     if (!TryParseNumber(piece, regional, w) || !std::isfinite(w) || w <= 0)
-      throw TCliExit(ExitUsage, "--weights takes one multiplier a file, each a number above 0 "
-                                "(decimal separator \"" + regional.DecimalSeparator +
-                                    "\"); got \"" + ShowOutsideText(piece) + "\".");
+      throw TCliExit(ExitUsage,
+                     "--weights takes one multiplier a file, each a number above 0 "
+                     "(decimal separator \"" +
+                         regional.DecimalSeparator + "\"); got \"" + ShowOutsideText(piece) +
+                         "\".");
     weights.push_back(w);
   }
   if (weights.size() != files)
@@ -670,13 +665,13 @@ TPortfolioRead ReadPortfolio(const TSimulateOptions& options, const TRegionalSet
     const TTradeList list = ChooseTrades(std::move(whole), options.Filter, regional);
     if (list.Values.empty()) {
       const std::string why = list.Problem.empty() ? std::string("holds no trades") : list.Problem;
-      throw TCliExit(ExitTooFewValues, "\"" + file + "\": " + why + (options.Filter.Any() ? " (after the filter)." : "."));
+      throw TCliExit(ExitTooFewValues, "\"" + file + "\": " + why +
+                                           (options.Filter.Any() ? " (after the filter)." : "."));
     }
     std::cerr << file << ": " << list.Description << '\n';
-    const bool closeTimes =
-        list.Records.size() == list.Values.size() &&
-        std::all_of(list.Records.begin(), list.Records.end(),
-                    [](const TTradeRecord& r) { return r.Close.has_value(); });
+    const bool closeTimes = list.Records.size() == list.Values.size() &&
+                            std::all_of(list.Records.begin(), list.Records.end(),
+                                        [](const TTradeRecord& r) { return r.Close.has_value(); });
     if (!closeTimes)
       throw TCliExit(ExitUsage, "\"" + file +
                                     "\" cannot join a portfolio: its trades have no close times, "
@@ -708,7 +703,7 @@ void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
   nlohmann::ordered_json o;
   nlohmann::ordered_json strategies = nlohmann::ordered_json::array();
   for (const TPortfolioReport::TStrategy& s : p.Strategies)
-    strategies.push_back({{"File", s.File},
+    strategies.push_back({{"File", ToValidUtf8(s.File)},
                           {"Kind", s.Kind},
                           {"Trades", s.Trades},
                           {"First", s.First},
@@ -725,9 +720,8 @@ void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
     overlap["From"] = p.OverlapFrom;
     overlap["To"] = p.OverlapTo;
   }
-  overlap["Percent"] = p.Days > 0 ? 100.0 * static_cast<double>(p.OverlapDays) /
-                                        static_cast<double>(p.Days)
-                                  : 0.0;
+  overlap["Percent"] =
+      p.Days > 0 ? 100.0 * static_cast<double>(p.OverlapDays) / static_cast<double>(p.Days) : 0.0;
   o["Overlap"] = overlap;
   if (const std::string warning = PortfolioOverlapWarning(p); !warning.empty())
     o["Warning"] = warning;
@@ -781,7 +775,12 @@ void PrintPortfolio(const TPortfolioReport& p, const TRegionalSettings& regional
   const auto table = [&](const char* title, const std::vector<std::vector<std::string>>& rows) {
     if (rows.empty()) return;
     out << '\n' << title << '\n';
-    for (const std::vector<std::string>& row : rows) PrintTabbedLine(row, out);
+    // The strategies' file names may hold control characters: shown
+    // escaped, never obeyed by a terminal.
+    for (std::vector<std::string> row : rows) {
+      for (std::string& cell : row) cell = EscapeControlCharacters(cell);
+      PrintTabbedLine(row, out);
+    }
   };
   table("Strategies", PortfolioStrategyRows(p, regional));
   table("Correlation of daily results", CorrelationRows(p, regional));
@@ -849,8 +848,9 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   std::optional<TTimeScale> scale;
   if (options.Portfolio) {
     if (!options.Compare.empty())
-      throw TCliExit(ExitUsage, "--compare holds one strategy's live trades against its "
-                                "backtest; leave it out of a portfolio.");
+      throw TCliExit(ExitUsage,
+                     "--compare holds one strategy's live trades against its "
+                     "backtest; leave it out of a portfolio.");
     if (!risk.Sizing.IsDefault() || risk.Compounding)
       throw TCliExit(ExitUsage,
                      std::string(risk.Compounding ? "--compounding" : "--sizing") +
@@ -877,17 +877,20 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     RefuseSetting({TRiskField::Horizon, *problem});
   const std::string tradesChosen = TradesChosenText(options.Filter, tradesDrawn, fileTrades);
   const TRiskSettings shown = risk;
+  // What only a portfolio has: its strategies and timeline now, how they
+  // move together, their contributions and the drawdown against them alone
+  // once the run is done.
+  std::optional<TPortfolioReport> portfolioReport;
   if (portfolio) {
     risk.Cost = 0;
-    list.Description =
-        PortfolioDescription(MakePortfolioReport(portfolio->Rows, portfolio->Days, {}), regional);
+    portfolioReport = MakePortfolioReport(portfolio->Rows, portfolio->Days, {});
+    list.Description = PortfolioDescription(*portfolioReport, regional);
   }
   RequireEnoughValues(list);
   SayWhatWasRead(list);
-  if (portfolio && portfolio->Days.ShortOverlap() && portfolio->Strategies.size() > 1)
-    std::cerr << "Warning: "
-              << PortfolioOverlapWarning(MakePortfolioReport(portfolio->Rows, portfolio->Days, {}))
-              << '\n';
+  if (portfolioReport)
+    if (const std::string warning = PortfolioOverlapWarning(*portfolioReport); !warning.empty())
+      std::cerr << "Warning: " << warning << '\n';
   // By month, from the trades drawn from and the run's initial balance.
   const std::optional<TMonthlyResults> monthly = MonthlyResults(
       portfolio ? MergedRecords(portfolio->Strategies, shown.Cost) : list.Records, balance);
@@ -987,12 +990,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
                           risk.Resamples);
   if (evidence) evidence->OfDays = portfolio.has_value();
 
-  // What only a portfolio has: how its strategies move together, their
-  // contributions, the drawdown against them alone.
-  std::optional<TPortfolioReport> portfolioReport;
-  if (portfolio)
-    portfolioReport = MakePortfolioReport(portfolio->Rows, portfolio->Days,
-                                          AnalysePortfolio(portfolio->Days, run, result));
+  if (portfolioReport) portfolioReport->Analysis = AnalysePortfolio(portfolio->Days, run, result);
 
   if (report) {
     TReportSource source;

@@ -165,15 +165,8 @@ class TReader {
   // is the field's reason.
   void Levels(std::string_view text, std::vector<double>& levels,
               TRiskField field = TRiskField::Confidence) {
-    const bool commaSeparates = regional_.DecimalSeparator != ",";
     levels.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      std::size_t end = text.find_first_of(commaSeparates ? ";," : ";", start);
-      if (end == std::string_view::npos) end = text.size();
-      const std::string_view piece = TrimBlanks(text.substr(start, end - start));
-      start = end + 1;
-      if (piece.empty()) continue;
+    for (const std::string_view piece : NumberListPieces(text, regional_)) {
       double level = 0;
       if (!TryParseNumber(piece, regional_, level)) {
         NotANumber(field, piece);

@@ -24,9 +24,9 @@ std::vector<std::vector<std::string>> MatrixRows(
   for (std::size_t j = 0; j < matrix.size(); ++j) titles.push_back(std::to_string(j + 1));
   rows.push_back(titles);
   for (std::size_t i = 0; i < matrix.size(); ++i) {
-    std::vector<std::string> row = {std::to_string(i + 1) + " " +
-                                    (i < report.Strategies.size() ? report.Strategies[i].File
-                                                                  : std::string())};
+    std::vector<std::string> row = {
+        std::to_string(i + 1) + " " +
+        (i < report.Strategies.size() ? report.Strategies[i].File : std::string())};
     for (const std::optional<double>& v : matrix[i])
       row.push_back(v ? FormatDecimals(*v, decimals, regional) : std::string("\u2013"));
     rows.push_back(row);
@@ -47,6 +47,10 @@ std::string Shade(std::optional<double> r) {
   return text;
 }
 
+// A cell's text in the report: file names from any system made valid
+// UTF-8, then escaped.
+std::string Cell(std::string_view text) { return HtmlEscape(ToValidUtf8(text)); }
+
 std::string Paragraph(std::string_view text, std::string_view style = {}) {
   return "<p style=\"font-size:12px;margin:6px 6px 0 6px;" + std::string(style) + "\">" +
          HtmlEscape(text) + "</p>";
@@ -57,8 +61,8 @@ void AddTable(std::vector<std::string>& lines, const std::vector<std::vector<std
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::string line = "<tr>";
     for (const std::string& cell : rows[r])
-      line += r == 0 ? "<th style=\"width:auto;\">" + HtmlEscape(cell) + "</th>"
-                     : "<td>" + HtmlEscape(cell) + "</td>";
+      line += r == 0 ? "<th style=\"width:auto;\">" + Cell(cell) + "</th>"
+                     : "<td>" + Cell(cell) + "</td>";
     lines.push_back(line + "</tr>");
   }
   lines.emplace_back("</table>");
@@ -180,14 +184,15 @@ std::vector<std::string> PortfolioReportLines(const TPortfolioReport& report,
   for (std::size_t r = 0; r < correlation.size(); ++r) {
     std::string line = "<tr>";
     for (std::size_t c = 0; c < correlation[r].size(); ++c) {
-      const std::string cell = HtmlEscape(correlation[r][c]);
+      const std::string cell = Cell(correlation[r][c]);
       if (r == 0)
         line += "<th style=\"width:auto;\">" + cell + "</th>";
       else if (c == 0)
         line += "<td>" + cell + "</td>";
       else
-        line += "<td style=\"background:" + Shade(report.Analysis.Correlation.Pearson[r - 1][c - 1]) +
-                ";text-align:center;\">" + cell + "</td>";
+        line +=
+            "<td style=\"background:" + Shade(report.Analysis.Correlation.Pearson[r - 1][c - 1]) +
+            ";text-align:center;\">" + cell + "</td>";
     }
     lines.push_back(line + "</tr>");
   }

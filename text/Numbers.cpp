@@ -85,6 +85,21 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::vector<std::string_view> NumberListPieces(std::string_view text,
+                                               const TRegionalSettings& regional) {
+  const std::string_view separators = regional.DecimalSeparator != "," ? ";," : ";";
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view piece = TrimBlanks(text.substr(start, end - start));
+    start = end + 1;
+    if (!piece.empty()) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
 bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, double& value) {
   const std::string& decimal = regional.DecimalSeparator;
   const std::string& thousands = regional.ThousandSeparator;

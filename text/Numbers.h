@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "text/Regional.h"
 
@@ -20,6 +21,12 @@ bool TryParseNumber(std::string_view text, const TRegionalSettings& regional, do
 
 // Removes the characters of code 0..32 from both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// The numbers of a list as a setting writes them ("50;75;90"): pieces
+// separated by ";", and by "," too where the comma is not the decimal
+// separator; each trimmed (TrimBlanks), empty pieces left out.
+std::vector<std::string_view> NumberListPieces(std::string_view text,
+                                               const TRegionalSettings& regional);
 
 // Neumaier's compensated sum: the low part each addition rounds away is
 // carried along and added at the end.

@@ -28,14 +28,14 @@ const std::vector<std::pair<std::string, double>> kA = {
 // A's days worked by hand: Fri 1; Mon 4 .. Fri 8; Sat 9 (a trade closed);
 // Mon 11 .. Fri 15 (the 12th: -40 + 25); Mon 18 .. Fri 22 (nothing on the
 // 20th); Mon 25 .. Fri 29; Mon 1 and Tue 2 April.
-const std::vector<double> kADays = {120, -80, 45.5, -30, 200, -150, 60,  75,  -15, 90,  -110, 35,
-                                    -60, 140, 0,    -25, 55,  -95,  130, 20,  -70, 85,  -45,  65};
+const std::vector<double> kADays = {120, -80, 45.5, -30, 200, -150, 60,  75, -15, 90, -110, 35,
+                                    -60, 140, 0,    -25, 55,  -95,  130, 20, -70, 85, -45,  65};
 
 // Strategy B: from the 11th of March to the 5th of April, fewer trades.
 const std::vector<std::pair<std::string, double>> kB = {
-    {"2024-03-11", 50}, {"2024-03-13", -20}, {"2024-03-15", 30}, {"2024-03-19", -60},
-    {"2024-03-22", 40}, {"2024-03-26", -10}, {"2024-03-29", 70}, {"2024-04-03", -35},
-    {"2024-04-05", 25}};
+    {"2024-03-11", 50},  {"2024-03-13", -20}, {"2024-03-15", 30},
+    {"2024-03-19", -60}, {"2024-03-22", 40},  {"2024-03-26", -10},
+    {"2024-03-29", 70},  {"2024-04-03", -35}, {"2024-04-05", 25}};
 
 class Portfolio : public Cli {
  protected:
@@ -75,9 +75,10 @@ TEST_F(Portfolio, OneStrategyIsARunOfItsDailyResultsAsAList) {
   // Blocks of days of the automatic length, as the list drawn in automatic
   // blocks: the same paths. (The portfolio has a time scale, the list none,
   // so their time figures differ.)
-  const json blocks = RunJson({"simulate", a, "--portfolio", "--replacement", "--risk", "--json", "--seed", "9"});
-  const json listBlocks = RunJson(
-      {"simulate", days, "--replacement", "--block-size", "auto", "--json", "--seed", "9"});
+  const json blocks =
+      RunJson({"simulate", a, "--portfolio", "--replacement", "--risk", "--json", "--seed", "9"});
+  const json listBlocks =
+      RunJson({"simulate", days, "--replacement", "--block-size", "auto", "--json", "--seed", "9"});
   EXPECT_EQ(blocks["Settings"]["BlockSize"], listBlocks["Settings"]["BlockSize"]);
   EXPECT_EQ(blocks["Settings"]["AutoBlockSize"], true);
   EXPECT_EQ(blocks["Portfolio"]["BlockSize"], listBlocks["Settings"]["BlockSize"]);
@@ -112,8 +113,8 @@ TEST_F(Portfolio, IdenticalStrategiesMoveTogetherAndOppositeOnesCancel) {
   }
   for (const json& c : p["Contribution"]) EXPECT_NEAR(c["EndShare"].get<double>(), 50, 1e-9);
 
-  const json flat = RunJson({"simulate", a, inverse, "--portfolio", "--replacement", "--risk",
-                             "--json", "--seed", "5"});
+  const json flat = RunJson(
+      {"simulate", a, inverse, "--portfolio", "--replacement", "--risk", "--json", "--seed", "5"});
   const json& f = flat["Portfolio"];
   EXPECT_DOUBLE_EQ(f["Correlation"][0][1].get<double>(), -1);
   for (const json& row : flat["Confidence"]) {
@@ -128,8 +129,8 @@ TEST_F(Portfolio, IdenticalStrategiesMoveTogetherAndOppositeOnesCancel) {
 TEST_F(Portfolio, LaysStrategiesOnOneTimelineWithTheirMultipliers) {
   const std::string a = WriteJournal("a.csv", kA);
   const std::string b = WriteJournal("b.csv", kB);
-  const json j = RunJson(
-      {"simulate", a, b, "--portfolio", "--weights", "1;0.5", "--json", "--seed", "1"});
+  const json j =
+      RunJson({"simulate", a, b, "--portfolio", "--weights", "1;0.5", "--json", "--seed", "1"});
   const json& p = j["Portfolio"];
   ASSERT_EQ(p["Strategies"].size(), 2u);
   EXPECT_EQ(p["Strategies"][1]["File"], b);
@@ -199,12 +200,38 @@ TEST_F(Portfolio, RefusesWhatCannotBeAPortfolio) {
   }
 }
 
+// A file's name reaches the terminal, the JSON and the report: a control
+// character in it is never obeyed, and a byte that is not UTF-8 never makes
+// them invalid.
+TEST_F(Portfolio, FileNamesAreShownSafelyEverywhere) {
+  const std::string a = WriteJournal("a.csv", kA);
+  const std::string odd = WriteJournal("odd\x1b[31m\xe9.csv", kB);
+  const TRun text = Run({"simulate", a, odd, "--portfolio", "--seed", "2"});
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  EXPECT_EQ(text.Out.find('\x1b'), std::string::npos);
+  EXPECT_NE(text.Out.find("odd\\x1b[31m\\xe9.csv"), std::string::npos) << text.Out;
+
+  const TRun jsonRun = Run({"simulate", a, odd, "--portfolio", "--json", "--seed", "2"});
+  ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err;
+  const json j = json::parse(jsonRun.Out);  // throws on invalid UTF-8
+  EXPECT_NE(j["Portfolio"]["Strategies"][1]["File"].get<std::string>().find("\xef\xbf\xbd.csv"),
+            std::string::npos);
+
+  const std::string report = Path("odd.html").string();
+  const TRun reportRun =
+      Run({"simulate", a, odd, "--portfolio", "--risk", "--report", report, "--quiet"});
+  ASSERT_EQ(reportRun.Status, 0) << reportRun.Err;
+  const std::string html = ReadAll(report);
+  EXPECT_EQ(html.find("\xe9"), std::string::npos);
+  EXPECT_NE(html.find("[31m\xef\xbf\xbd.csv</td>"), std::string::npos);
+}
+
 TEST_F(Portfolio, TheReportShowsTheStrategiesTheMatrixAndTheContributions) {
   const std::string a = WriteJournal("a.csv", kA);
   const std::string b = WriteJournal("b.csv", kB);
   const std::string report = Path("portfolio.html").string();
-  const TRun run = Run({"simulate", a, b, "--portfolio", "--risk", "--report", report, "--seed",
-                        "3", "--quiet"});
+  const TRun run = Run(
+      {"simulate", a, b, "--portfolio", "--risk", "--report", report, "--seed", "3", "--quiet"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string html = ReadAll(report);
   for (const char* text :
