@@ -343,13 +343,18 @@ std::string_view WithoutCurrency(std::string_view name) {
       text = TrimSpaces(text.substr(0, text.size() - sign.size()));
   }
   // A last word of three or four capitals is a currency (USD, INR, USDT),
-  // unless it is the only word or one of the names itself.
+  // unless it is the only word or one of the names itself: an export in
+  // capitals writes "CLOSE TIME" and "LOT SIZE", which are no close price
+  // and no lot.
   const std::size_t space = text.rfind(' ');
   if (space != std::string_view::npos) {
     const std::string_view last = text.substr(space + 1);
     const bool capitals = (last.size() == 3 || last.size() == 4) &&
                           std::all_of(last.begin(), last.end(), IsUpperLetter);
-    if (capitals && last != "PNL" && last != "NET") text = TrimSpaces(text.substr(0, space));
+    static constexpr std::string_view kWords[] = {"PNL",  "NET",  "TIME", "DATE",
+                                                  "SIZE", "TYPE", "SIDE", "QTY"};
+    if (capitals && std::find(std::begin(kWords), std::end(kWords), last) == std::end(kWords))
+      text = TrimSpaces(text.substr(0, space));
   }
   return text;
 }
@@ -491,7 +496,9 @@ std::size_t DetailOf(const TColumnName& name) {
       {"shares", dSize},
       {"units", dSize},
       {"positionsize(qty)", dSize},
+      {"lotsize", dSize},
       {"symbol", dSymbol},
+      {"symb", dSymbol},  // DAS Trader's
       {"símbolo", dSymbol},
       {"instrument", dSymbol},
       {"contractname", dSymbol},
@@ -586,18 +593,51 @@ bool SameLetters(std::string_view text, std::string_view word) {
   return text.size() == word.size() && HoldsWord(text, word);
 }
 
-// The side a cell names: long or short in any words ("Long", "Exit short"),
-// or buy and sell where the column is the side a trade opened with.
-std::optional<TTradeSide> SideIn(std::string_view text, bool openingSide) {
+// What the words of a side column mean.
+enum class TSideWords {
+  // Long or short in any words only: a buy or a sell on a row that realises
+  // a result may close either side.
+  Named,
+  // Buy and sell too: the column is the side a trade opened with.
+  Opening,
+  // The marks of a short sale that US equity platforms write (DAS Trader):
+  // B buys and S sells a long position, SS sells short and BC buys to
+  // cover, so a short is never written S and a long never BC. The trade of a
+  // row is long for B and S, short for SS and BC.
+  ShortSale,
+};
+
+// The side a cell names under the column's `words`.
+std::optional<TTradeSide> SideIn(std::string_view text, TSideWords words) {
   text = TrimSpaces(text);
+  if (words == TSideWords::ShortSale) {
+    if (SameLetters(text, "b") || SameLetters(text, "s")) return TTradeSide::Long;
+    if (SameLetters(text, "ss") || SameLetters(text, "bc")) return TTradeSide::Short;
+    return std::nullopt;
+  }
   if (HoldsWord(text, "long")) return TTradeSide::Long;
   if (HoldsWord(text, "short")) return TTradeSide::Short;
-  if (!openingSide) return std::nullopt;
+  if (words != TSideWords::Opening) return std::nullopt;
   for (std::string_view word : {"buy", "b", "bot", "compra"})
     if (SameLetters(text, word)) return TTradeSide::Long;
   for (std::string_view word : {"sell", "s", "sld", "venta"})
     if (SameLetters(text, word)) return TTradeSide::Short;
   return std::nullopt;
+}
+
+// Whether every side a column writes is one of the short-sale marks (B, S,
+// SS, BC), as DAS Trader writes them; a column of other words, or of none,
+// is not.
+bool ShortSaleWords(std::span<const std::string_view> cells) {
+  bool any = false;
+  for (const std::string_view cell : cells) {
+    if (cell.empty()) continue;
+    const bool mark = SameLetters(cell, "b") || SameLetters(cell, "s") || SameLetters(cell, "ss") ||
+                      SameLetters(cell, "bc");
+    if (!mark) return false;
+    any = true;
+  }
+  return any;
 }
 
 std::string ListColumns(const std::vector<std::string>& names) {
@@ -1218,6 +1258,18 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     const bool openingSide = slots[sDetail + dSide] != none &&
                              (header.Columns[slots[sDetail + dSide]].Key == "openingdirection" ||
                               header.Columns[slots[sDetail + dSide]].Role == TColumnRole::Type);
+    TSideWords sideWords = openingSide ? TSideWords::Opening : TSideWords::Named;
+    if (!openingSide && cells.Has(sDetail + dSide)) {
+      std::vector<std::string_view> sides;
+      sides.reserve(valueRows.size());
+      for (const auto& [at, firstAt] : valueRows) sides.push_back(cells.Cell(at, sDetail + dSide));
+      if (ShortSaleWords(sides)) sideWords = TSideWords::ShortSale;
+    }
+    // A time the file writes that could not be read, of the row `r`.
+    auto timeUnread = [&](const std::vector<std::optional<TTradeTime>>& times, std::size_t slot,
+                          std::size_t r) {
+      return cells.Has(slot) && TimeUnread(cells.Cell(r, slot), timeAt(times, r));
+    };
     auto money = [&](std::size_t row, std::size_t d) -> std::optional<double> {
       const std::string_view text = cells.Cell(row, sDetail + d);
       double value = 0;
@@ -1234,7 +1286,11 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       // A trade over several rows opened at its first row's time.
       if (!trade.Open && !cells.Has(sDetail + dOpen) && firstAt != at)
         trade.Open = timeAt(closeTimes, firstAt);
-      trade.Side = SideIn(cells.Cell(at, sDetail + dSide), openingSide);
+      bool unreadTime = timeUnread(closeTimes, sDetail + dClose, at) ||
+                        timeUnread(openTimes, sDetail + dOpen, at);
+      if (!trade.Open && !cells.Has(sDetail + dOpen) && firstAt != at)
+        unreadTime = unreadTime || timeUnread(closeTimes, sDetail + dClose, firstAt);
+      trade.Side = SideIn(cells.Cell(at, sDetail + dSide), sideWords);
       // An execution that closes a position sells a long one and buys back
       // a short one.
       if (!trade.Side && cells.Has(sDetail + dAction) &&
@@ -1269,6 +1325,8 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
         }
         const auto bought = timeAt(*boughtTimes, at);
         const auto sold = timeAt(*soldTimes, at);
+        unreadTime = unreadTime || timeUnread(*boughtTimes, sDetail + dBought, at) ||
+                     timeUnread(*soldTimes, sDetail + dSold, at);
         if (bought && sold && bought->Seconds != sold->Seconds) {
           const bool longTrade = bought->Seconds < sold->Seconds;
           trade.Open = longTrade ? bought : sold;
@@ -1278,6 +1336,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
           if (!trade.Exit) trade.Exit = money(at, longTrade ? dSellPrice : dBuyPrice);
         }
       }
+      reading.UnreadTimes += unreadTime;
     }
   }
 
@@ -1457,7 +1516,9 @@ TReading ReadTesterGraph(const TReaderInput& input) {
         if (dateColumn < count) {
           TTradeRecord& trade = reading.Records.emplace_back();
           trade.Net = change;
-          trade.Close = ParseTradeTime(TrimBlanks(fields[dateColumn]));
+          const std::string_view time = TrimBlanks(fields[dateColumn]);
+          trade.Close = ParseTradeTime(time);
+          reading.UnreadTimes += TimeUnread(time, trade.Close);
         }
       }
     }

@@ -144,6 +144,7 @@ struct TClosedLots {
   std::optional<TTradeTime> FirstOpen;
   double Quantity = 0, PriceTimesQuantity = 0;
   bool AllPriced = true;
+  bool UnreadTime = false;  // the trade's close or a lot's open time could not be read
 };
 
 }  // namespace
@@ -202,6 +203,10 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
       const auto quantity = AmountAt(fields, columns->Quantity);
       const auto price = AmountAt(fields, columns->Price);
       auto opened = ParseTradeTime(FieldAt(fields, columns->Time));
+      if (TimeUnread(FieldAt(fields, columns->Time), opened) && !lots->UnreadTime) {
+        lots->UnreadTime = true;
+        ++reading.UnreadTimes;
+      }
       if (opened) opened = openingTime(FieldAt(fields, columns->Symbol), *opened, price);
       if (opened && (!lots->FirstOpen || opened->Seconds < lots->FirstOpen->Seconds))
         lots->FirstOpen = opened;
@@ -241,6 +246,8 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
     if (const std::string_view currency = FieldAt(fields, columns->Currency); !currency.empty())
       currencies.insert(std::string(currency));
     lots.emplace();
+    lots->UnreadTime = TimeUnread(FieldAt(fields, columns->Time), trade.Close);
+    reading.UnreadTimes += lots->UnreadTime;
   });
   finishLots();
 

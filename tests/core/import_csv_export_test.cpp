@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "import/TradeList.h"
 #include "import_test_support.h"
+#include "text/TradeTime.h"
 
 namespace orvel {
 namespace {
@@ -57,9 +59,23 @@ const TExportCase kExportCases[] = {
     {"export_tradovate.csv",
      {20.00, -58.50, 112.50, -5.00, 1025.00},
      "5 trades from the column \"pnl\", 2023-05-02, all long, MNQM3, sum 1,094.00"},
+    // DAS Trader's B, a long's buy: every trade long.
     {"export_das_trader.csv",
      {12.40, -35.10, 8.00, -1.25},
-     "4 trades from the column \"P / L\", 4 symbols, sum -15.95"},
+     "4 trades from the column \"P / L\", all long, 4 symbols, sum -15.95"},
+    // DAS Trader's four side words and its "Symb": the sells (S) close the
+    // AAPL longs, the covers (BC) the TSLA and SPY shorts; the buys and the
+    // short sales realise nothing, so their rows hold no amount.
+    {"export_das_trader_sides.csv",
+     {25.00, 40.00, -10.00, -60.00},
+     "4 trades from the column \"P / L\", long and short, 3 symbols, sum -5.00; 4 rows without an "
+     "amount left out"},
+    // Headers in capitals ("LOT SIZE", "CLOSE TIME"), times written
+    // "03/18/2026, 02:58:57 PM GMT+5:30".
+    {"export_gmt_offsets.csv",
+     {37.00, 45.00, -47.00, -30.00},
+     "4 trades from the column \"PROFIT\", 2026-03-18 to 2026-03-20, long and short, 3 symbols, "
+     "sum 5.00"},
     // A byte-order mark, the currency in the names, the newest trade first,
     // exit and entry rows both carrying the net P&L, the minus sign U+2212:
     // one value per trade, in the order of the trade numbers.
@@ -503,6 +519,135 @@ TEST(ReadTradeList, EscapesAndShortensTheColumnNamesItQuotes) {
   }
   EXPECT_EQ(ReadCsv("Date," + longName + "\n1,2\n", longName).Description,
             "1 trade from the column \"" + shortened + "\", sum 2.00");
+}
+
+// The details of each trade, worked out from the fixtures' rows by hand:
+// the side from the side words, the symbol, the size, and the times as the
+// file's clock writes them with the offset kept beside them.
+TEST(ReadTradeList, GivesEachTradeTheDetailsItsRowWrites) {
+  constexpr auto kLong = TTradeSide::Long;
+  constexpr auto kShort = TTradeSide::Short;
+  struct TTrade {
+    std::optional<TTradeSide> Side;
+    const char* Symbol;
+    std::optional<double> Size;
+    const char* Open;  // as FormatTradeTime writes it; "" for none
+    const char* Close;
+  };
+  const struct {
+    const char* File;
+    std::vector<TTrade> Trades;
+  } cases[] = {
+      // S sells the AAPL long, BC buys back the TSLA and SPY shorts.
+      {"export_das_trader_sides.csv",
+       {{kLong, "AAPL", 100, "", ""},
+        {kShort, "TSLA", 50, "", ""},
+        {kShort, "SPY", 20, "", ""},
+        {kLong, "AAPL", 200, "", ""}}},
+      {"export_das_trader.csv",
+       {{kLong, "AAPL", 100, "", ""},
+        {kLong, "TSLA", 100, "", ""},
+        {kLong, "AMD", 100, "", ""},
+        {kLong, "NVDA", 100, "", ""}}},
+      // 02:58:57 PM is 14:58:57, 12:00:00 AM midnight; GMT+5:30 is +05:30.
+      {"export_gmt_offsets.csv",
+       {{kLong, "XAUUSD", 0.10, "2026-03-18T09:15:02+05:30", "2026-03-18T14:58:57+05:30"},
+        {kShort, "EURUSD", 1.00, "2026-03-18T15:05:11+05:30", "2026-03-18T15:47:30+05:30"},
+        {kShort, "XAUUSD", 0.20, "2026-03-19T11:59:59+05:30", "2026-03-19T12:20:40+05:30"},
+        {kLong, "GBPUSD", 0.50, "2026-03-19T00:00:00+05:30", "2026-03-20T01:10:00+05:30"}}},
+  };
+  auto shown = [](const std::optional<TTradeTime>& time) {
+    return time ? FormatTradeTime(*time) : std::string();
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadPath(FixturePath(c.File), kDotComma);
+    ASSERT_EQ(list.Records.size(), c.Trades.size()) << c.File;
+    for (std::size_t i = 0; i < c.Trades.size(); ++i) {
+      const TTradeRecord& read = list.Records[i];
+      const TTrade& expected = c.Trades[i];
+      EXPECT_EQ(read.Side, expected.Side) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(read.Symbol, expected.Symbol) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(read.Size, expected.Size) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(shown(read.Open), expected.Open) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(shown(read.Close), expected.Close) << c.File << ", trade " << i + 1;
+    }
+  }
+  // Seconds of the file's clock, not moved to UTC: 2026-03-18 14:58:57 is
+  // 1773845937 (GNU date -u), whatever the offset.
+  const TTradeList offsets = ReadPath(FixturePath("export_gmt_offsets.csv"), kDotComma);
+  ASSERT_FALSE(offsets.Records.empty());
+  ASSERT_TRUE(offsets.Records[0].Close.has_value());
+  EXPECT_EQ(offsets.Records[0].Close->Seconds, 1773845937);
+  EXPECT_EQ(offsets.Records[0].Close->OffsetMinutes, 330);
+}
+
+// A side column reads DAS Trader's way only when all its words are the
+// short-sale marks; elsewhere a buy or a sell on a closing row says nothing.
+TEST(ReadTradeList, ReadsTheShortSaleMarksOnlyInAColumnOfThem) {
+  const struct {
+    const char* Text;
+    std::vector<std::optional<TTradeSide>> Sides;
+  } cases[] = {
+      {"Symb,Side,P/L\nA,ss,1\nA,bc,2\nB,s,3\n",
+       {TTradeSide::Short, TTradeSide::Short, TTradeSide::Long}},
+      {"Symb,Side,P/L\nA,B,1\nA, SS ,2\n", {TTradeSide::Long, TTradeSide::Short}},
+      {"Symb,Side,P/L\nA,Buy,1\nA,SS,2\n", {std::nullopt, std::nullopt}},
+      {"Symb,Side,P/L\nA,Sell,1\nA,Buy,2\n", {std::nullopt, std::nullopt}},
+      {"Symb,Side,P/L\nA,Long,1\nA,Short,2\n", {TTradeSide::Long, TTradeSide::Short}},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    ASSERT_EQ(list.Records.size(), c.Sides.size()) << c.Text;
+    for (std::size_t i = 0; i < c.Sides.size(); ++i)
+      EXPECT_EQ(list.Records[i].Side, c.Sides[i]) << c.Text << ", trade " << i + 1;
+    EXPECT_EQ(list.Records[0].Symbol, "A") << c.Text;
+  }
+}
+
+// Times the file writes but that cannot be read leave their trades without a
+// time; the description says how many trades that is (once a trade, whether
+// its open, its close or both are unreadable), and a cell that writes no
+// time ("-", "open") is no such trade.
+TEST(ReadTradeList, SaysHowManyTradesTimesCouldNotBeRead) {
+  const struct {
+    const char* Why;
+    const char* Text;
+    const char* Description;
+  } cases[] = {
+      {"every time read: the description as it always was",
+       "Close Time,Profit\n2024-01-05 13:45:10 UTC,5\n2024-01-05 24:00 EST,-2\n",
+       "2 trades from the column \"Profit\", 2024-01-05 to 2024-01-06, sum 3.00"},
+      {"a zone that names no offset",
+       "Close Time,Profit\n2024-01-05 13:45 XYZ,5\n2024-01-06 10:00,3\n",
+       "2 trades from the column \"Profit\", 2024-01-06, sum 8.00; the time of 1 trade could not "
+       "be read"},
+      {"an open and a close of one trade count once, and another's open once",
+       "Open Time,Close Time,Profit\n2024-02-30 09:00,2024-13-01 10:00,5\n"
+       "2024-01-05 25:00,2024-01-05 13:00,3\n2024-01-05 09:00,2024-01-05 10:00,1\n",
+       "3 trades from the column \"Profit\", 2024-01-05, sum 9.00; the times of 2 trades could not "
+       "be read"},
+      {"dates that need both orders of day and month: the whole column",
+       "Date,Profit\n13/05/2024,1\n05/13/2024,2\n",
+       "2 trades from the column \"Profit\", sum 3.00; the times of 2 trades could not be read"},
+      {"seconds since 1970 are no time the readers know", "Close Time,Profit\n1704462310,1\n",
+       "1 trade from the column \"Profit\", sum 1.00; the time of 1 trade could not be read"},
+      {"a time of day without its date", "Close Time,Profit\n13:45:10,1\n",
+       "1 trade from the column \"Profit\", sum 1.00; the time of 1 trade could not be read"},
+      {"cells that write no time, and row numbers in a Date column",
+       "Date,Close Time,Profit\n1,-,1\n2,open,2\n3,,3\n",
+       "3 trades from the column \"Profit\", sum 6.00"},
+      {"a row without an amount is no trade, whatever its time",
+       "Close Time,Profit\n2024-02-30 10:00,\n2024-01-05 10:00,1\n",
+       "1 trade from the column \"Profit\", 2024-01-05, sum 1.00; 1 row without an amount left "
+       "out"},
+      {"after what was left out", "Close Time,Profit\n2024-02-30 10:00,1\n2024-01-05 10:00,n/a\n",
+       "1 trade from the column \"Profit\", sum 1.00; 1 amount that is not a number left out; the "
+       "time of 1 trade could not be read"},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Description, c.Description) << c.Why;
+  }
 }
 
 }  // namespace
