@@ -178,7 +178,7 @@ bool TakeOffset(TCursor& in, std::int32_t& minutes) {
 // one a trader meets in trade files, or not at all:
 // - CST is US Central (-06:00), not China Standard Time (+08:00) nor Cuba's:
 //   the US futures and equity platforms that write abbreviations are on it.
-// - IST is India (+05:30), not Irish Summer (+01:00) nor Israel (+02:00):
+// - IST is India (+05:30), not Ireland's summer (+01:00) nor Israel (+02:00):
 //   Indian brokers write it, Irish and Israeli ones write GMT or their offset.
 // - BST is British Summer Time (+01:00), not Bangladesh (+06:00): London's
 //   brokers write it.
