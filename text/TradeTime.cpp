@@ -291,9 +291,11 @@ std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
     hour = hour % 12 + (afternoon ? 12 : 0);
   } else {
     // 24:00 is the day's end, the next day's 00:00 (ISO 8601 allows it, and
-    // sessions that close at midnight write it); no later moment of hour 24.
+    // sessions that close at midnight write it); no later moment of hour 24,
+    // and none after 9999-12-31, whose next day has a year of five digits.
     if (hour > 24 || (hour == 24 && (minute > 0 || second > 0 || partOfSecond)))
       return std::nullopt;
+    if (hour == 24 && date.Year == 9999 && date.Month == 12 && date.Day == 31) return std::nullopt;
     in.At = beforeBlanks;
   }
   result.Seconds += hour * 3600 + minute * 60 + second;

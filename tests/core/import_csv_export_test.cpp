@@ -640,6 +640,11 @@ TEST(ReadTradeList, SaysHowManyTradesTimesCouldNotBeRead) {
        "Close Time,Profit\n2024-02-30 10:00,\n2024-01-05 10:00,1\n",
        "1 trade from the column \"Profit\", 2024-01-05, sum 1.00; 1 row without an amount left "
        "out"},
+      {"the tester graph's point where the balance changed",
+       "<DATE>\t<BALANCE>\n2023.03.01 00:00\t10000.00\n2023.02.30 10:00\t10012.35\n"
+       "2023.03.02 10:00\t10002.35\n",
+       "2 trades from the balance changes of the tester graph, 2023-03-02, sum 2.35; the time of 1 "
+       "trade could not be read"},
       {"after what was left out", "Close Time,Profit\n2024-02-30 10:00,1\n2024-01-05 10:00,n/a\n",
        "1 trade from the column \"Profit\", sum 1.00; 1 amount that is not a number left out; the "
        "time of 1 trade could not be read"},

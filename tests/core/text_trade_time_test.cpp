@@ -161,6 +161,7 @@ const TReadCase kReadCases[] = {
     {"2024-01-05T24:00:00.000Z", kMonthFirst, k20240106_000000, 0},
     {"2024-02-29 24:00", kMonthFirst, k20240301_000000, {}},
     {"2024-12-31 24:00:00 EST", kMonthFirst, k20250101_000000, -300},
+    {"9999-12-30 24:00", kMonthFirst, 253402214400, {}},
     // A leap second is its minute's last second: the trade keeps its day.
     {"2016-12-31 23:59:60", kMonthFirst, k20161231_235959, {}},
     {"2016-12-31T23:59:60Z", kMonthFirst, k20161231_235959, 0},
@@ -176,6 +177,8 @@ TEST(TradeTime, ReadsEveryWrittenShape) {
     ASSERT_TRUE(read.has_value()) << "\"" << c.Text << "\" (" << order << ") was refused";
     EXPECT_EQ(read->Seconds, c.Seconds) << "\"" << c.Text << "\" (" << order << ")";
     EXPECT_EQ(read->OffsetMinutes, c.OffsetMinutes) << "\"" << c.Text << "\" (" << order << ")";
+    // What the details print reads back as the same moment.
+    EXPECT_EQ(ParseTradeTime(FormatTradeTime(*read)), read) << "\"" << c.Text << "\"";
   }
 }
 
@@ -205,6 +208,7 @@ const TRefusedCase kRefusedCases[] = {
     {"2024-01-05 24:00:01", kMonthFirst, "a second past the day's end"},
     {"2024-01-05 24:00:00.5", kMonthFirst, "half a second past the day's end"},
     {"01/05/2024 24:00 PM", kMonthFirst, "hour 24 on a twelve-hour clock"},
+    {"9999-12-31 24:00", kMonthFirst, "the day after the last of year 9999"},
     {"2024-01-05 13:60", kMonthFirst, "minute 60"},
     {"2024-01-05 13:45:61", kMonthFirst, "second 61"},
     {"2024-01-05 13:45:60:00", kMonthFirst, "a leap second with more after it"},
