@@ -114,13 +114,19 @@ std::size_t LineAt(std::string_view text, std::size_t position) {
 // frequent of comma, semicolon, tab and bar outside quotes, a comma when
 // there is none.
 char DetectDelimiter(std::string_view line) {
-  std::size_t names = 0;
-  for (std::size_t start = 0; start <= line.size() && line.find('\t') != std::string_view::npos;) {
-    const std::size_t tab = std::min(line.find('\t', start), line.size());
-    if (!TrimBlanks(line.substr(start, tab - start)).empty()) ++names;
-    start = tab + 1;
+  std::size_t names = 0;  // pieces between tabs outside quotes that hold more than blanks
+  bool named = false, tabbed = false, inQuotes = false;
+  for (char c : line) {
+    if (c == '"') inQuotes = !inQuotes;
+    if (c == '\t' && !inQuotes) {
+      tabbed = true;
+      names += named;
+      named = false;
+    } else if (static_cast<unsigned char>(c) > 32) {
+      named = true;
+    }
   }
-  if (names >= 2) return '\t';
+  if (tabbed && names + named >= 2) return '\t';
   std::size_t counts[4] = {};
   const char candidates[4] = {',', ';', '\t', '|'};
   bool quoted = false;

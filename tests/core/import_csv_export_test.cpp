@@ -346,6 +346,8 @@ TEST(ReadTradeList, SeparatesByTabsWhereTheHeaderDoes) {
   EXPECT_EQ(list.Description, "2 trades from the column \"Profit\", sum 1,247.25");
   EXPECT_EQ(ReadCsv("Date,Profit\t\n1,5\n2,-3\n").Values, (List{5, -3}))
       << "a tab after the last name parts nothing";
+  EXPECT_EQ(ReadCsv("\"Notes\tmore\",Profit\n\"a\tb\",5\n").Values, List{5})
+      << "a tab in quotes parts nothing";
 }
 
 // An export whose times run backwards is read oldest first, and says so;
