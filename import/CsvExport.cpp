@@ -1003,9 +1003,6 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
            c.Key == "cumulativenetprofit" || c.Key == "cumprofit" || c.Key == "cumulativeprofit";
   });
   if (slots[sBalance] == chosen) slots[sBalance] = none;
-  // The columns that say more of each trade: the first of each detail, so
-  // that a second column of the same name (a journal's "Price" of the close
-  // after the one of the open) is never taken for another detail.
   // "Contracts" counts them (TradingView) unless another column does: then
   // it names them (Bybit's "BTCUSDT" beside its Qty).
   const bool sizeNamed = header.Find([](const TColumnName& c) {
@@ -1017,6 +1014,9 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     return DetailOf(c) == dClose && c.Key.rfind("tradetime", 0) != 0;
   };
   const bool otherCloseTime = header.Find(isCloseTime) != none;
+  // The columns that say more of each trade: the first of each detail, so
+  // that a second column of the same name (a journal's "Price" of the close
+  // after the one of the open) is never taken for another detail.
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::size_t detail = i == chosen ? kDetailCount : DetailOf(header.Columns[i]);
     if (detail == dSize && sizeNamed && header.Columns[i].Key == "contracts") detail = dSymbol;

@@ -245,6 +245,15 @@ TEST(ReadTradeList, GivesEachTradeOfAnExportTheDetailsItsRowWrites) {
   EXPECT_EQ(tabs.Records[1].Gross, -35.60);
   EXPECT_EQ(tabs.Records[1].Swap, -1.32);
   EXPECT_EQ(tabs.Records[1].Commission, 0.0);
+  // Bybit's Trade Time is the close time where nothing else is; beside a
+  // date and time it gives way, and Contracts beside nothing else counts.
+  const TTradeList flex =
+      ReadCsv("TradeTime,Contracts,DateTime,Profit\n093015,2,2025-01-15 09:30:15,5\n");
+  ASSERT_EQ(flex.Records.size(), 1u);
+  ASSERT_TRUE(flex.Records[0].Close.has_value());
+  EXPECT_EQ(FormatTradeTime(*flex.Records[0].Close), "2025-01-15T09:30:15");
+  EXPECT_EQ(flex.Records[0].Size, 2);
+  EXPECT_EQ(flex.Records[0].Symbol, "");
 }
 
 // An account history's rows by their type: every row that realises an
