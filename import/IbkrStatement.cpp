@@ -106,6 +106,18 @@ bool HasCode(std::string_view codes, std::string_view code) {
   }
 }
 
+// Whether an execution's codes say it closed a position, whatever closed
+// it: "C", and where no "O" says it opened one, the codes of the other ways
+// a position ends: an expiry ("Ep"), a liquidation ordered by IB for a
+// margin violation ("L"), an assignment ("A") or an exercise ("Ex").
+bool ClosesAPosition(std::string_view codes) {
+  if (HasCode(codes, "C")) return true;
+  if (HasCode(codes, "O")) return false;
+  for (std::string_view code : {"Ep", "L", "A", "Ex"})
+    if (HasCode(codes, code)) return true;
+  return false;
+}
+
 // The columns of one header line of the Trades section. Each asset class
 // has its own header line, and their columns differ (options add
 // "Exchange", Forex has no "Realized P/L").
@@ -227,7 +239,7 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
       if (time && price)
         openings[dayKey(FieldAt(fields, columns->Symbol), *time)].emplace_back(*time, *price);
     }
-    if (!HasCode(codes, "C")) return;
+    if (!ClosesAPosition(codes)) return;
     const auto realized = AmountAt(fields, columns->Realized);
     if (!realized) {
       ++unreadable;
