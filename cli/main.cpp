@@ -219,7 +219,7 @@ struct TSimulateFlags {
                        "are ruined, for each p given (separated as --confidence levels), or for 1, "
                        "5 and 10 % when none is; under percent or Kelly sizing, the largest "
                        "percent risk instead, read from the fraction curve; not with "
-                       "--compounding, nor with --stop-at-ruin under amounts")
+                       "--compounding")
             ->expected(0, 1)
             ->group(riskGroup);
     sim.add_option("--confidence", ConfidenceText,
@@ -382,9 +382,10 @@ int Run(int argc, char** argv) {
     simulate.Weights = weights;
     if (portfolio) simulate.Files = simulateFiles;
     if (simulateFiles.size() > 1 && !portfolio)
-      throw TCliExit(ExitUsage, "simulate takes one trade file, or several with --portfolio to "
-                                "run them together as one portfolio; got " +
-                                    std::to_string(simulateFiles.size()) + " files.");
+      throw TCliExit(ExitUsage,
+                     "simulate takes one trade file, or several with --portfolio to "
+                     "run them together as one portfolio; got " +
+                         std::to_string(simulateFiles.size()) + " files.");
     if (weightsOption->count() > 0 && !portfolio)
       throw TCliExit(ExitUsage, "--weights sets the multipliers of a portfolio; add --portfolio.");
     simulate.Column = simulateColumn;

@@ -265,7 +265,8 @@ struct TPointsInStretch {
   void operator()(const double* points, std::size_t count) {
     const std::size_t begin = std::max(Next, First);
     const std::size_t end = std::min(Next + count, End);
-    if (begin < end) std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
+    if (begin < end)
+      std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
     Next += count;
   }
 };
@@ -529,6 +530,12 @@ TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   std::vector<double> shuffled;
   DrawAndEvaluate(recipe, index, TPointsAppendedTo{row}, shuffled);
   return row;
+}
+
+TMC_Summary PathSummary(const TPathRecipe& recipe, std::int32_t index) {
+  if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
+  std::vector<double> shuffled;
+  return DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
 }
 
 void DrawPathPoints(const TPathRecipe& recipe, std::int32_t index, std::size_t first,
