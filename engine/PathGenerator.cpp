@@ -265,8 +265,7 @@ struct TPointsInStretch {
   void operator()(const double* points, std::size_t count) {
     const std::size_t begin = std::max(Next, First);
     const std::size_t end = std::min(Next + count, End);
-    if (begin < end)
-      std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
+    if (begin < end) std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
     Next += count;
   }
 };

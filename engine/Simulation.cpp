@@ -28,7 +28,8 @@ std::int64_t BandPathCount(const TSimulationOptions& options) {
 TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& options,
                       std::uint64_t seed) {
   const TRiskSettings& risk = options.Risk;
-  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement, seed};
+  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement,
+                     seed};
   recipe.BlockSize = EffectiveBlockSize(risk, trades.size());
   recipe.SkipChance = risk.SkipPct / 100;
   recipe.Compounding = risk.Compounding || options.Sizing.Compounds;
