@@ -703,7 +703,8 @@ TEST_F(Cli, ALargestPercentAtTheCurvesEndSaysOrMore) {
   const TRun written = Run(withReport);
   ASSERT_EQ(written.Status, 0) << written.Err;
   const std::string html = ReadAll(report);
-  EXPECT_NE(html.find("or more"), std::string::npos);
+  EXPECT_NE(html.find("Largest Percent Risk (at most 5% ruined)</th><td>2.00 % or more</td>"),
+            std::string::npos);
 
   // A drawdown of 3 % ruins more than 5 % of the paths short of the end:
   // no "or more".
