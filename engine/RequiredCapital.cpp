@@ -1,5 +1,7 @@
 #include "engine/RequiredCapital.h"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -119,12 +121,14 @@ std::vector<TRequiredCapital> RequiredCapital(const TMC_SummaryArray& summaries,
   // replay's answer once a path has been drawn again.
   std::vector<TCents> estimate(n), near(n), cents(n);
   std::vector<bool> exact(n, !replay.Survives);
-  for (std::size_t i = 0; i < n; ++i) {
+  // A run stopped at ruin has its ruined paths drawn again, whole: on
+  // every core.
+  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
     const TMC_Summary summary =
         replay.Whole && !summaries[i].NoRuin ? replay.Whole(i) : summaries[i];
     cents[i] = estimate[i] = EstimatedCents(summary, rules);
     near[i] = NearCents(summary, rules, estimate[i], replay.Steps);
-  }
+  });
   std::vector<TCents> sorted(n);
   for (const double p : ruinPercents) {
     // At most `allowed` paths may need more than the answer: the answer is
@@ -139,13 +143,16 @@ std::vector<TRequiredCapital> RequiredCapital(const TMC_SummaryArray& summaries,
       std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(allowed),
                        sorted.end(), std::greater<>());
       answer = sorted[allowed];
-      refined = false;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (exact[i] || std::abs(estimate[i] - answer) > near[i]) continue;
+      std::vector<std::size_t> nearAnswer;
+      for (std::size_t i = 0; i < n; ++i)
+        if (!exact[i] && std::abs(estimate[i] - answer) <= near[i]) nearAnswer.push_back(i);
+      // Each path is drawn on its own, from its own stream: on every core.
+      tbb::parallel_for(std::size_t{0}, nearAnswer.size(), [&](std::size_t k) {
+        const std::size_t i = nearAnswer[k];
         cents[i] = SmallestSurvivingCents(replay, i, estimate[i]);
-        exact[i] = true;
-        refined = true;
-      }
+      });
+      for (const std::size_t i : nearAnswer) exact[i] = true;
+      refined = !nearAnswer.empty();
     }
     capital.push_back({.RuinProbability = p, .Balance = StartOf(answer), .LargestPercent = {}});
   }
