@@ -434,10 +434,13 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
     for (const TRequiredCapital& c : capital) {
       nlohmann::ordered_json o = {{"RuinProbability", c.RuinProbability}};
       // Under percent risk: the largest percent, null when none of the curve.
-      if (c.OfPercentRisk)
+      // AtCurveEnd: no point of the curve ruins more than p %, so the
+      // answer is that percent or more.
+      if (c.OfPercentRisk) {
         o["LargestPercent"] = c.LargestPercent ? nlohmann::ordered_json(*c.LargestPercent)
                                                : nlohmann::ordered_json(nullptr);
-      else
+        o["AtCurveEnd"] = c.AtCurveEnd;
+      } else
         o["Balance"] = c.Balance;
       balances.push_back(o);
     }
@@ -561,7 +564,8 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
         << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
         << " ruined)\t"
         << (!c.OfPercentRisk   ? FormatAmount(c.Balance, regional)
-            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %"
+            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %" +
+                                     (c.AtCurveEnd ? " or more" : "")
                                : std::string("none of the fraction curve"))
         << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';

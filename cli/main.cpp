@@ -219,7 +219,7 @@ struct TSimulateFlags {
                        "are ruined, for each p given (separated as --confidence levels), or for 1, "
                        "5 and 10 % when none is; under percent or Kelly sizing, the largest "
                        "percent risk instead, read from the fraction curve; not with "
-                       "--compounding, nor with --stop-at-ruin under amounts")
+                       "--compounding")
             ->expected(0, 1)
             ->group(riskGroup);
     sim.add_option("--confidence", ConfidenceText,

@@ -139,10 +139,6 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
             "needs amounts that do not grow with the balance, and with compounding every amount "
             "does (the start scales out); size by percent risk to find the largest percent "
             "instead.");
-    else if (s.StopAtRuin && !z.Compounds())
-      wrong(TRiskField::RequiredCapital,
-            "asks which paths a larger start would survive, and a path stopped at its ruin no "
-            "longer shows the trades after it; leave stop at ruin off.");
   }
   if (const std::optional<TFractionCurveSettings>& curve = s.FractionCurve) {
     if (!(curve->MaxPercent > 0.1 && curve->MaxPercent <= 100) ||

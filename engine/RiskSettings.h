@@ -42,8 +42,8 @@ struct TRiskSettings {
   // Compounding.
   TSizing Sizing;
   // Ruin probabilities in % (0 <= p < 100) at which to find the required
-  // capital (engine/RequiredCapital.h); empty: not asked. Only for amounts
-  // that do not grow with the balance, and paths that do not stop at ruin.
+  // capital (engine/RequiredCapital.h); empty: not asked. Not with
+  // compounding, under which the start scales out.
   std::vector<double> RequiredCapital;
 
   // The fraction curve, when asked for (engine/FractionCurve.h): percent

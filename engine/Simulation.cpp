@@ -45,6 +45,25 @@ TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& 
   return recipe;
 }
 
+TDoubleDynArray RunTrades(const TDoubleDynArray& list, const TSimulationOptions& options) {
+  const TRiskSettings& risk = options.Risk;
+  // The trades net of the cost, as returns of the original series when
+  // compounding (RunOutOfRange has refused a series whose returns mean
+  // nothing).
+  TDoubleDynArray trades = risk.Cost != 0 ? ApplyCost(list, risk.Cost) : list;
+  if (!options.Sizing.AsTraded()) {
+    if (options.Sizing.Scale.size() != list.size())
+      throw std::invalid_argument("The sizing was planned for another list.");
+    trades = SizedTrades(trades, options.Sizing);
+  }
+  if (risk.Compounding) {
+    std::string problem;
+    trades = CompoundingReturns(trades, options.InitialBalance, problem);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+  }
+  return trades;
+}
+
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng) {
   TSimulationRun run;
@@ -54,24 +73,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   run.Seed = rng.LastSeed();
 
   const TRiskSettings& risk = run.Settings = options.Risk;
-  // What every path draws from: the trades net of the cost, as returns of
-  // the original series when compounding (RunOutOfRange has refused a series
-  // whose returns mean nothing).
-  std::span<const double> trades = list;
-  TDoubleDynArray net;
-  if (risk.Cost != 0) trades = net = ApplyCost(list, risk.Cost);
-  TDoubleDynArray returns;
-  TDoubleDynArray sized;
-  if (!options.Sizing.AsTraded()) {
-    if (options.Sizing.Scale.size() != list.size())
-      throw std::invalid_argument("The sizing was planned for another list.");
-    trades = sized = SizedTrades(trades, options.Sizing);
-  }
-  if (risk.Compounding) {
-    std::string problem;
-    trades = returns = CompoundingReturns(trades, options.InitialBalance, problem);
-    if (!problem.empty()) throw std::invalid_argument(problem);
-  }
+  const TDoubleDynArray trades = RunTrades(list, options);
   TPathRecipe recipe = RunRecipe(trades, options, run.Seed);
   // A shuffle has only the list's trades to take.
   if (!options.WithReplacement && recipe.Steps > list.size())
@@ -145,12 +147,23 @@ TPathRows DisplayRows(const TSimulationRun& run, std::int32_t k) {
   const TDouble2DArray* held = nullptr;
   const std::vector<std::size_t>* rows = nullptr;
   switch (k) {
-    case 5: held = &subsets.Paths5, rows = &subsets.Rows5; break;
-    case 10: held = &subsets.Paths10, rows = &subsets.Rows10; break;
-    case 30: held = &subsets.Paths30, rows = &subsets.Rows30; break;
-    case 50: held = &subsets.Paths50, rows = &subsets.Rows50; break;
-    case 100: held = &subsets.Paths100, rows = &subsets.Rows100; break;
-    default: break;
+    case 5:
+      held = &subsets.Paths5, rows = &subsets.Rows5;
+      break;
+    case 10:
+      held = &subsets.Paths10, rows = &subsets.Rows10;
+      break;
+    case 30:
+      held = &subsets.Paths30, rows = &subsets.Rows30;
+      break;
+    case 50:
+      held = &subsets.Paths50, rows = &subsets.Rows50;
+      break;
+    case 100:
+      held = &subsets.Paths100, rows = &subsets.Rows100;
+      break;
+    default:
+      break;
   }
   if (held == nullptr) {
     if (!run.Paths->empty()) return HeldRows(run.Paths);

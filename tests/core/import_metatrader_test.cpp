@@ -179,21 +179,33 @@ const TReportCase kReportCases[] = {
      "short, sum 43.50",
      "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
      "short, sum 43,50"},
-    // English MT4 tester reports read exactly as the first reader read them.
+    // English MT4 tester reports read exactly as the first reader read them,
+    // the symbol from the summary's "Symbol" line.
     {"tester_report.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173.35",
+     "short, EURUSD, sum 173.35",
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173,35"},
+     "short, EURUSD, sum 173,35"},
     {"tester_report_utf16be.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173.35",
+     "short, EURUSD, sum 173.35",
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173,35"},
+     "short, EURUSD, sum 173,35"},
+    // An MT4 test run across rollovers (worked by hand below): order 2,
+    // opened by a buy limit, is closed at the day's end and opened again by
+    // "swap open" twice, so it makes three trades; a deleted sell stop
+    // makes none; the sum is the summary's total net profit.
+    {"mt4_tester_rollover.htm",
+     skHtmlTester,
+     {100.00, 40.00, 62.56, 142.58, -25.00},
+     "5 trades from the column \"Profit\" of the trade table, 2024-03-04 to 2024-03-06, long and "
+     "short, GBPUSD, sum 320.14",
+     "5 trades from the column \"Profit\" of the trade table, 2024-03-04 to 2024-03-06, long and "
+     "short, GBPUSD, sum 320,14"},
     // The first reader's statement: now net of its swap (0.35 a trade), and
     // "1 250.00" is read.
     {"account_history.htm",
@@ -478,6 +490,62 @@ TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
     EXPECT_EQ(trade.Entry, c.Entry) << where;
     EXPECT_EQ(trade.Exit, c.Exit) << where;
     EXPECT_EQ(trade.Symbol, c.Symbol) << where;
+  }
+}
+
+// Each trade of an MT4 test run across rollovers, worked by hand from the
+// fixture's lines (GBPUSD, 10 per pip and lot: profit = price move * size *
+// 100,000). The side is the order's whatever line opened the trade: its
+// first buy, sell or pending line, so the trades of order 2 reopened by
+// "swap open" (which has no buy line of its own) are long like the buy
+// limit that began it. A reopened trade opens at its "swap open" line: its
+// time, and its price, the new day's price with the swap folded in, from
+// which the tester measures the trade's profit ((1.27300 - 1.269872) *
+// 0.20 * 100,000 = 62.56). Its stop, written 0 on that line and set again
+// by the next "modify", is the order's stop carried over. The symbol is
+// the summary's for every trade.
+TEST(ReadTradeList, GivesEachTradeOfAnMt4RolloverRunItsSideTimesAndPrices) {
+  struct {
+    const char* Open;
+    const char* Close;
+    TTradeSide Side;
+    double Size;
+    double Entry, Exit, Stop;
+    double Net;
+    const char* Id;
+  } const trades[] = {
+      {"2024-03-04T10:00:00", "2024-03-04T15:30:00", TTradeSide::Long, 0.10, 1.265, 1.275, 1.26,
+       100.00, "1"},
+      // The buy limit placed at 12:00 filled at 14:00, closed at the day's end.
+      {"2024-03-04T14:00:00", "2024-03-04T23:59:00", TTradeSide::Long, 0.20, 1.268, 1.27, 1.263,
+       40.00, "2"},
+      {"2024-03-05T00:00:00", "2024-03-05T23:59:00", TTradeSide::Long, 0.20, 1.269872, 1.273, 1.263,
+       62.56, "2"},
+      {"2024-03-06T00:00:00", "2024-03-06T11:20:00", TTradeSide::Long, 0.20, 1.272871, 1.28, 1.263,
+       142.58, "2"},
+      {"2024-03-06T13:00:00", "2024-03-06T16:45:00", TTradeSide::Short, 0.05, 1.272, 1.277, 1.277,
+       -25.00, "4"},
+  };
+  const TTradeList list = ReadFixture("mt4_tester_rollover.htm", kDotComma);
+  ASSERT_EQ(list.Records.size(), std::size(trades));
+  for (std::size_t i = 0; i < std::size(trades); ++i) {
+    const auto& c = trades[i];
+    const TTradeRecord& trade = list.Records[i];
+    const std::string where = "trade " + std::to_string(i + 1);
+    ASSERT_TRUE(trade.Open && trade.Close) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Open), c.Open) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Close), c.Close) << where;
+    EXPECT_EQ(trade.Side, c.Side) << where;
+    EXPECT_EQ(trade.Size, c.Size) << where;
+    EXPECT_EQ(trade.Entry, c.Entry) << where;
+    EXPECT_EQ(trade.Exit, c.Exit) << where;
+    EXPECT_EQ(trade.Stop, c.Stop) << where;
+    EXPECT_EQ(trade.Net, c.Net) << where;
+    EXPECT_EQ(trade.Id, c.Id) << where;
+    EXPECT_EQ(trade.Symbol, "GBPUSD") << where;
+    // The profit follows from the entry the trade is given.
+    const double move = (c.Side == TTradeSide::Long ? 1 : -1) * (*trade.Exit - *trade.Entry);
+    EXPECT_NEAR(move * c.Size * 100000, c.Net, 1e-6) << where;
   }
 }
 
