@@ -215,7 +215,7 @@ TEST(ReadAndCheckRiskSettings, HoldsSettingsTheRunDoesNotUseToTheirRanges) {
       {{.DDLimit = "1e308"}, TRiskField::DDLimit, dd + "1e+308."},
       {{.RiskUnit = "0"}, TRiskField::RiskUnit, r + "0."},
       {{.RiskUnit = "-5"}, TRiskField::RiskUnit, r + "-5."},
-      {{.FractionCurve = "", .RiskUnit = "0"}, TRiskField::RiskUnit, r + "0."},
+      {{.RiskUnit = "0", .FractionCurve = ""}, TRiskField::RiskUnit, r + "0."},
   };
   for (const TCase& c : cases) {
     const std::vector<TRiskProblem> problems =
