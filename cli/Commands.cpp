@@ -1036,10 +1036,19 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (options.Json) {
     nlohmann::ordered_json j = AggregateJson(aggregate, seed);
     // The trades a filter chose, beside the figures drawn from them.
-    if (options.Filter.Any())
+    if (options.Filter.Any()) {
       j["TradesChosen"] = {{"Filter", DescribeTradeFilter(options.Filter)},
                            {"Trades", list.Values.size()},
                            {"TradesInFile", fileTrades}};
+      // The filter's words are for people, its symbols escaped and cut
+      // short; the symbols themselves, as the details hold them, beside.
+      if (!options.Filter.Symbols.empty()) {
+        nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
+        for (const std::string& symbol : options.Filter.Symbols)
+          symbols.push_back(ToValidUtf8(symbol));
+        j["TradesChosen"]["Symbols"] = symbols;
+      }
+    }
     if (riskAnswers)
       AddRiskJson(j, result, shown, run.Sizing, capital, list.Values.size(),
                   bandsFromFirstPaths ? bandPaths : 0);

@@ -295,7 +295,20 @@ TEST_F(Cli, DetailsHoldTheSymbolItselfThatTheFilterMatches) {
   EXPECT_EQ(Split(Lines(Run({"import", file, "--details", "--symbol", "café"}).Out)[1], ',')[3],
             "caf\xc3\xa9");
 
-  // simulate --json's file names are the names themselves too.
+  // simulate --json names the symbols chosen as they are, beside the
+  // filter's words.
+  const std::string many = WriteFile("many.csv", [] {
+    std::string text = HostileExport();
+    for (int i = 0; i < 20; ++i) text += "\"\xc2\x85nel\",2024-04-01 15:00:00,1.5\n";
+    return text;
+  }());
+  const TRun chosen = Run({"simulate", many, "--symbol", nel, "--json", "--rounds", "20"});
+  ASSERT_EQ(chosen.Status, 0) << chosen.Err;
+  const nlohmann::json figures = nlohmann::json::parse(chosen.Out);
+  EXPECT_EQ(figures["TradesChosen"]["Symbols"], nlohmann::json::array({nel}));
+  EXPECT_EQ(figures["TradesChosen"]["Trades"], 22);
+
+  // batch's file names are the names themselves too.
   const std::string named = WriteList(
       "s\xc2\x85"
       "1.txt",
