@@ -101,6 +101,11 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& settings,
                                           std::optional<std::size_t> tradeCount,
                                           std::optional<double> initialBalance = std::nullopt);
 
+// Why the fraction curve's drawdown limit `limit` is wrong, in words that
+// follow its name; none when it is a percentage above 0 and at most 100. A
+// limit given without the curve is held to it too (ReadRiskSettings).
+std::optional<std::string> DrawdownLimitProblem(double limit);
+
 // The automatic block length: ceil(n^(1/3)) for n trades. n^(1/3) is the
 // rate at which the optimal block length of the circular block bootstrap
 // grows with the sample size (Politis, D. N. and White, H. (2004),
