@@ -50,7 +50,9 @@ void TForm1::CompareWithFile(const QString& chosen) {
     prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));
     return;
   }
-  const orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  const std::optional<orvel::TTradeList> read = ReadTradeFileAsking(file);
+  if (!read) return;
+  const orvel::TTradeList& list = *read;
   if (list.Values.empty()) {
     prompts_.Message(
         this, QStringLiteral("Compare with: \"%1\" holds no trades.%2")

@@ -93,7 +93,9 @@ void TForm1::AddStrategyFile(const QString& chosen) {
                          .arg(Quoted(name), QString::fromUtf8(orvel::UnsupportedFileMessage)));
     return;
   }
-  orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  std::optional<orvel::TTradeList> read = ReadTradeFileAsking(file);
+  if (!read) return;
+  orvel::TTradeList list = std::move(*read);
   if (list.Values.empty() || !list.Problem.empty()) {
     const std::string why =
         list.Problem.empty()

@@ -59,6 +59,7 @@ struct TReading {
   // What the file says of each value's trade, in the order of Values; empty
   // when the reader keeps the results alone.
   TTradeRecords Records;
+  std::vector<std::string> Strategies;  // as TTradeList's
 };
 
 // ---- Shared helpers ----
@@ -156,5 +157,9 @@ TReading ReadWebPage(const TReaderInput& input);
 // the user names, read as it is written), net of the costs beside it where
 // it is a profit before costs, on the rows that close trades.
 TReading ReadCsvExport(const TReaderInput& input);
+// Freqtrade backtest results (JSON): the trades of the strategy the options
+// name, or of the only one; each trade's profit_abs, net of its fees. Says
+// what Freqtrade's run metadata and any other JSON file are.
+TReading ReadFreqtradeResult(const TReaderInput& input);
 
 }  // namespace orvel

@@ -139,8 +139,8 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   // The specified items keep their places; the new ones come after them.
   EXPECT_EQ(form().MenuItem8->actions(), (QList<QAction*>{form().MenuItem9, form().MenuItem21}));
   EXPECT_EQ(form().MenuItem1->actions(),
-            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20, form().MenuItem25,
-                             form().MenuItem26}));
+            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20,
+                             form().MenuItem25, form().MenuItem26}));
   EXPECT_EQ(form().MenuItem26->text(), QStringLiteral("Add to portfolio\u2026"));
 }
 
@@ -164,13 +164,13 @@ TEST_F(StartedProgram, TheEndBalanceNoticeIsShownCentredOverItsChart) {
 
 TEST_F(StartedProgram, HintsAreTheDesignTexts) {
   EXPECT_EQ(HintOf(form().Button1),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html.\r\n"
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json.\r\n"
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_EQ(form().Button1->toolTip(),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html.\n"
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json.\n"
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_EQ(form().Button1->statusTip(),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html. "
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json. "
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_TRUE(HintOf(form().Button2).startsWith(QStringLiteral("Start simulation\r\n\r\n- The")));
   EXPECT_TRUE(HintOf(form().Button2).contains(QStringLiteral("profit\u2013loss")));
