@@ -139,8 +139,8 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   // The specified items keep their places; the new ones come after them.
   EXPECT_EQ(form().MenuItem8->actions(), (QList<QAction*>{form().MenuItem9, form().MenuItem21}));
   EXPECT_EQ(form().MenuItem1->actions(),
-            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20,
-                             form().MenuItem25, form().MenuItem26}));
+            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20, form().MenuItem25,
+                             form().MenuItem26}));
   EXPECT_EQ(form().MenuItem26->text(), QStringLiteral("Add to portfolio\u2026"));
 }
 

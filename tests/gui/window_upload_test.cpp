@@ -150,19 +150,16 @@ TEST_F(Upload, TheStatusBarSaysWhatWasReadUnderTheRegionalSeparators) {
       {"mt5.htm",
        Fixture("mt5_tester_report_utf16le.htm"),
        {".", ","},
-       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
-       "2023-03-02, long and short, 4 symbols, sum 3,221.25"},
+       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, long and short, 4 symbols, sum 3,221.25"},
       {"mt5.htm",
        Fixture("mt5_tester_report_utf16le.htm"),
        {",", "."},
-       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
-       "2023-03-02, long and short, 4 symbols, sum 3.221,25"},
+       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, long and short, 4 symbols, sum 3.221,25"},
       {"lines.txt", "1000,5\n234\n", {",", "."}, "2 values, one a line, sum 1.234,50"},
       {"journal.csv",
        Fixture("export_prop_journal.csv"),
        {".", ","},
-       "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum "
-       "1,255.60"},
+       "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum 1,255.60"},
       {"words.txt",
        "alpha\r\nbeta\r\n",
        {".", ","},
