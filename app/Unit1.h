@@ -147,10 +147,8 @@ class QTableView;
 class TRadioGroup;
 
 namespace orvel {
-struct TClassifiedFile;
 struct TSimulationOptions;
 struct TSimulationRun;
-struct TTradeList;
 }  // namespace orvel
 struct TRunInput;
 
@@ -471,9 +469,6 @@ class TForm1 final : public QMainWindow {
   // The open dialog for a trade file of a kind the program reads, in the
   // folder used last; empty when cancelled.
   QString ChooseTradeFile(const QString& title);
-  // Reads a classified file; a Freqtrade result of several strategies asks
-  // which to read. None when that choice is cancelled.
-  std::optional<orvel::TTradeList> ReadTradeFileAsking(const orvel::TClassifiedFile& file);
   // Reads live trades from `path` and holds them against the last run (or
   // the next, before any).
   void CompareWithFile(const QString& path);

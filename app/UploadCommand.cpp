@@ -11,6 +11,7 @@
 
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
+#include "app/StrategyChoice.h"
 #include "app/TradesPage.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
@@ -38,24 +39,26 @@ QString TForm1::ChooseTradeFile(const QString& title) {
                            LastOpenFolder());
 }
 
-std::optional<orvel::TTradeList> TForm1::ReadTradeFileAsking(const orvel::TClassifiedFile& file) {
+std::optional<orvel::TTradeList> ReadTradeFileAsking(TPrompts& prompts, QWidget* parent,
+                                                     const orvel::TClassifiedFile& file,
+                                                     const orvel::TRegionalSettings& regional) {
   // The report reader's diagnostic line goes to the standard output, which
   // the console shows.
-  orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  orvel::TTradeList list = orvel::ReadTradeValues(file, regional, std::cout);
   if (list.Strategies.empty()) return list;
   QStringList names;
   for (const std::string& name : list.Strategies) names << QString::fromStdString(name);
   const int chosen =
-      prompts_.ChooseItem(this, QStringLiteral("Choose a strategy"),
-                          QStringLiteral("\"%1\" holds the backtests of %2 strategies. Read the "
-                                         "trades of:")
-                              .arg(QString::fromStdString(orvel::ExtractFileName(file.Path)))
-                              .arg(names.size()),
-                          names);
+      prompts.ChooseItem(parent, QStringLiteral("Choose a strategy"),
+                         QStringLiteral("\"%1\" holds the backtests of %2 strategies. Read the "
+                                        "trades of:")
+                             .arg(QString::fromStdString(orvel::ExtractFileName(file.Path)))
+                             .arg(names.size()),
+                         names);
   if (chosen < 0 || chosen >= names.size()) return std::nullopt;
   orvel::TReadOptions options;
   options.Strategy = list.Strategies[static_cast<std::size_t>(chosen)];
-  return orvel::ReadTradeValues(file, Regional, std::cout, options);
+  return orvel::ReadTradeValues(file, regional, std::cout, options);
 }
 
 void TForm1::UploadDroppedFile(const QString& path) {
@@ -87,7 +90,7 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // The reading may name the kind more exactly (a MetaTrader 5 report, a
   // CSV trade export). A choice of strategy cancelled leaves the list
   // loaded as it was, as a cancelled file dialog does.
-  std::optional<orvel::TTradeList> read = ReadTradeFileAsking(file);
+  std::optional<orvel::TTradeList> read = ReadTradeFileAsking(prompts_, this, file, Regional);
   if (!read) {
     State.CurrentSourceKind = previousKind;
     return;

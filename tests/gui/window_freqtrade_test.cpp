@@ -128,4 +128,23 @@ TEST_F(FreqtradeUpload, CompareWithAsksForTheStrategyOfTheLiveTrades) {
   EXPECT_TRUE(errors.Shown.empty());
 }
 
+// So do the strategies added to a portfolio.
+TEST_F(FreqtradeUpload, AddToPortfolioAsksForTheStrategyToAdd) {
+  UploadFile(files.WriteList(QStringLiteral("backtest.txt"), 25));
+  const QString result = FixtureCopy("freqtrade_2024.json");
+
+  prompts.ChoiceAnswers.push_back(-1);
+  form.AddStrategyFile(result);
+  EXPECT_EQ(form.State.Portfolio.size(), 1u) << "cancelled";
+
+  prompts.ChoiceAnswers.push_back(1);
+  form.AddStrategyFile(result);
+  ASSERT_EQ(form.State.Portfolio.size(), 2u);
+  EXPECT_EQ(form.State.Portfolio[1].Values,
+            (orvel::TDoubleDynArray{1.39987654, -1.09876543, 0.58123457, 0.89765432}));
+  EXPECT_EQ(form.State.Portfolio[1].Kind, orvel::skFreqtrade);
+  EXPECT_TRUE(prompts.Messages.empty());
+  EXPECT_TRUE(errors.Shown.empty());
+}
+
 }  // namespace
