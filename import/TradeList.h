@@ -107,7 +107,7 @@ TTradeList ReadTradeList(const std::string& path, const TRegionalSettings& regio
 
 // The same reading of a file's raw bytes, whose kind by extension is
 // `kind`: one that an entry of the table of readers reads (an HTML kind,
-// skCsv or skTxt).
+// skCsv, skTxt or skJson).
 TTradeList ReadTradeBytes(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
                           std::ostream& diagnostics, const TReadOptions& options = {});
 
