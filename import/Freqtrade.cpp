@@ -179,6 +179,12 @@ TReading ReadFreqtradeResult(const TReaderInput& input) {
                    "This file is not valid JSON: it breaks off or goes wrong at byte " +
                        std::to_string(error.byte) +
                        ". A Freqtrade backtest result is read whole; save it again.");
+  } catch (const TJson::out_of_range&) {
+    // A number beyond the range of doubles (1e999): valid JSON, but no
+    // file Freqtrade writes holds one.
+    return Refused("a number out of range",
+                   "This JSON file holds a number beyond the range of numbers the program "
+                   "computes with (such as 1e999), so it is no Freqtrade backtest result.");
   }
 
   const TJson* strategies = Member(root, "strategy");

@@ -233,6 +233,8 @@ TEST(ReadFreqtradeResult, SaysWhatAJsonFileThatHoldsNoResultIs) {
       {"cut short", R"({"strategy": {"A": {"trades": [{"profit_abs": 1.5},)",
        "This file is not valid JSON: it breaks off or goes wrong at byte 52"},
       {"empty", "", "This file is not valid JSON"},
+      {"a number past the doubles", R"({"strategy": {"A": {"trades": [{"profit_abs": 1e999}]}}})",
+       "This JSON file holds a number beyond the range of numbers the program computes with"},
       {"no strategy in it", R"({"strategy": {}})",
        "This Freqtrade backtest result holds no strategy"},
       {"a strategy without trades", R"({"strategy": {"A": {"total_trades": 0}}})",
