@@ -40,16 +40,24 @@ std::optional<double> NumberAt(const TJson& object, const char* key) {
 
 // A trade's moment: the date as Freqtrade writes it ("2023-01-05
 // 13:00:00+00:00"), or else its timestamp in milliseconds since 1970 UTC.
-std::optional<TTradeTime> TimeAt(const TJson& trade, const char* dateKey,
-                                 const char* timestampKey) {
-  if (const TJson* date = Member(trade, dateKey); date != nullptr && date->is_string())
+// `unread` is set when the trade writes one of them but neither reads.
+std::optional<TTradeTime> TimeAt(const TJson& trade, const char* dateKey, const char* timestampKey,
+                                 bool& unread) {
+  const TJson* date = Member(trade, dateKey);
+  const bool dateWritten =
+      date != nullptr && date->is_string() && !date->get_ref<const std::string&>().empty();
+  if (dateWritten)
     if (auto time = ParseTradeTime(date->get_ref<const std::string&>())) return time;
   const TJson* stamp = Member(trade, timestampKey);
-  if (stamp == nullptr || !stamp->is_number()) return std::nullopt;
-  const double milliseconds = stamp->get<double>();
+  const bool stampWritten = stamp != nullptr && stamp->is_number();
   // Within the years ParseTradeTime and FormatTradeTime know (0 to 9999).
-  if (!std::isfinite(milliseconds) || std::abs(milliseconds) > 3e14) return std::nullopt;
-  return TTradeTime{static_cast<std::int64_t>(std::floor(milliseconds / 1000)), 0};
+  if (stampWritten) {
+    const double milliseconds = stamp->get<double>();
+    if (std::isfinite(milliseconds) && std::abs(milliseconds) <= 3e14)
+      return TTradeTime{static_cast<std::int64_t>(std::floor(milliseconds / 1000)), 0};
+  }
+  unread = unread || dateWritten || stampWritten;
+  return std::nullopt;
 }
 
 std::string IdAt(const TJson& trade) {
@@ -60,16 +68,17 @@ std::string IdAt(const TJson& trade) {
   return {};
 }
 
-// The trade's record; none when it has no readable profit_abs.
-std::optional<TTradeRecord> RecordOf(const TJson& trade) {
+// The trade's record; none when it has no readable profit_abs. `unreadTime`
+// is set when it writes a time that does not read.
+std::optional<TTradeRecord> RecordOf(const TJson& trade, bool& unreadTime) {
   // profit_abs is the trade's result in the stake currency, net of the fees
   // of both its orders (and of the funding fees of a futures position).
   const std::optional<double> net = NumberAt(trade, "profit_abs");
   if (!net) return std::nullopt;
   TTradeRecord record;
   record.Net = *net;
-  record.Open = TimeAt(trade, "open_date", "open_timestamp");
-  record.Close = TimeAt(trade, "close_date", "close_timestamp");
+  record.Open = TimeAt(trade, "open_date", "open_timestamp", unreadTime);
+  record.Close = TimeAt(trade, "close_date", "close_timestamp", unreadTime);
   const TJson* shortFlag = Member(trade, "is_short");
   record.Side = shortFlag != nullptr && shortFlag->is_boolean() && shortFlag->get<bool>()
                     ? TTradeSide::Short
@@ -143,11 +152,13 @@ TReading ReadStrategy(const std::string& name, const TJson& strategy) {
   reading.Records.reserve(trades->size());
   // The trades in the file's order, which is the order Freqtrade opened them.
   for (const TJson& trade : *trades) {
-    std::optional<TTradeRecord> record = RecordOf(trade);
+    bool unreadTime = false;
+    std::optional<TTradeRecord> record = RecordOf(trade, unreadTime);
     if (!record) {
       ++unreadable;
       continue;
     }
+    reading.UnreadTimes += unreadTime;
     funding = funding || record->Swap.has_value();
     reading.Values.push_back(record->Net);
     reading.Records.push_back(std::move(*record));

@@ -106,6 +106,8 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
     trade.Id = row.Cells[0].Text;
     trade.Open = ParseTradeTime(row.Cells[1].Text);
     trade.Close = ParseTradeTime(row.Cells[8].Text);
+    reading.UnreadTimes +=
+        TimeUnread(row.Cells[1].Text, trade.Open) || TimeUnread(row.Cells[8].Text, trade.Close);
     trade.Side = type == "buy" ? TTradeSide::Long : TTradeSide::Short;
     trade.Size = ReportAmountIn(row.Cells[3].Text);
     trade.Symbol = row.Cells[4].Text;
@@ -181,6 +183,7 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     trade.Net = value;
     trade.Id = row.Cells[3].Text;
     trade.Close = ParseTradeTime(row.Cells[1].Text);
+    reading.UnreadTimes += TimeUnread(row.Cells[1].Text, trade.Close);
     trade.Size = ReportAmountIn(row.Cells[4].Text);
     trade.Exit = PriceIn(row.Cells[5]);  // the closing line's price
     if (const auto open = opened.find(row.Cells[3].Text); open != opened.end()) {

@@ -274,6 +274,9 @@ TEST(ReadFreqtradeResult, PrefersTheDateAndFallsBackOnTheTimestamp) {
   EXPECT_EQ(FormatTradeTime(*list.Records[0].Close), "2024-05-01T10:00:00+00:00");
   EXPECT_EQ(FormatTradeTime(*list.Records[1].Close), "2024-05-01T10:00:00+00:00");
   EXPECT_FALSE(list.Records[2].Close) << "a timestamp past the years read is no time";
+  EXPECT_EQ(list.Description,
+            "3 trades from strategy \"A\", net of fees, 2024-05-01, all long, sum 3.00; the time "
+            "of 1 trade could not be read");
 }
 
 }  // namespace

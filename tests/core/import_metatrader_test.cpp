@@ -12,6 +12,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/TradeList.h"
@@ -627,6 +628,52 @@ TEST(ReadTradeList, ReadsTheDealsTableOfAMetaTrader5ReportInEveryLanguage) {
     EXPECT_EQ(list.Records[0].Side, TTradeSide::Long) << language.Name;
     EXPECT_EQ(list.Records[2].Side, TTradeSide::Short) << language.Name;
     EXPECT_EQ(list.Records[2].Fees, -0.50) << language.Name;
+  }
+}
+
+// A report's time in MetaTrader's shape that is no moment (an hour 25, a
+// February 30th) leaves its trade without a time: the description says how
+// many trades that is, once a trade whether its open, its close or both.
+TEST(ReadTradeList, SaysHowManyTradesOfAReportHaveATimeThatCannotBeRead) {
+  const struct {
+    const char* File;
+    std::vector<std::pair<std::string, std::string>> Replaced;  // every occurrence
+    const char* Said;
+  } cases[] = {
+      // Trades 70002 to 70004 open at 08:15 and close at 19:40 on May 2nd.
+      {"mt4_statement_costs.htm",
+       {{"2023.05.02 19:40:00", "2023.05.02 25:40:00"},
+        {"2023.05.02 08:15:00", "2023.02.30 08:15:00"}},
+       "; the times of 3 trades could not be read"},
+      {"mt4_statement_costs.htm",
+       {{"2023.05.02 08:15:00", "2023.05.02 08:75:00"}},
+       "; the times of 3 trades could not be read"},
+      // Order 2 closes at 15:02 on March 2nd.
+      {"tester_report.htm",
+       {{"2023.03.02 15:02", "2023.02.30 15:02"}},
+       "; the time of 1 trade could not be read"},
+      // Deal 3 closes deal 2's EURUSD sell at 03:21 on March 1st.
+      {"mt5_tester_report_utf8.htm",
+       {{"2023.03.01 03:21:00", "2023.03.01 25:21:00"}},
+       "; the time of 1 trade could not be read"},
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(FixturePath(c.File), std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string changed = html;
+    for (const auto& [from, to] : c.Replaced)
+      for (std::size_t at = changed.find(from); at != std::string::npos;
+           at = changed.find(from, at))
+        changed.replace(at, from.size(), to);
+    ASSERT_NE(changed, html) << c.File;
+    const TTradeList before = ReadText(html);
+    const TTradeList after = ReadText(changed);
+    EXPECT_EQ(after.Values, before.Values) << c.File;
+    EXPECT_EQ(before.Description.find("could not be read"), std::string::npos) << c.File;
+    const std::string said = c.Said;
+    ASSERT_GE(after.Description.size(), said.size()) << c.File;
+    EXPECT_EQ(after.Description.substr(after.Description.size() - said.size()), said)
+        << c.File << ": " << after.Description;
   }
 }
 
