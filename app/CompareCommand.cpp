@@ -10,6 +10,7 @@
 
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
+#include "app/StrategyChoice.h"
 #include "app/Unit1.h"
 #include "engine/Compare.h"
 #include "import/Import.h"
@@ -50,7 +51,9 @@ void TForm1::CompareWithFile(const QString& chosen) {
     prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));
     return;
   }
-  const orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  const std::optional<orvel::TTradeList> read = ReadTradeFileAsking(prompts_, this, file, Regional);
+  if (!read) return;
+  const orvel::TTradeList& list = *read;
   if (list.Values.empty()) {
     prompts_.Message(
         this, QStringLiteral("Compare with: \"%1\" holds no trades.%2")

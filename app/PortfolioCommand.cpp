@@ -18,6 +18,7 @@
 #include "app/RememberedFolders.h"
 #include "app/RunInput.h"
 #include "app/SettingsDialog.h"
+#include "app/StrategyChoice.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "import/Readers.h"
@@ -93,7 +94,9 @@ void TForm1::AddStrategyFile(const QString& chosen) {
                          .arg(Quoted(name), QString::fromUtf8(orvel::UnsupportedFileMessage)));
     return;
   }
-  orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  std::optional<orvel::TTradeList> read = ReadTradeFileAsking(prompts_, this, file, Regional);
+  if (!read) return;
+  orvel::TTradeList list = std::move(*read);
   if (list.Values.empty() || !list.Problem.empty()) {
     const std::string why =
         list.Problem.empty()

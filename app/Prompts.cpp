@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QUrl>
@@ -72,3 +73,11 @@ void TQtPrompts::Message(QWidget* parent, const QString& text) {
 void TQtPrompts::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 bool TQtPrompts::ShowModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+int TQtPrompts::ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items) {
+  bool accepted = false;
+  const QString chosen =
+      QInputDialog::getItem(parent, title, label, items, 0, /*editable=*/false, &accepted);
+  return accepted ? static_cast<int>(items.indexOf(chosen)) : -1;
+}

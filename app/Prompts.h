@@ -4,6 +4,7 @@
 // boxes and dialogs; tests plug in a scripted one that answers and records.
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -34,6 +35,10 @@ class TPrompts {
   virtual void OpenUrl(const QUrl& url) = 0;
   // Runs a dialog of the program's own modally; true when it was accepted.
   virtual bool ShowModal(QDialog& dialog) = 0;
+  // A choice of one of `items` (the first proposed), under `label`; the
+  // index chosen, or -1 when cancelled.
+  virtual int ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                         const QStringList& items) = 0;
 };
 
 // Modal Qt boxes and dialogs, and QDesktopServices.
@@ -48,4 +53,6 @@ class TQtPrompts final : public TPrompts {
   void Message(QWidget* parent, const QString& text) override;
   void OpenUrl(const QUrl& url) override;
   bool ShowModal(QDialog& dialog) override;
+  int ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                 const QStringList& items) override;
 };

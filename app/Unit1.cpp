@@ -31,7 +31,7 @@
 namespace {
 
 const QString kButton1Hint = QStringLiteral(
-    "Supported file types: .txt, .csv, .htm, .html.\r\n"
+    "Supported file types: .txt, .csv, .htm, .html, .json.\r\n"
     "Please upload a file containing numeric profit/loss data only.");
 
 const QString kButton2Hint = QStringLiteral(

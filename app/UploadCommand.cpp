@@ -5,10 +5,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <iostream>
+#include <optional>
 
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
+#include "app/StrategyChoice.h"
 #include "app/TradesPage.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
@@ -36,6 +39,28 @@ QString TForm1::ChooseTradeFile(const QString& title) {
                            LastOpenFolder());
 }
 
+std::optional<orvel::TTradeList> ReadTradeFileAsking(TPrompts& prompts, QWidget* parent,
+                                                     const orvel::TClassifiedFile& file,
+                                                     const orvel::TRegionalSettings& regional) {
+  // The report reader's diagnostic line goes to the standard output, which
+  // the console shows.
+  orvel::TTradeList list = orvel::ReadTradeValues(file, regional, std::cout);
+  if (list.Strategies.empty()) return list;
+  QStringList names;
+  for (const std::string& name : list.Strategies) names << QString::fromStdString(name);
+  const int chosen =
+      prompts.ChooseItem(parent, QStringLiteral("Choose a strategy"),
+                         QStringLiteral("\"%1\" holds the backtests of %2 strategies. Read the "
+                                        "trades of:")
+                             .arg(QString::fromStdString(orvel::ExtractFileName(file.Path)))
+                             .arg(names.size()),
+                         names);
+  if (chosen < 0 || chosen >= names.size()) return std::nullopt;
+  orvel::TReadOptions options;
+  options.Strategy = list.Strategies[static_cast<std::size_t>(chosen)];
+  return orvel::ReadTradeValues(file, regional, std::cout, options);
+}
+
 void TForm1::UploadDroppedFile(const QString& path) {
   // A drop answered just before START began waits for no run to end.
   if (RunInProgress()) return;
@@ -55,16 +80,22 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // when the list turns out unreadable. A report is read once, to be
   // classified; one that cannot be read fails already here.
   const orvel::TClassifiedFile file = orvel::ClassifyTradeFile(path);
+  const orvel::TSourceKind previousKind = State.CurrentSourceKind;
   State.CurrentSourceKind = file.Kind;
   if (file.Kind == orvel::skUnknown) {
     prompts_.Message(this, QString::fromUtf8(orvel::UnsupportedFileMessage));
     Button2->setEnabled(false);
     return;
   }
-  // The report reader's diagnostic line goes to the standard output, which
-  // the console shows. The reading may name the kind more exactly (a
-  // MetaTrader 5 report, a CSV trade export).
-  orvel::TTradeList list = orvel::ReadTradeValues(file, Regional, std::cout);
+  // The reading may name the kind more exactly (a MetaTrader 5 report, a
+  // CSV trade export). A choice of strategy cancelled leaves the list
+  // loaded as it was, as a cancelled file dialog does.
+  std::optional<orvel::TTradeList> read = ReadTradeFileAsking(prompts_, this, file, Regional);
+  if (!read) {
+    State.CurrentSourceKind = previousKind;
+    return;
+  }
+  orvel::TTradeList list = std::move(*read);
   State.CurrentSourceKind = list.Kind;
   // The short-list message, or why a file long enough could not be read.
   // The window reads numbers under the system's regional format, so that is

@@ -3,6 +3,7 @@
 // nothing and shows nothing.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "app/Prompts.h"
@@ -18,4 +19,7 @@ class TSilentPrompts final : public TPrompts {
   void Message(QWidget*, const QString&) override {}
   void OpenUrl(const QUrl&) override {}
   bool ShowModal(QDialog&) override { return false; }
+  int ChooseItem(QWidget*, const QString&, const QString&, const QStringList&) override {
+    return -1;
+  }
 };

@@ -5,8 +5,10 @@
 // (ReadTradeList: reading the file, decoding, finding the table), a 4 MB
 // UTF-16 MetaTrader 5 tester report of 3,600 deals within 100 ms and a CSV
 // trade export of 100,000 rows within 200 ms, its trades' details costing at
-// most half as much again as its values alone. The files are made in a
-// temporary folder when the program starts.
+// most half as much again as its values alone, and a Freqtrade backtest
+// result of about 5 MB on one line (5,000 trades of the 2024 layout, each
+// with its orders) within 300 ms. The files are made in a temporary folder
+// when the program starts.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -47,6 +49,7 @@ class TBenchFiles {
     Mt5Report = Write("mt5_tester_3600_deals.htm", MakeMt5TesterReport(1800));
     CsvExport = Write("export_100000_rows.csv", MakeCsvExport(100000, true));
     CsvExportValues = Write("export_100000_rows_values.csv", MakeCsvExport(100000, false));
+    FreqtradeResult = Write("backtest-result-5000-trades.json", MakeFreqtradeResult(5000));
   }
   ~TBenchFiles() {
     std::error_code ignored;
@@ -54,7 +57,7 @@ class TBenchFiles {
   }
 
   std::string PlainList, TesterReport, UnclosedRows, SingleRow, Mt5Report, CsvExport,
-      CsvExportValues;
+      CsvExportValues, FreqtradeResult;
 
  private:
   std::string Write(const std::string& name, const std::string& content) {
@@ -174,6 +177,42 @@ class TBenchFiles {
   // trailing comma on every line. Without `namedDetails` the same rows come
   // under names the reader knows none of but the profit's, so it reads the
   // values alone: the pair measures what the trades' details cost.
+  // One strategy's trades as Freqtrade writes them, on one line: every
+  // field of a trade of the 2024 layout and its two orders (about 1 KB).
+  static std::string MakeFreqtradeResult(int trades) {
+    std::string text = R"({"strategy":{"Bench":{"trades":[)";
+    for (int i = 0; i < trades; ++i) {
+      const std::string day = std::to_string(10 + i % 18);
+      const std::string hour = std::to_string(10 + i % 12);
+      const std::string date = "\"2024-02-" + day + " " + hour + ":00:00+00:00\"";
+      const std::string stamp = std::to_string(1707559200000LL + 3600000LL * i);
+      const std::string profit = (i % 3 ? "" : "-") + std::to_string(i % 97) + ".12345678";
+      if (i > 0) text += ',';
+      text += R"({"pair":"BTC/USDT:USDT","stake_amount":100.0,"max_stake_amount":200.0,)"
+              R"("amount":0.00476190,"open_date":)" +
+              date + R"(,"close_date":)" + date +
+              R"(,"open_rate":42000.0,"close_rate":42630.0,"fee_open":0.0005,)"
+              R"("fee_close":0.0005,"trade_duration":360,"profit_ratio":0.0289,"profit_abs":)" +
+              profit +
+              R"(,"exit_reason":"roi","initial_stop_loss_abs":39900.0,)"
+              R"("initial_stop_loss_ratio":-0.05,"stop_loss_abs":41000.0,"stop_loss_ratio":-0.02,)"
+              R"("min_rate":41800.0,"max_rate":42700.0,"is_open":false,"enter_tag":"breakout",)"
+              R"("leverage":2.0,"is_short":)" +
+              (i % 2 ? "true" : "false") + R"(,"open_timestamp":)" + stamp +
+              R"(,"close_timestamp":)" + stamp + R"(,"funding_fees":0.0,"trade_id":)" +
+              std::to_string(i + 1) +
+              R"(,"orders":[{"amount":0.0047619,"safe_price":42000.0,"ft_order_side":"buy",)"
+              R"("order_filled_timestamp":)" +
+              stamp +
+              R"(,"ft_is_entry":true,"ft_order_tag":"breakout","cost":200.0},)"
+              R"({"amount":0.0047619,"safe_price":42630.0,"ft_order_side":"sell",)"
+              R"("order_filled_timestamp":)" +
+              stamp + R"(,"ft_is_entry":false,"ft_order_tag":"roi","cost":203.0}]})";
+    }
+    text += R"(],"locks":[],"stake_currency":"USDT","timeframe":"1h"}},"strategy_comparison":[]})";
+    return text;
+  }
+
   static std::string MakeCsvExport(int rows, bool namedDetails) {
     std::string text =
         namedDetails
@@ -242,6 +281,7 @@ BENCHMARK_CAPTURE(BM_ReadTesterReport, SingleRow_20MB, SingleRowPath, 0)
 const std::string& Mt5ReportPath() { return Files().Mt5Report; }
 const std::string& CsvExportPath() { return Files().CsvExport; }
 const std::string& CsvExportValuesPath() { return Files().CsvExportValues; }
+const std::string& FreqtradeResultPath() { return Files().FreqtradeResult; }
 
 // The whole route: the file read, decoded and classified, its table found
 // and read, and the line on what was read.
@@ -262,6 +302,8 @@ BENCHMARK_CAPTURE(BM_ReadTradeList, CsvExport100000Rows, CsvExportPath, 100000)
 // Target: the export above within 1.5 times this one, the same rows read for
 // their values alone.
 BENCHMARK_CAPTURE(BM_ReadTradeList, CsvExport100000Rows_ValuesAlone, CsvExportValuesPath, 100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTradeList, FreqtradeResult5000Trades_5MB, FreqtradeResultPath, 5000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <streambuf>
+#include <string_view>
 #include <utility>
 
 #include "cli/EscapedErrors.h"
@@ -90,6 +91,16 @@ std::pair<std::string, bool> SimulateOne(const std::string& file, TSimulateOptio
   }
 }
 
+// Freqtrade writes beside each backtest result its run metadata
+// ("*.meta.json") and, in the folder, the name of the latest result
+// (".last_result.json"): a folder's files that hold no trades. Named alone,
+// such a file gives its error line, which says what it is.
+bool IsFreqtradeCompanion(const std::string& lowerName) {
+  constexpr std::string_view kMeta = ".meta.json";
+  return lowerName == ".last_result.json" ||
+         (lowerName.size() > kMeta.size() && lowerName.ends_with(kMeta));
+}
+
 }  // namespace
 
 TShard ReadShard(std::string_view text) {
@@ -134,7 +145,8 @@ std::vector<std::string> BatchFiles(const std::vector<std::string>& inputs) {
       std::error_code kind;
       if (!entry.is_regular_file(kind)) continue;
       const std::string extension = Lower(entry.path().extension().string());
-      if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
+      if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end() &&
+          !IsFreqtradeCompanion(Lower(entry.path().filename().string())))
         files.push_back(entry.path().string());
     }
     if (error)

@@ -66,14 +66,15 @@ namespace {
 // Reads a trade list the way the window's upload does, except that a file
 // that is not there is an error here rather than an empty list. The report
 // reader's diagnostic line goes to standard error: standard output is for
-// the values.
+// the values. A choice that fits no kind of file the reading names is
+// refused where `strict` (the files simulated, not a --compare file).
 TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional,
-                         const std::string& column) {
+                         const TReadOptions& choices, bool strict = true) {
   if (const std::string message = NoFileMessage(file); !message.empty())
     throw TCliExit(ExitFileError, message);
   TTradeList list;
   try {
-    list = ReadTradeList(file, regional, std::cerr, TReadOptions{column});
+    list = ReadTradeList(file, regional, std::cerr, choices);
   } catch (const std::bad_alloc&) {
     throw TCliExit(ExitFileError,
                    "Cannot read \"" + file + "\": it is too large for this machine's memory.");
@@ -83,13 +84,25 @@ TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regio
                                   "\n"
                                   "Trade lists are read from .csv and .txt files (plain lists, "
                                   "CSV trade exports, MetaTrader 5 graph exports, Interactive "
-                                  "Brokers Activity Statements) and from MetaTrader 4 and 5 "
-                                  "reports saved as .htm or .html.");
+                                  "Brokers Activity Statements), from MetaTrader 4 and 5 "
+                                  "reports saved as .htm or .html, and from .json files "
+                                  "(Freqtrade backtest results).");
   }
   if (list.ColumnMissing) throw TCliExit(ExitUsage, list.Problem + "\n" + list.Description);
-  if (!column.empty() && list.Kind != skCsvExport) {
+  // A Freqtrade result of several strategies, none named, or one named
+  // that it does not hold.
+  if (!list.Strategies.empty())
+    throw TCliExit(ExitUsage, "\"" + file + "\": " +
+                                  NameTheWayOut(list.Problem, kChooseAStrategy,
+                                                "choose one with --strategy NAME"));
+  if (strict && !choices.Column.empty() && list.Kind != skCsvExport) {
     throw TCliExit(ExitUsage, "--column chooses a column of a CSV trade export, but \"" + file +
                                   "\" reads as " + SourceKindName(list.Kind) + ".");
+  }
+  if (strict && !choices.Strategy.empty() && list.Kind != skFreqtrade) {
+    throw TCliExit(ExitUsage,
+                   "--strategy chooses a strategy of a Freqtrade backtest result, but \"" + file +
+                       "\" reads as " + SourceKindName(list.Kind) + ".");
   }
   return list;
 }
@@ -671,7 +684,7 @@ TPortfolioRead ReadPortfolio(const TSimulateOptions& options, const TRegionalSet
   const std::vector<double> weights = ReadWeights(options.Weights, options.Files.size(), regional);
   for (std::size_t f = 0; f < options.Files.size(); ++f) {
     const std::string& file = options.Files[f];
-    TTradeList whole = ReadTradeFile(file, regional, options.Column);
+    TTradeList whole = ReadTradeFile(file, regional, {options.Column, options.Strategy});
     read.FileTrades += whole.Values.size();
     const TTradeList list = ChooseTrades(std::move(whole), options.Filter, regional);
     if (list.Values.empty()) {
@@ -804,15 +817,15 @@ void PrintPortfolio(const TPortfolioReport& p, const TRegionalSettings& regional
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
               const std::string& column) {
-  return RunImport(file, regional, out, column, TDetailsOptions{});
+  return RunImport(file, regional, out, TReadOptions{column, {}}, TDetailsOptions{});
 }
 
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
-              const std::string& column, const TDetailsOptions& details) {
+              const TReadOptions& choices, const TDetailsOptions& details) {
   if (details.Json && !details.Details)
     throw TCliExit(ExitUsage, "--json prints the details of import; add --details.");
   const TTradeList list =
-      ChooseTrades(ReadTradeFile(file, regional, column), details.Filter, regional);
+      ChooseTrades(ReadTradeFile(file, regional, choices), details.Filter, regional);
   if (details.Details) {
     PrintTradeDetails(list, details.Json, out);
     RequireEnoughValues(list);
@@ -877,7 +890,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     scale = PortfolioTimeScale(portfolio->Days);
     DefaultPortfolioBlocks(risk, options.WithReplacement, !options.RiskText.BlockSize.empty());
   } else {
-    TTradeList file = ReadTradeFile(options.File, regional, options.Column);
+    TTradeList file = ReadTradeFile(options.File, regional, {options.Column, options.Strategy});
     fileTrades = file.Values.size();
     list = ChooseTrades(std::move(file), options.Filter, regional);
     tradesDrawn = list.Values.size();
@@ -995,7 +1008,8 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   // run's settings and seed.
   std::optional<TComparison> comparison;
   if (!options.Compare.empty()) {
-    const TTradeList live = ReadTradeFile(options.Compare, regional, "");
+    // The strategy named is the one whose live trades these are.
+    const TTradeList live = ReadTradeFile(options.Compare, regional, {{}, options.Strategy}, false);
     // Why the file gave nothing, in the words of the line that says what
     // the main input gave ("No values: the file holds a single value").
     if (live.Values.empty()) {

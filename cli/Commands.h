@@ -11,6 +11,7 @@
 
 #include "engine/RiskSettingsText.h"
 #include "import/TradeFilter.h"
+#include "import/TradeList.h"
 #include "text/Regional.h"
 
 namespace orvel::cli {
@@ -50,8 +51,10 @@ struct TDetailsOptions {
   bool Json = false;
   TTradeFilter Filter;  // the trades listed
 };
+// `choices` names the column of a CSV export and the strategy of a
+// Freqtrade result to read; empty: the program chooses.
 int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
-              const std::string& column, const TDetailsOptions& details);
+              const TReadOptions& choices, const TDetailsOptions& details);
 
 struct TSimulateOptions {
   std::string File;
@@ -63,8 +66,11 @@ struct TSimulateOptions {
   std::string PathsCsv;  // empty: no paths file
   std::string Report;    // empty: no report
   std::string Column;    // a CSV export's column to read; empty: the program chooses
-  bool Risk = false;     // the risk answers in the output and the report
-  bool Quiet = false;    // no progress bar, even on a terminal
+  // A Freqtrade result's strategy to read (of the --compare file too);
+  // empty: its only one.
+  std::string Strategy;
+  bool Risk = false;   // the risk answers in the output and the report
+  bool Quiet = false;  // no progress bar, even on a terminal
   // The risk settings as given, numbers read under the regional separators.
   TRiskSettingsText RiskText;
   std::string BandsCsv;  // empty: no bands file

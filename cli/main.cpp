@@ -299,14 +299,18 @@ int Run(int argc, char** argv) {
                  "the system's)");
 
   const std::string fileHelp =
-      "A trade file: a .csv or .txt list or trade export, or a MetaTrader 4 or 5 .htm/.html "
-      "report";
+      "A trade file: a .csv or .txt list or trade export, a MetaTrader 4 or 5 .htm/.html "
+      "report, or a .json Freqtrade backtest result";
   const std::string columnHelp = "The column of a CSV trade export to read, by its header name";
+  const std::string strategyHelp =
+      "The strategy of a Freqtrade backtest result to read, by its name (needed when the result "
+      "holds several)";
   std::string importFile;
-  std::string importColumn;
+  std::string importColumn, importStrategy;
   CLI::App* import = app.add_subcommand("import", "List the trade results read from a file");
   import->add_option("FILE", importFile, fileHelp)->required();
   import->add_option("--column", importColumn, columnHelp);
+  import->add_option("--strategy", importStrategy, strategyHelp);
   TDetailsOptions importDetails;
   TFilterTexts importFilter;
   importFilter.AddTo(*import);
@@ -320,11 +324,13 @@ int Run(int argc, char** argv) {
   TSimulateFlags simulateFlags;
   CLI::App* sim = app.add_subcommand("simulate", "Simulate and print the summary table");
   std::vector<std::string> simulateFiles;
-  std::string simulateColumn;
+  std::string simulateColumn, simulateStrategy;
   sim->add_option("FILE", simulateFiles,
                   fileHelp + "; several with --portfolio, each a strategy of the portfolio")
       ->required();
   sim->add_option("--column", simulateColumn, columnHelp);
+  sim->add_option("--strategy", simulateStrategy,
+                  strategyHelp + "; of the --compare file too, and of every file of a portfolio");
   simulateFlags.AddTo(*sim);
   const char* portfolioGroup = "Portfolio (several strategies as one account)";
   bool portfolio = false;
@@ -345,7 +351,7 @@ int Run(int argc, char** argv) {
 
   TSimulateFlags batchFlags;
   TBatchOptions batch;
-  std::string batchColumn, shardText, jobsText;
+  std::string batchColumn, batchStrategy, shardText, jobsText;
   CLI::App* batchCommand = app.add_subcommand(
       "batch",
       "Simulate every trade file given (a folder: every trade file in it), on every core, and "
@@ -353,6 +359,7 @@ int Run(int argc, char** argv) {
   batchCommand->add_option("FILES", batch.Inputs, "Trade files, and folders of trade files")
       ->required();
   batchCommand->add_option("--column", batchColumn, columnHelp);
+  batchCommand->add_option("--strategy", batchStrategy, strategyHelp + "; of every file");
   batchFlags.AddTo(*batchCommand);
   batchCommand->add_option("--shard", shardText,
                            "Only the files at positions K, K + N, K + 2N, ... of the sorted "
@@ -389,10 +396,12 @@ int Run(int argc, char** argv) {
     if (weightsOption->count() > 0 && !portfolio)
       throw TCliExit(ExitUsage, "--weights sets the multipliers of a portfolio; add --portfolio.");
     simulate.Column = simulateColumn;
+    simulate.Strategy = simulateStrategy;
   }
   if (batchCommand->parsed()) {
     batch.Simulate = batchFlags.Read(*batchCommand);
     batch.Simulate.Column = batchColumn;
+    batch.Simulate.Strategy = batchStrategy;
     if (batchCommand->count("--shard") > 0) batch.Shard = ReadShard(shardText);
     if (batchCommand->count("--jobs") > 0) batch.Jobs = ReadJobs(jobsText);
   }
@@ -416,7 +425,8 @@ int Run(int argc, char** argv) {
 
   int status = ExitOk;
   if (import->parsed())
-    status = RunImport(importFile, regional, std::cout, importColumn, importDetails);
+    status = RunImport(importFile, regional, std::cout, TReadOptions{importColumn, importStrategy},
+                       importDetails);
   if (sim->parsed()) status = RunSimulate(simulate, regional, std::cout);
   if (batchCommand->parsed()) status = RunBatch(batch, regional, std::cout);
   std::cout.flush();

@@ -55,6 +55,12 @@ const std::vector<TReaderEntry>& ReaderTable() {
        .MimeTypes = {"text/plain"},
        .Readers = kListReaders,
        .Unit = "values"},
+      {.Kind = skJson,
+       .Name = "JSON",
+       .Extensions = {".json"},
+       .MimeTypes = {"application/json"},
+       .Readers = {ReadFreqtradeResult},
+       .Unit = "trades"},
       // Kinds named by the marker or by a reading, from what the file holds.
       {.Kind = skHtmlTester, .Name = "HTML Strategy Tester Report"},
       {.Kind = skMt5Tester, .Name = "MetaTrader 5 Strategy Tester Report"},
@@ -62,6 +68,7 @@ const std::vector<TReaderEntry>& ReaderTable() {
       {.Kind = skCsvExport, .Name = "CSV Trade Export"},
       {.Kind = skMt5Graph, .Name = "MetaTrader 5 Tester Graph"},
       {.Kind = skIbkrStatement, .Name = "Interactive Brokers Activity Statement"},
+      {.Kind = skFreqtrade, .Name = "Freqtrade Backtest Result"},
       {.Kind = skUnknown, .Name = "Unknown"},
   };
   return kTable;

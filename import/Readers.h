@@ -11,9 +11,10 @@
 
 namespace orvel {
 
-// The kinds of trade files. The first five are told by the file's extension
-// (and an HTML file's marker line); the later ones are named by the reading,
-// which recognises them by their content. Values are never renumbered.
+// The kinds of trade files. The first five and skJson are told by the file's
+// extension (and an HTML file's marker line); the others are named by the
+// reading, which recognises them by their content. Values are never
+// renumbered.
 enum TSourceKind {
   skUnknown = 0,
   skHtmlTester = 1,
@@ -25,6 +26,8 @@ enum TSourceKind {
   skCsvExport = 7,      // a platform's CSV trade export with a header row
   skMt5Graph = 8,       // the MetaTrader 5 tester's graph export
   skIbkrStatement = 9,  // an Interactive Brokers Activity Statement (CSV)
+  skJson = 10,          // a .json file
+  skFreqtrade = 11,     // a Freqtrade backtest result (JSON)
 };
 
 struct TReaderInput;  // a file's text and the user's choices (import/Reading.h)
@@ -75,14 +78,14 @@ TSourceKind ClassifyText(TSourceKind byExtension, std::string_view text);
 // "Unknown", "HTML Strategy Tester Report", "HTML General", "CSV", "TXT",
 // "MetaTrader 5 Strategy Tester Report", "MetaTrader 5 Trade History Report",
 // "CSV Trade Export", "MetaTrader 5 Tester Graph", "Interactive Brokers
-// Activity Statement"; "???" otherwise.
+// Activity Statement", "JSON", "Freqtrade Backtest Result"; "???" otherwise.
 std::string SourceKindName(int kind);
 
 // The extensions the table claims as a file dialog's patterns, separated by
-// spaces: "*.html *.htm *.csv *.txt".
+// spaces: "*.html *.htm *.csv *.txt *.json".
 std::string ExtensionPatterns();
 // The MIME types of those files for a desktop entry's MimeType key, each
-// followed by ";": "text/html;text/csv;text/plain;".
+// followed by ";": "text/html;text/csv;text/plain;application/json;".
 std::string MimeTypeList();
 
 }  // namespace orvel

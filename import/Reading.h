@@ -63,6 +63,7 @@ struct TReading {
   // not be read (TimeUnread): they have no time, so the time figures and
   // the filters by time pass them over, and the description says how many.
   std::size_t UnreadTimes = 0;
+  std::vector<std::string> Strategies;  // as TTradeList's
 };
 
 // ---- Shared helpers ----
@@ -168,5 +169,9 @@ TReading ReadWebPage(const TReaderInput& input);
 // the user names, read as it is written), net of the costs beside it where
 // it is a profit before costs, on the rows that close trades.
 TReading ReadCsvExport(const TReaderInput& input);
+// Freqtrade backtest results (JSON): the trades of the strategy the options
+// name, or of the only one; each trade's profit_abs, net of its fees. Says
+// what Freqtrade's run metadata and any other JSON file are.
+TReading ReadFreqtradeResult(const TReaderInput& input);
 
 }  // namespace orvel

@@ -95,6 +95,7 @@ TTradeList Finish(TReading reading, TSourceKind fileKind, const TRegionalSetting
   list.Problem = std::move(reading.Problem);
   list.ColumnMissing = reading.ColumnMissing;
   list.SeparatorsWayOut = std::move(reading.SeparatorsWayOut);
+  list.Strategies = std::move(reading.Strategies);
   return list;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/SimTypes.h"
 #include "engine/TradeRecord.h"
@@ -26,6 +27,9 @@ inline constexpr std::string_view TooFewValuesMessage =
 // its own control in their place (the command line's flag, the window's
 // regional setting) with NameTheWayOut (report/PrepareRun.h).
 inline constexpr std::string_view kChooseThatDecimalSeparator = "choose that decimal separator";
+// The same for a Freqtrade result of several strategies read without naming
+// one (the command line's --strategy, the window's choice).
+inline constexpr std::string_view kChooseAStrategy = "choose one of them";
 
 // A file whose kind is known. An HTML report is read to be classified (its
 // marker decides between tester and general report), and its text is kept.
@@ -46,6 +50,10 @@ struct TReadOptions {
   // The column of a CSV export to read, by its header name (letter case
   // and surrounding blanks ignored); empty: the program chooses.
   std::string Column;
+  // The strategy of a Freqtrade backtest result to read, by its name as the
+  // result writes it; empty: the only one (a result of several is then not
+  // read, and the list names them).
+  std::string Strategy;
 };
 
 // A file's trade results and what the reading says about them.
@@ -69,6 +77,11 @@ struct TTradeList {
   // Values (Records[i].Net is Values[i]); empty when the file says nothing
   // beyond the results (a plain list).
   TTradeRecords Records;
+  // The strategies of a Freqtrade backtest result, in the file's order, when
+  // the reading could not choose one: the result holds several and
+  // TReadOptions named none, or named one it does not hold (Problem says
+  // which). Empty otherwise, and for every other kind of file.
+  std::vector<std::string> Strategies;
 };
 
 // The trade results of a classified file, by the readers its kind's entry
@@ -81,6 +94,8 @@ struct TTradeList {
 //   with "." as decimal point whatever the region, as MetaTrader writes them.
 // - CSV and TXT: a plain list under the regional separators; otherwise the
 //   MetaTrader 5 tester's graph export, or a CSV trade export.
+// - JSON: a Freqtrade backtest result's trades, of the strategy the options
+//   name or of its only one.
 // Empty for an unknown kind or a file that is not there. Throws TFileError
 // when a file exists but cannot be read.
 TTradeList ReadTradeValues(const TClassifiedFile& file, const TRegionalSettings& regional,
@@ -92,7 +107,7 @@ TTradeList ReadTradeList(const std::string& path, const TRegionalSettings& regio
 
 // The same reading of a file's raw bytes, whose kind by extension is
 // `kind`: one that an entry of the table of readers reads (an HTML kind,
-// skCsv or skTxt).
+// skCsv, skTxt or skJson).
 TTradeList ReadTradeBytes(std::string bytes, TSourceKind kind, const TRegionalSettings& regional,
                           std::ostream& diagnostics, const TReadOptions& options = {});
 

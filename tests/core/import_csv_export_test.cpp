@@ -29,12 +29,12 @@ using List = std::vector<double>;
 TTradeList ReadPath(const std::string& path, const TRegionalSettings& regional,
                     const std::string& column = "") {
   std::ostringstream diagnostics;
-  return ReadTradeList(path, regional, diagnostics, TReadOptions{column});
+  return ReadTradeList(path, regional, diagnostics, TReadOptions{column, {}});
 }
 
 TTradeList ReadCsv(const std::string& text, const std::string& column = "") {
   std::ostringstream diagnostics;
-  return ReadTradeBytes(text, skCsv, kDotComma, diagnostics, TReadOptions{column});
+  return ReadTradeBytes(text, skCsv, kDotComma, diagnostics, TReadOptions{column, {}});
 }
 
 struct TExportCase {

@@ -25,6 +25,9 @@ TEST(ClassifySource, FollowsTheExtensionOfTheFileNamePart) {
       {"trades.CSV", skCsv},
       {"trades.txt", skTxt},
       {"trades.TxT", skTxt},
+      {"backtest-result-2024-02-07_10-00-00.json", skJson},
+      {"/home/me/result.JSON", skJson},
+      {"result.json.zip", skUnknown},
       {"C:\\data\\trades.csv", skCsv},
       {"D:trades.txt", skTxt},
       {"/home/me/trades.csv", skCsv},
@@ -124,10 +127,14 @@ TEST(SourceKindName, NamesEveryKindAndMarksOtherValues) {
   EXPECT_EQ(SourceKindName(skCsvExport), "CSV Trade Export");
   EXPECT_EQ(SourceKindName(skMt5Graph), "MetaTrader 5 Tester Graph");
   EXPECT_EQ(SourceKindName(skIbkrStatement), "Interactive Brokers Activity Statement");
+  EXPECT_EQ(SourceKindName(skJson), "JSON");
+  EXPECT_EQ(SourceKindName(skFreqtrade), "Freqtrade Backtest Result");
   EXPECT_EQ(skMt5Tester, 5) << "kinds added later keep their numbers after the first five";
   EXPECT_EQ(skMt5Graph, 8);
   EXPECT_EQ(skIbkrStatement, 9);
-  EXPECT_EQ(SourceKindName(10), "???");
+  EXPECT_EQ(skJson, 10);
+  EXPECT_EQ(skFreqtrade, 11);
+  EXPECT_EQ(SourceKindName(12), "???");
   EXPECT_EQ(SourceKindName(-1), "???");
 }
 

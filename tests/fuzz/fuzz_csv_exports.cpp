@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t comma = header.find_last_of(",;\t");
     const std::string column = comma == std::string::npos ? header : header.substr(comma + 1);
     if (!column.empty())
-      Check(orvel::ReadTradeBytes(bytes, orvel::skCsv, *regional, diagnostics, {column}), size);
+      Check(orvel::ReadTradeBytes(bytes, orvel::skCsv, *regional, diagnostics, {column, {}}), size);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <deque>
 #include <functional>
@@ -40,6 +41,8 @@ class TScriptedPrompts final : public TPrompts {
   // Each plays the user on one dialog of the program's own (filling its
   // fields, pressing its buttons) and the dialog's result is the answer.
   std::deque<std::function<void(QDialog&)>> DialogScripts;
+  // The index each choice of items answers with; -1 cancels.
+  std::deque<int> ChoiceAnswers;
 
   // What was asked and shown.
   std::vector<QString> Confirms;
@@ -48,6 +51,12 @@ class TScriptedPrompts final : public TPrompts {
   std::vector<QString> Messages;
   std::vector<QUrl> OpenedUrls;
   std::vector<QString> Dialogs;  // window titles
+  struct TChoiceRequest {
+    QString Title;
+    QString Label;
+    QStringList Items;
+  };
+  std::vector<TChoiceRequest> ChoiceRequests;
 
   bool Confirm(QWidget*, const QString& text) override {
     Confirms.push_back(text);
@@ -86,6 +95,18 @@ class TScriptedPrompts final : public TPrompts {
     DialogScripts.pop_front();
     script(dialog);
     return dialog.result() == QDialog::Accepted;
+  }
+
+  int ChooseItem(QWidget*, const QString& title, const QString& label,
+                 const QStringList& items) override {
+    ChoiceRequests.push_back({title, label, items});
+    if (ChoiceAnswers.empty()) {
+      ADD_FAILURE() << "unexpected choice: " << title.toStdString();
+      return -1;
+    }
+    const int answer = ChoiceAnswers.front();
+    ChoiceAnswers.pop_front();
+    return answer;
   }
 
  private:

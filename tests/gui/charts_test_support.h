@@ -4,6 +4,7 @@
 
 #include <qcustomplot.h>
 
+#include <QStringList>
 #include <QUrl>
 #include <cmath>
 #include <memory>
@@ -33,6 +34,9 @@ class TAnsweringPrompts final : public TPrompts {
   void Message(QWidget*, const QString& text) override { Messages.push_back(text); }
   void OpenUrl(const QUrl&) override {}
   bool ShowModal(QDialog&) override { return false; }
+  int ChooseItem(QWidget*, const QString&, const QString&, const QStringList&) override {
+    return -1;
+  }
 };
 
 // The main window with a fixed seed and a loaded trade list, START enabled.

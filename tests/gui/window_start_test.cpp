@@ -164,13 +164,13 @@ TEST_F(StartedProgram, TheEndBalanceNoticeIsShownCentredOverItsChart) {
 
 TEST_F(StartedProgram, HintsAreTheDesignTexts) {
   EXPECT_EQ(HintOf(form().Button1),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html.\r\n"
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json.\r\n"
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_EQ(form().Button1->toolTip(),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html.\n"
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json.\n"
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_EQ(form().Button1->statusTip(),
-            QStringLiteral("Supported file types: .txt, .csv, .htm, .html. "
+            QStringLiteral("Supported file types: .txt, .csv, .htm, .html, .json. "
                            "Please upload a file containing numeric profit/loss data only."));
   EXPECT_TRUE(HintOf(form().Button2).startsWith(QStringLiteral("Start simulation\r\n\r\n- The")));
   EXPECT_TRUE(HintOf(form().Button2).contains(QStringLiteral("profit\u2013loss")));

@@ -85,7 +85,7 @@ TEST_P(UploadReads, CaptionNamesTheFileAndStartFollowsTheCount) {
   ASSERT_EQ(prompts.OpenRequests.size(), 1u);
   EXPECT_EQ(prompts.OpenRequests[0].Title, QStringLiteral("Select a file to upload"));
   EXPECT_EQ(prompts.OpenRequests[0].Filter,
-            QStringLiteral("Supported Files (*.html *.htm *.csv *.txt)"));
+            QStringLiteral("Supported Files (*.html *.htm *.csv *.txt *.json)"));
 
   EXPECT_EQ(form.windowTitle(),
             QStringLiteral("Orvel MonteCarloSimulator: [%1] (%2)")
