@@ -74,6 +74,7 @@ TSizingAnswers SizingAnswersOf(const TDoubleDynArray& list, const TSimulationOpt
     curve = FractionCurveOf(list, plain, *curveUnit, run.Seed, *settings);
   }
   if (!risk.RequiredCapital.empty()) {
+    EnterPhase(control, TRunPhase::SizingAnswers);
     if (!risk.Sizing.Compounds())
       answers.Capital = RequiredCapital(run.Summaries, risk.PathRules(), risk.RequiredCapital);
     else if (curve)
