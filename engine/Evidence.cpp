@@ -88,15 +88,11 @@ TTally TallyOf(std::span<const double> trades) {
 }
 
 // One distinct value of the list as a resample's tally reads it, weighted
-// by how often the resample drew it. Win and Loss are taken once here: as
-// std::max in the loop, the compiler branches on one of them.
+// by how often the resample drew it.
 struct TDistinctTrade {
   double Value;
-  double Centred;  // Value - the list's mean: a draw of the re-centred list
-  double Win;      // Value when a win, else 0
-  double Loss;     // -Value when a loss, else 0
-  std::int64_t IsWin;
-  std::int64_t IsLoss;
+  double Centred;         // Value - the list's mean: a draw of the re-centred list
+  double CentredSquared;  // Centred^2
 };
 
 // A sum that carries the rounding error of every addition beside it
@@ -119,6 +115,59 @@ std::vector<double> DrawWeights(std::size_t n) {
   std::vector<double> weights(n + 1);
   for (std::size_t c = 0; c <= n; ++c) weights[c] = static_cast<double>(c) / static_cast<double>(n);
   return weights;
+}
+
+// What a resample's figures are taken from, summed over the distinct values
+// it drew, each weighted by its count.
+struct TResampleSums {
+  TCompensatedSum Mean;       // of (count / n) x value
+  double Centred = 0;         // of count x centred value
+  double CentredSquares = 0;  // of count x centred value^2
+  std::int64_t Values = 0;    // distinct values drawn
+};
+
+// Adds the distinct values [from, to) drawn counts[i] times to `sums`, and
+// gives the sum of count x value and of the counts over them (the gross
+// and the number of the wins or the losses, where the range holds only
+// them: the values are in ascending order). Clears the counts for the next
+// resample. Nothing branches on a count: whether a value was drawn is a
+// coin toss that the processor cannot predict.
+void AddDrawn(const std::vector<TDistinctTrade>& distinct, std::vector<std::int32_t>& counts,
+              const std::vector<double>& weights, std::size_t from, std::size_t to,
+              TResampleSums& sums, double& gross, std::int64_t& draws) {
+  // Local sums, so that they stay in registers; two of each, so that the
+  // additions of neighbouring values overlap.
+  TCompensatedSum mean[2];
+  double centred[2] = {}, centredSquares[2] = {}, value[2] = {};
+  std::int64_t drawn = 0, values = 0;
+  const TDistinctTrade* d = distinct.data();
+  std::int32_t* c = counts.data();
+  const double* w = weights.data();
+  const auto add = [&](std::size_t i, int lane) {
+    const std::int32_t times = c[i];
+    c[i] = 0;
+    const auto t = static_cast<double>(times);
+    mean[lane].Add(w[static_cast<std::size_t>(times)] * d[i].Value);
+    centred[lane] += t * d[i].Centred;
+    centredSquares[lane] += t * d[i].CentredSquared;
+    value[lane] += t * d[i].Value;
+    drawn += times;
+    values += times != 0;
+  };
+  std::size_t i = from;
+  for (; i + 2 <= to; i += 2) {
+    add(i, 0);
+    add(i + 1, 1);
+  }
+  if (i < to) add(i, 0);
+  sums.Mean.Add(mean[0].Sum);
+  sums.Mean.Add(mean[1].Sum);
+  sums.Mean.Error += mean[0].Error + mean[1].Error;
+  sums.Centred += centred[0] + centred[1];
+  sums.CentredSquares += centredSquares[0] + centredSquares[1];
+  sums.Values += values;
+  gross += value[0] + value[1];
+  draws += drawn;
 }
 
 // The sum of `trades` with the signs flipped where `coins` gives a 1 bit:
@@ -195,9 +244,14 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
   const std::size_t m = values.size();
   std::vector<TDistinctTrade> distinct(m);
   for (std::size_t i = 0; i < m; ++i) {
-    const double x = values[i];
-    distinct[i] = {x, x - list.Mean, x > 0 ? x : 0, x < 0 ? -x : 0, x > 0, x < 0};
+    const double d = values[i] - list.Mean;
+    distinct[i] = {values[i], d, d * d};
   }
+  // The losses, then 0 (at most one value), then the wins.
+  const auto firstZero = static_cast<std::size_t>(
+      std::lower_bound(values.begin(), values.end(), 0.0) - values.begin());
+  const auto firstWin = static_cast<std::size_t>(
+      std::upper_bound(values.begin(), values.end(), 0.0) - values.begin());
   std::vector<std::uint32_t> slot(n);
   for (std::size_t i = 0; i < n; ++i)
     slot[i] = static_cast<std::uint32_t>(std::lower_bound(values.begin(), values.end(), trades[i]) -
@@ -229,35 +283,23 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
         if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
         for (std::size_t k = 0; k < n; ++k) ++counts[slot[draws.NextInt(n32)]];
         // The spread comes from sums of the centred values d, whose mean is
-        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel. Nothing
-        // branches on a count: whether a value was drawn is a coin toss
-        // that the processor cannot predict.
-        TCompensatedSum mean;
-        double sum = 0, sumSquares = 0, grossWins = 0, grossLosses = 0;
-        std::int64_t wins = 0, losses = 0, drawnValues = 0;
-        for (std::size_t i = 0; i < m; ++i) {
-          const std::int32_t c = counts[i];
-          counts[i] = 0;
-          const TDistinctTrade& d = distinct[i];
-          const auto times = static_cast<double>(c);
-          mean.Add(weights[static_cast<std::size_t>(c)] * d.Value);
-          sum += times * d.Centred;
-          sumSquares += times * d.Centred * d.Centred;
-          grossWins += times * d.Win;
-          grossLosses += times * d.Loss;
-          wins += c * d.IsWin;
-          losses += c * d.IsLoss;
-          drawnValues += c != 0;
-        }
+        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel.
+        TResampleSums sums;
+        double grossWins = 0, grossLosses = 0, zero = 0;
+        std::int64_t wins = 0, losses = 0, zeros = 0;
+        AddDrawn(distinct, counts, weights, 0, firstZero, sums, grossLosses, losses);
+        AddDrawn(distinct, counts, weights, firstZero, firstWin, sums, zero, zeros);
+        AddDrawn(distinct, counts, weights, firstWin, m, sums, grossWins, wins);
+        const double sum = sums.Centred;
         TTally t;
         t.Count = count;
-        t.Spread = drawnValues > 1;
+        t.Spread = sums.Values > 1;
         t.Wins = static_cast<double>(wins);
         t.Losses = static_cast<double>(losses);
         t.GrossWins = grossWins;
-        t.GrossLosses = grossLosses;
-        t.Mean = mean.Value();
-        t.SumSquares = std::max(sumSquares - sum * sum / count, 0.0);
+        t.GrossLosses = -grossLosses;
+        t.Mean = sums.Mean.Value();
+        t.SumSquares = std::max(sums.CentredSquares - sum * sum / count, 0.0);
         for (const TEvidenceFigure figure : kEvidenceFigures)
           figures[static_cast<std::size_t>(figure)][static_cast<std::size_t>(r)] =
               FigureOf(t, figure);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <random>
@@ -488,7 +489,8 @@ TEST(EvidenceIntervals, AreExactlyTheValueWhereTheResamplesDrewOnlyIt) {
       // and 2.5 % (or 75 % ... 97.5 %) fall among them.
       const TEvidenceValue& bound = c.Outlier > c.Value ? interval.Lower : interval.Upper;
       ASSERT_TRUE(bound.IsFinite()) << c.Name;
-      EXPECT_EQ(bound.Value, c.Value) << c.Name << " at " << interval.Level << " %";
+      EXPECT_EQ(bound.Value, c.Value)
+          << c.Name << " at " << interval.Level << " %: " << std::setprecision(17) << bound.Value;
     }
   }
 }
