@@ -531,15 +531,19 @@ TEST_F(Cli, MonthlyResultsAreNetOfTheRunsCostAndSizing) {
   EXPECT_NEAR(december, 10000 * (1.05 * 0.99 * 1.02 - 1), 1e-6) << "5 R, -1 R, 2 R at 1 %";
 }
 
-// Six trades a minute apart span 300 s: 300 / 31,557,600 years, 631,152
-// trades a year. A year of such paths compounds a gain past every double
-// and a loss to 0, so neither list states an annual return; both have
-// their span and rate, and say why the return is missing.
+// Twenty-one trades 15 s apart span 300 s: 300 / 31,557,600 years,
+// 21 / that = 2,209,032 trades a year. A year of such paths compounds a
+// gain past every double and a loss to 0, so neither list states an
+// annual return; both have their span and rate, and say why the return is
+// missing.
 TEST_F(Cli, TradesOfFiveMinutesHaveTheirSpanAndRateWhetherTheyGainOrLose) {
   for (const char* sign : {"", "-"}) {
     std::string text = "Exit time,Profit\n";
-    for (int minute = 0; minute <= 5; ++minute)
-      text += "2024-03-01 10:0" + std::to_string(minute) + ":00," + sign + "120\n";
+    for (int second = 0; second <= 300; second += 15) {
+      const std::string ss = std::to_string(second % 60);
+      text += "2024-03-01 10:0" + std::to_string(second / 60) + ":" +
+              (second % 60 < 10 ? "0" + ss : ss) + "," + sign + "120\n";
+    }
     const std::string file = WriteFile("minutes.csv", text);
     const std::vector<std::string> args = {"simulate", file, "--rounds", "50",
                                            "--seed",   "4",  "--risk"};
@@ -550,7 +554,7 @@ TEST_F(Cli, TradesOfFiveMinutesHaveTheirSpanAndRateWhetherTheyGainOrLose) {
     const auto json = nlohmann::ordered_json::parse(run.Out);
     ASSERT_TRUE(json.contains("Years")) << sign << run.Out;
     EXPECT_NEAR(json["Years"].get<double>(), 300.0 / 31557600.0, 1e-18) << sign;
-    EXPECT_NEAR(json["TradesPerYear"].get<double>(), 631152.0, 1e-6) << sign;
+    EXPECT_NEAR(json["TradesPerYear"].get<double>(), 2209032.0, 1e-6) << sign;
     EXPECT_TRUE(json["LongestUnderWaterDays"].contains("Median")) << sign;
     EXPECT_FALSE(json["CAGR"].contains("Mean")) << sign;
     EXPECT_EQ(json["CAGR"]["NotStated"],
@@ -560,7 +564,7 @@ TEST_F(Cli, TradesOfFiveMinutesHaveTheirSpanAndRateWhetherTheyGainOrLose) {
 
     const TRun table = Run(args);
     ASSERT_EQ(table.Status, 0) << table.Err;
-    EXPECT_NE(table.Out.find("\nTrades per Year\t631,152.00\n"), std::string::npos) << table.Out;
+    EXPECT_NE(table.Out.find("\nTrades per Year\t2,209,032.00\n"), std::string::npos) << table.Out;
     EXPECT_NE(table.Out.find("\nAnnual Return (CAGR)\tnot stated: the paths span too little "
                              "time to compound into a year\n"),
               std::string::npos)
