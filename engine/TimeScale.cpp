@@ -128,16 +128,33 @@ void AddTimeFigures(TRiskAggregate& risk, const TMC_SummaryArray& summaries, std
     row.MAR = time.MAR;
   }
   row.LongestUnderWaterDays = time.LongestUnderWaterDays;
+
+  // Returns each within range may still sum past it in their mean: then
+  // they are not stated either.
+  bool returnsFinite = Finite(timed.MeanCAGR) && Finite(timed.MedianCAGR) &&
+                       Finite(timed.MeanMAR) && Finite(timed.MedianMAR) && Finite(row.CAGR) &&
+                       Finite(row.MAR);
+  for (const TConfidenceRow& r : timed.Confidence)
+    returnsFinite = returnsFinite && Finite(r.CAGR) && Finite(r.MAR);
+  if (!returnsFinite) {
+    timed.AnnualReturnUnstated = true;
+    for (std::optional<double>* figure : {&timed.MeanCAGR, &timed.MedianCAGR, &timed.MeanMAR,
+                                          &timed.MedianMAR, &row.CAGR, &row.MAR})
+      figure->reset();
+    for (TConfidenceRow& r : timed.Confidence) {
+      r.CAGR.reset();
+      r.MAR.reset();
+    }
+  }
   timed.OriginalRow = row;
 
   for (const std::optional<double>& figure :
-       {timed.Years, timed.TradesPerYear, timed.MeanCAGR, timed.MedianCAGR, timed.MeanMAR,
-        timed.MedianMAR, timed.MeanLongestUnderWaterDays, timed.MedianLongestUnderWaterDays,
-        timed.MeanRecoveryDays, timed.MedianRecoveryDays})
+       {timed.Years, timed.TradesPerYear, timed.MeanLongestUnderWaterDays,
+        timed.MedianLongestUnderWaterDays, timed.MeanRecoveryDays, timed.MedianRecoveryDays})
     if (!Finite(figure)) return;
   for (const TConfidenceRow& r : timed.Confidence)
-    if (!Finite(r.CAGR) || !Finite(r.MAR) || !Finite(r.LongestUnderWaterDays)) return;
-  if (!Finite(row.CAGR) || !Finite(row.MAR) || !Finite(row.LongestUnderWaterDays)) return;
+    if (!Finite(r.LongestUnderWaterDays)) return;
+  if (!Finite(row.LongestUnderWaterDays)) return;
   risk = std::move(timed);
 }
 

@@ -237,6 +237,26 @@ TEST(AddTimeFigures, LeavesTheFiguresAbsentWhenNoneCanBeComputed) {
   }
 }
 
+// Each path's return within range (10,000 to 12,100 in ten trades at
+// 36,980 a year is about 1.38e308 %) but two of them summing past the
+// largest double: the mean cannot be stated, nor the rest of the returns.
+TEST(AddTimeFigures, ReturnsWhoseMeanLeavesTheDoublesAreNotStatedEither) {
+  const TMC_SummaryArray summaries = {PathSummary(12100, 5, 3), PathSummary(12100, 5, 3)};
+  const TTimeScale scale{10.0 / 36980, 36980};
+  ASSERT_TRUE(std::isfinite(PathTimeOf(summaries[0], kSteps, scale).CAGR));
+  TRiskAggregate risk = AggregateRisk(summaries, TRiskSettings{}, kSteps);
+  AddTimeFigures(risk, summaries, kSteps, scale);
+  EXPECT_TRUE(risk.AnnualReturnUnstated);
+  EXPECT_EQ(risk.TradesPerYear, 36980);
+  EXPECT_FALSE(risk.MeanCAGR);
+  EXPECT_FALSE(risk.MedianCAGR);
+  EXPECT_FALSE(risk.MeanMAR);
+  ASSERT_TRUE(risk.OriginalRow);
+  EXPECT_FALSE(risk.OriginalRow->CAGR);
+  for (const TConfidenceRow& row : risk.Confidence) EXPECT_FALSE(row.CAGR) << row.Level;
+  EXPECT_TRUE(risk.MedianLongestUnderWaterDays);
+}
+
 // Six trades a minute apart span five minutes, 300 s of a 365.25-day year
 // (31,557,600 s): 300 / 31,557,600 years, and 6 / that = 631,152 trades a
 // year. A path of six trades is that span again, so a year compounds
