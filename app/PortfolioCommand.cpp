@@ -25,6 +25,7 @@
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
 #include "report/PrepareRun.h"
+#include "report/RiskReport.h"
 #include "text/Formats.h"
 
 namespace {
