@@ -81,9 +81,10 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
     lines[2].push_back((c.OfPercentRisk ? "largest percent risk with at most "
                                         : "required capital with at most ") +
                        percent(c.RuinProbability) + " ruined: " +
-                       (!c.OfPercentRisk   ? orvel::FormatAmount(c.Balance, regional)
-                        : c.LargestPercent ? percent(*c.LargestPercent)
-                                           : std::string("none of the fraction curve")));
+                       (!c.OfPercentRisk ? orvel::FormatAmount(c.Balance, regional)
+                        : c.LargestPercent
+                            ? percent(*c.LargestPercent) + (c.AtCurveEnd ? " or more" : "")
+                            : std::string("none of the fraction curve")));
   std::string text;
   for (const std::vector<std::string>& parts : lines) {
     if (parts.empty()) continue;

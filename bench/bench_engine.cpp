@@ -318,8 +318,8 @@ void BM_RequiredCapital(benchmark::State& state) {
     TSimulationRun run = Simulate(list, options, rng);
     benchmark::DoNotOptimize(run.Risk);
     if (capital) {
-      std::vector<TRequiredCapital> answer =
-          RequiredCapital(run.Summaries, options.Risk.PathRules(), percents);
+      std::vector<TRequiredCapital> answer = RequiredCapital(
+          run.Summaries, options.Risk.PathRules(), percents, PathReplayOf(list, options, run.Seed));
       benchmark::DoNotOptimize(answer);
     }
   }

@@ -22,6 +22,7 @@
 #include "engine/RunControl.h"
 #include "import/Import.h"
 #include "import/Readers.h"
+#include "text/ControlCharacters.h"
 
 namespace orvel::cli {
 namespace {
@@ -109,6 +110,17 @@ TShard ReadShard(std::string_view text) {
   return shard;
 }
 
+std::size_t ReadJobs(std::string_view text) {
+  std::size_t jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || jobs < 1 ||
+      jobs > kMaxJobs)
+    throw TCliExit(ExitUsage, "--jobs must be a whole number from 1 to " +
+                                  std::to_string(kMaxJobs) + "; got \"" + ShowOutsideText(text) +
+                                  "\".");
+  return jobs;
+}
+
 std::vector<std::string> BatchFiles(const std::vector<std::string>& inputs) {
   const std::vector<std::string> extensions = ReadExtensions();
   std::vector<std::string> files;
@@ -167,9 +179,9 @@ int RunBatch(const TBatchOptions& options, const TRegionalSettings& regional, st
   if (!simulate.Quiet && StandardErrorIsTerminal())
     progress.emplace(progressCount, static_cast<std::int64_t>(files.size()), RawStandardError());
   const TQuietErrors quiet;
-  const int jobs =
-      options.Jobs > 0 ? static_cast<int>(options.Jobs) : tbb::info::default_concurrency();
-  tbb::task_arena arena(std::max(jobs, 1));
+  const auto threads = static_cast<std::size_t>(std::max(tbb::info::default_concurrency(), 1));
+  const std::size_t jobs = options.Jobs > 0 ? std::min(options.Jobs, threads) : threads;
+  tbb::task_arena arena(static_cast<int>(jobs));
   arena.execute([&] {
     tbb::parallel_for(std::size_t{0}, files.size(), [&](std::size_t i) {
       auto [line, figures] = SimulateOne(files[i], simulate, regional);

@@ -31,6 +31,17 @@ struct TShard {
 // "K/N", 1 <= K <= N; a TCliExit for anything else.
 TShard ReadShard(std::string_view text);
 
+// The most files a batch simulates at once. A count fixed for every machine,
+// so that a script that runs on one runs on all; it is far above the threads
+// of any one machine, and the jobs past the machine's threads only wait for
+// one (oneTBB starts no more workers than there are threads, and warns on a
+// larger request), so RunBatch takes at most as many.
+inline constexpr std::size_t kMaxJobs = 1024;
+
+// A job count from 1 to kMaxJobs, in decimal digits; a TCliExit for anything
+// else.
+std::size_t ReadJobs(std::string_view text);
+
 // The files `inputs` name, a folder for every file in it (not below it)
 // with an extension of the table of readers, sorted by path, each once.
 std::vector<std::string> BatchFiles(const std::vector<std::string>& inputs);
@@ -42,7 +53,7 @@ struct TBatchOptions {
   std::vector<std::string> Inputs;  // files and folders
   TSimulateOptions Simulate;        // every file's settings; its File is ignored
   TShard Shard;
-  std::size_t Jobs = 0;  // files simulated at once; 0: as many as there are cores
+  std::size_t Jobs = 0;  // files simulated at once (at most the threads); 0: as many as them
 };
 
 // Prints one line a file of the shard; ExitOk when every file gave its

@@ -435,10 +435,13 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
     for (const TRequiredCapital& c : capital) {
       nlohmann::ordered_json o = {{"RuinProbability", c.RuinProbability}};
       // Under percent risk: the largest percent, null when none of the curve.
-      if (c.OfPercentRisk)
+      // AtCurveEnd: no point of the curve ruins more than p %, so the
+      // answer is that percent or more.
+      if (c.OfPercentRisk) {
         o["LargestPercent"] = c.LargestPercent ? nlohmann::ordered_json(*c.LargestPercent)
                                                : nlohmann::ordered_json(nullptr);
-      else
+        o["AtCurveEnd"] = c.AtCurveEnd;
+      } else
         o["Balance"] = c.Balance;
       balances.push_back(o);
     }
@@ -563,7 +566,8 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
         << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
         << " ruined)\t"
         << (!c.OfPercentRisk   ? FormatAmount(c.Balance, regional)
-            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %"
+            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %" +
+                                     (c.AtCurveEnd ? " or more" : "")
                                : std::string("none of the fraction curve"))
         << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
@@ -595,18 +599,24 @@ void WriteBandsCsv(const std::string& path, const TBalanceBands& bands) {
   });
 }
 
-// The trades one a line as CSV, or as one JSON array of objects.
+// The trades one a line as CSV, or as one JSON array of objects. Both are
+// data: a symbol or id is the file's text itself, as --symbol matches it,
+// the JSON's only escapes JSON's own. On a terminal the CSV's control
+// characters are written out and the JSON's characters past ASCII are
+// escaped the JSON way (the same value once read), so nothing is obeyed.
 void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
+  const bool terminal = &out == &std::cout && StandardOutputIsTerminal();
+  const TDetailText kind = terminal ? TDetailText::Shown : TDetailText::Data;
   if (!json) {
     std::string text;
-    WriteTradeDetailsCsv(list, text);
+    WriteTradeDetailsCsv(list, text, kind);
     out << text;
     return;
   }
   const std::span<const std::string_view> columns = TradeDetailColumns();
   nlohmann::ordered_json trades = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < list.Values.size(); ++i) {
-    const std::vector<TTradeDetail> cells = TradeDetails(list, i);
+    const std::vector<TTradeDetail> cells = TradeDetails(list, i, TDetailText::Data);
     nlohmann::ordered_json trade;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string name(columns[c]);
@@ -621,7 +631,8 @@ void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
     }
     trades.push_back(std::move(trade));
   }
-  out << trades.dump(2) << '\n';
+  // A byte that is no UTF-8 cannot be JSON: U+FFFD in its place.
+  out << trades.dump(2, ' ', terminal, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 // The portfolio of the files given: each file's trades (after the filter)
@@ -827,9 +838,11 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   const double balance = ReadBalance(options.Balance, regional);
 
   const bool summaryOnStandardOutput = CheckOutputs(options);
-  // The texts are read before the file, their ranges checked once the
-  // list's length is known.
-  const TRiskSettingsRead settings = ReadRiskSettings(options.RiskText, regional);
+  // The texts are read and every range checked before the file, whether
+  // the run uses the setting or not; the block size against the list's
+  // length once that is known.
+  const TRiskSettingsRead settings =
+      ReadAndCheckRiskSettings(options.RiskText, regional, std::nullopt, balance);
   if (!settings.Problems.empty()) RefuseSetting(settings.Problems.front());
   TRiskSettings risk = settings.Settings;
 
@@ -888,6 +901,11 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     portfolioReport = MakePortfolioReport(portfolio->Rows, portfolio->Days, {});
     list.Description = PortfolioDescription(*portfolioReport, regional);
   }
+  // A portfolio draws days: too few of them is said in days.
+  if (portfolioReport)
+    if (const std::string message = PortfolioTooFewDaysMessage(*portfolioReport, regional);
+        !message.empty())
+      throw TCliExit(ExitTooFewValues, message + "\n" + list.Description);
   RequireEnoughValues(list);
   SayWhatWasRead(list);
   if (portfolioReport)
@@ -984,8 +1002,14 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   std::optional<TComparison> comparison;
   if (!options.Compare.empty()) {
     const TTradeList live = ReadTradeFile(options.Compare, regional, "");
-    if (live.Values.empty())
-      throw TCliExit(ExitTooFewValues, "--compare: \"" + options.Compare + "\" holds no trades.");
+    // Why the file gave nothing, in the words of the line that says what
+    // the main input gave ("No values: the file holds a single value").
+    if (live.Values.empty()) {
+      const std::string& why = !live.Problem.empty() ? live.Problem : live.Description;
+      throw TCliExit(ExitTooFewValues,
+                     "--compare: \"" + options.Compare + "\"" +
+                         (why.empty() ? std::string(" holds no trades.") : ": " + why + "."));
+    }
     comparison = CompareWithBacktest(live.Values, list.Values, run, result.Seed);
   }
 
@@ -1022,10 +1046,19 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   if (options.Json) {
     nlohmann::ordered_json j = AggregateJson(aggregate, seed);
     // The trades a filter chose, beside the figures drawn from them.
-    if (options.Filter.Any())
+    if (options.Filter.Any()) {
       j["TradesChosen"] = {{"Filter", DescribeTradeFilter(options.Filter)},
                            {"Trades", list.Values.size()},
                            {"TradesInFile", fileTrades}};
+      // The filter's words are for people, its symbols escaped and cut
+      // short; the symbols themselves, as the details hold them, beside.
+      if (!options.Filter.Symbols.empty()) {
+        nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
+        for (const std::string& symbol : options.Filter.Symbols)
+          symbols.push_back(ToValidUtf8(symbol));
+        j["TradesChosen"]["Symbols"] = symbols;
+      }
+    }
     if (riskAnswers)
       AddRiskJson(j, result, shown, run.Sizing, capital, list.Values.size(),
                   bandsFromFirstPaths ? bandPaths : 0);

@@ -17,6 +17,10 @@ namespace orvel::cli {
 // never for a file or a pipe that a script reads.
 bool StandardErrorIsTerminal();
 
+// Whether standard output is a terminal: data printed there is shown to a
+// person, its control characters written out rather than obeyed.
+bool StandardOutputIsTerminal();
+
 // One drawing of the bar: "Simulating [#####...............]  25%  250,000 of
 // 1,000,000 paths", 20 marks wide, the count grouped by commas.
 std::string ProgressLine(std::int64_t done, std::int64_t total);

@@ -219,7 +219,7 @@ struct TSimulateFlags {
                        "are ruined, for each p given (separated as --confidence levels), or for 1, "
                        "5 and 10 % when none is; under percent or Kelly sizing, the largest "
                        "percent risk instead, read from the fraction curve; not with "
-                       "--compounding, nor with --stop-at-ruin under amounts")
+                       "--compounding")
             ->expected(0, 1)
             ->group(riskGroup);
     sim.add_option("--confidence", ConfidenceText,
@@ -345,7 +345,7 @@ int Run(int argc, char** argv) {
 
   TSimulateFlags batchFlags;
   TBatchOptions batch;
-  std::string batchColumn, shardText;
+  std::string batchColumn, shardText, jobsText;
   CLI::App* batchCommand = app.add_subcommand(
       "batch",
       "Simulate every trade file given (a folder: every trade file in it), on every core, and "
@@ -357,8 +357,9 @@ int Run(int argc, char** argv) {
   batchCommand->add_option("--shard", shardText,
                            "Only the files at positions K, K + N, K + 2N, ... of the sorted "
                            "list (K/N): N machines, each running one shard, run them all once");
-  batchCommand->add_option("--jobs", batch.Jobs,
-                           "Files simulated at once (default: as many as there are cores)");
+  batchCommand->add_option("--jobs", jobsText,
+                           "Files simulated at once, 1 to 1024, at most as many as there are "
+                           "cores (default: as many as there are cores)");
 
   try {
     app.parse(argc, argv);
@@ -393,6 +394,7 @@ int Run(int argc, char** argv) {
     batch.Simulate = batchFlags.Read(*batchCommand);
     batch.Simulate.Column = batchColumn;
     if (batchCommand->count("--shard") > 0) batch.Shard = ReadShard(shardText);
+    if (batchCommand->count("--jobs") > 0) batch.Jobs = ReadJobs(jobsText);
   }
 
   TRegionalSettings regional = SystemRegionalSettings();

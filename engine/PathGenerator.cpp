@@ -528,6 +528,12 @@ TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index) {
   return row;
 }
 
+TMC_Summary PathSummary(const TPathRecipe& recipe, std::int32_t index) {
+  if (recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return {};
+  std::vector<double> shuffled;
+  return DrawAndEvaluate(recipe, index, TDropPoints{}, shuffled);
+}
+
 void DrawPathPoints(const TPathRecipe& recipe, std::int32_t index, std::size_t first,
                     std::size_t count, double* out) {
   if (count == 0 || recipe.Trades.empty() || index < 0 || index >= recipe.Rounds) return;

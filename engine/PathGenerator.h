@@ -57,6 +57,12 @@ struct TPathRecipe {
 // the run.
 TDoubleDynArray DrawPath(const TPathRecipe& recipe, std::int32_t index);
 
+// The record of path `index` as the run of `recipe` makes it (the same
+// draws, additions and evaluator, so the same bits), drawn on its own and
+// keeping no point; an empty record when there are no trades or the index
+// is outside the run.
+TMC_Summary PathSummary(const TPathRecipe& recipe, std::int32_t index);
+
 // Points first .. first + count - 1 of path `index` into out[0 .. count),
 // drawn as DrawPath draws them but without evaluating them and going no
 // further than the last point asked for. The points must lie within the

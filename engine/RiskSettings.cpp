@@ -121,8 +121,9 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
     wrong(TRiskField::Sizing,
           "cannot go with compounding: a sizing sizes each trade itself (percent risk "
           "compounds); choose one of the two.");
-  if (z.UsesRiskUnit() && z.Unit == TRiskUnitSource::Amount &&
-      !(z.UnitAmount > 0 && std::isfinite(z.UnitAmount)))
+  // Checked whether a sizing or only the fraction curve takes it, or
+  // neither: R divides every trade.
+  if (z.Unit == TRiskUnitSource::Amount && !(z.UnitAmount > 0 && std::isfinite(z.UnitAmount)))
     wrong(TRiskField::RiskUnit,
           "must be an amount of money above 0; got " + MessageNumber(z.UnitAmount) + ".");
   for (const double p : s.RequiredCapital) {
@@ -139,10 +140,6 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
             "needs amounts that do not grow with the balance, and with compounding every amount "
             "does (the start scales out); size by percent risk to find the largest percent "
             "instead.");
-    else if (s.StopAtRuin && !z.Compounds())
-      wrong(TRiskField::RequiredCapital,
-            "asks which paths a larger start would survive, and a path stopped at its ruin no "
-            "longer shows the trades after it; leave stop at ruin off.");
   }
   if (const std::optional<TFractionCurveSettings>& curve = s.FractionCurve) {
     if (!(curve->MaxPercent > 0.1 && curve->MaxPercent <= 100) ||
@@ -155,14 +152,18 @@ std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& s,
       wrong(TRiskField::FractionCurve,
             "sizes every trade by percent risk, which compounds by itself; leave compounding "
             "off.");
-    if (!(curve->DrawdownLimit > 0 && curve->DrawdownLimit <= 100))
-      wrong(TRiskField::DDLimit, "must be a percentage above 0 and at most 100; got " +
-                                     MessageNumber(curve->DrawdownLimit) + ".");
+    if (std::optional<std::string> problem = DrawdownLimitProblem(curve->DrawdownLimit))
+      wrong(TRiskField::DDLimit, std::move(*problem));
   }
   if (!(s.Resamples >= kMinResamples && s.Resamples <= kMaxResamples))
     wrong(TRiskField::Resamples,
           "must be a whole number from 100 to 1,000,000; got " + std::to_string(s.Resamples) + ".");
   return problems;
+}
+
+std::optional<std::string> DrawdownLimitProblem(double limit) {
+  if (limit > 0 && limit <= 100) return std::nullopt;
+  return "must be a percentage above 0 and at most 100; got " + MessageNumber(limit) + ".";
 }
 
 std::int32_t AutoBlockSize(std::size_t tradeCount) {

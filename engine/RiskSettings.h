@@ -42,8 +42,8 @@ struct TRiskSettings {
   // Compounding.
   TSizing Sizing;
   // Ruin probabilities in % (0 <= p < 100) at which to find the required
-  // capital (engine/RequiredCapital.h); empty: not asked. Only for amounts
-  // that do not grow with the balance, and paths that do not stop at ruin.
+  // capital (engine/RequiredCapital.h); empty: not asked. Not with
+  // compounding, under which the start scales out.
   std::vector<double> RequiredCapital;
 
   // The fraction curve, when asked for (engine/FractionCurve.h): percent
@@ -100,6 +100,11 @@ struct TRiskProblem {
 std::vector<TRiskProblem> CheckRiskFields(const TRiskSettings& settings,
                                           std::optional<std::size_t> tradeCount,
                                           std::optional<double> initialBalance = std::nullopt);
+
+// Why the fraction curve's drawdown limit `limit` is wrong, in words that
+// follow its name; none when it is a percentage above 0 and at most 100. A
+// limit given without the curve is held to it too (ReadRiskSettings).
+std::optional<std::string> DrawdownLimitProblem(double limit);
 
 // The automatic block length: ceil(n^(1/3)) for n trades. n^(1/3) is the
 // rate at which the optimal block length of the circular block bootstrap

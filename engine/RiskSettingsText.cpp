@@ -161,6 +161,17 @@ class TReader {
     Number(TRiskField::DDLimit, limit, curve->DrawdownLimit);
   }
 
+  // A drawdown limit without the curve sets nothing, yet a wrong one is
+  // told now rather than when a curve is added.
+  void UnusedDrawdownLimit(std::string_view limit) {
+    double value = TFractionCurveSettings{}.DrawdownLimit;
+    const std::size_t before = problems_.size();
+    Number(TRiskField::DDLimit, limit, value);
+    if (problems_.size() > before) return;
+    if (std::optional<std::string> problem = DrawdownLimitProblem(value))
+      Wrong(TRiskField::DDLimit, std::move(*problem));
+  }
+
   // The levels of `text` in their order; the first piece that is no number
   // is the field's reason.
   void Levels(std::string_view text, std::vector<double>& levels,
@@ -218,7 +229,10 @@ TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
     else
       reader.Levels(*text.RequiredCapital, s.RequiredCapital, TRiskField::RequiredCapital);
   }
-  if (text.FractionCurve) reader.FractionCurve(*text.FractionCurve, text.DDLimit, s.FractionCurve);
+  if (text.FractionCurve)
+    reader.FractionCurve(*text.FractionCurve, text.DDLimit, s.FractionCurve);
+  else
+    reader.UnusedDrawdownLimit(text.DDLimit);
   reader.WholeNumber(TRiskField::Resamples, text.Resamples, s.Resamples);
   read.Problems = std::move(reader).Problems();
   return read;

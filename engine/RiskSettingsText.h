@@ -43,7 +43,7 @@ struct TRiskSettingsText {
   std::optional<std::string> RequiredCapital{};
   // The fraction curve, "MAX" or "MAX:POINTS" (empty: the defaults); none
   // for no curve. DDLimit: its drawdown limit in % (empty: the default);
-  // read only with the curve.
+  // used only with the curve, held to its range without it too.
   std::optional<std::string> FractionCurve{};
   std::string DDLimit{};
   // The evidence's bootstrap resamples, a whole number (empty: 10,000).
@@ -60,7 +60,8 @@ struct TRiskSettingsRead {
 };
 
 // Reads every text; a problem is a text that is no number (no whole number,
-// for the block size). Ranges are left to CheckRiskFields.
+// for the block size). Ranges are left to CheckRiskFields, but for a
+// drawdown limit given without the curve, which no setting holds for it.
 TRiskSettingsRead ReadRiskSettings(const TRiskSettingsText& text,
                                    const TRegionalSettings& regional);
 

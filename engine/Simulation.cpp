@@ -86,6 +86,25 @@ TDoubleDynArray HistoryResults(const TDoubleDynArray& list, const TSimulationOpt
   return results;
 }
 
+TDoubleDynArray RunTrades(const TDoubleDynArray& list, const TSimulationOptions& options) {
+  const TRiskSettings& risk = options.Risk;
+  // The trades net of the cost, as returns of the original series when
+  // compounding (RunOutOfRange has refused a series whose returns mean
+  // nothing).
+  TDoubleDynArray trades = risk.Cost != 0 ? ApplyCost(list, risk.Cost) : list;
+  if (!options.Sizing.AsTraded()) {
+    if (options.Sizing.Scale.size() != list.size())
+      throw std::invalid_argument("The sizing was planned for another list.");
+    trades = SizedTrades(trades, options.Sizing);
+  }
+  if (risk.Compounding) {
+    std::string problem;
+    trades = CompoundingReturns(trades, options.InitialBalance, problem);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+  }
+  return trades;
+}
+
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,
                         TRandom& rng) {
   TSimulationRun run;
@@ -95,24 +114,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   run.Seed = rng.LastSeed();
 
   const TRiskSettings& risk = run.Settings = options.Risk;
-  // What every path draws from: the trades net of the cost, as returns of
-  // the original series when compounding (RunOutOfRange has refused a series
-  // whose returns mean nothing).
-  std::span<const double> trades = list;
-  TDoubleDynArray net;
-  if (risk.Cost != 0) trades = net = ApplyCost(list, risk.Cost);
-  TDoubleDynArray returns;
-  TDoubleDynArray sized;
-  if (!options.Sizing.AsTraded()) {
-    if (options.Sizing.Scale.size() != list.size())
-      throw std::invalid_argument("The sizing was planned for another list.");
-    trades = sized = SizedTrades(trades, options.Sizing);
-  }
-  if (risk.Compounding) {
-    std::string problem;
-    trades = returns = CompoundingReturns(trades, options.InitialBalance, problem);
-    if (!problem.empty()) throw std::invalid_argument(problem);
-  }
+  const TDoubleDynArray trades = RunTrades(list, options);
   TPathRecipe recipe = RunRecipe(trades, options, run.Seed);
   // A shuffle has only the list's trades to take.
   if (!options.WithReplacement && recipe.Steps > list.size())

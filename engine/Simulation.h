@@ -96,6 +96,12 @@ TPathRows DisplayRows(const TSimulationRun& run, std::int32_t k);
 // the run kept no path.
 TDoubleDynArray OriginalSeries(const TSimulationRun& run);
 
+// The trades every path of a run of `list` under `options` draws from, as
+// Simulate makes them: net of the cost, sized, and as returns of the
+// original series when compounding. Throws std::invalid_argument as
+// Simulate does.
+TDoubleDynArray RunTrades(const TDoubleDynArray& list, const TSimulationOptions& options);
+
 // The recipe of a run of `trades` (already net of the cost, sized, and
 // returns when compounding: as Simulate makes them) under `options`, drawn
 // with `seed`: what draws every path of the run again.

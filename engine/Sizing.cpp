@@ -153,9 +153,29 @@ TSizingPlanned PlanSizing(const TSizing& sizing, std::span<const double> net,
     units.assign(net.size(), r);
   }
 
+  // A trade in R, its result over its R, must be a number: an R so small
+  // that a result over it is infinite (a few hundred zeros after the point)
+  // sizes nothing. A merely small R is the user's choice.
+  for (std::size_t i = 0; i < net.size(); ++i) {
+    if (std::isfinite(net[i] / units[i])) continue;
+    planned.Problem = "by risk takes R, the money a trade risks, as " + MessageNumber(units[i]) +
+                      ", so small that trade " + std::to_string(i + 1) + " (" +
+                      MessageNumber(net[i]) + ") comes to an infinite number of R; give a " +
+                      "larger risk unit.";
+    return planned;
+  }
+
   plan.Scale.reserve(net.size());
   if (sizing.Mode == TSizingMode::FixedRisk) {
     for (const double r : units) plan.Scale.push_back(sizing.Amount / r);
+    for (std::size_t i = 0; i < net.size(); ++i) {
+      if (std::isfinite(net[i] * plan.Scale[i])) continue;
+      planned.Problem = "by fixed risk of " + MessageNumber(sizing.Amount) + " takes trade " +
+                        std::to_string(i + 1) + " past the largest number there is; give a " +
+                        "smaller amount.";
+      planned.Plan = TSizingPlan();
+      return planned;
+    }
     return planned;
   }
 

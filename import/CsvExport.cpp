@@ -108,9 +108,25 @@ std::size_t LineAt(std::string_view text, std::size_t position) {
   return line;
 }
 
-// The delimiter of a header line: the most frequent of comma, semicolon,
-// tab and bar outside quotes; a comma when there is none.
+// The delimiter of a header line: a tab where tabs part it into two names or
+// more (a tab-separated header may well name "Profit, USD" or hold spaces,
+// and no export pads comma-separated names with tabs); otherwise the most
+// frequent of comma, semicolon, tab and bar outside quotes, a comma when
+// there is none.
 char DetectDelimiter(std::string_view line) {
+  std::size_t names = 0;  // pieces between tabs outside quotes that hold more than blanks
+  bool named = false, tabbed = false, inQuotes = false;
+  for (char c : line) {
+    if (c == '"') inQuotes = !inQuotes;
+    if (c == '\t' && !inQuotes) {
+      tabbed = true;
+      names += named;
+      named = false;
+    } else if (static_cast<unsigned char>(c) > 32) {
+      named = true;
+    }
+  }
+  if (tabbed && names + named >= 2) return '\t';
   std::size_t counts[4] = {};
   const char candidates[4] = {',', ';', '\t', '|'};
   bool quoted = false;
@@ -343,13 +359,18 @@ std::string_view WithoutCurrency(std::string_view name) {
       text = TrimSpaces(text.substr(0, text.size() - sign.size()));
   }
   // A last word of three or four capitals is a currency (USD, INR, USDT),
-  // unless it is the only word or one of the names itself.
+  // unless it is the only word or one of the names itself: an export in
+  // capitals writes "CLOSE TIME" and "LOT SIZE", which are no close price
+  // and no lot.
   const std::size_t space = text.rfind(' ');
   if (space != std::string_view::npos) {
     const std::string_view last = text.substr(space + 1);
     const bool capitals = (last.size() == 3 || last.size() == 4) &&
                           std::all_of(last.begin(), last.end(), IsUpperLetter);
-    if (capitals && last != "PNL" && last != "NET") text = TrimSpaces(text.substr(0, space));
+    static constexpr std::string_view kWords[] = {"PNL",  "NET",  "TIME", "DATE",
+                                                  "SIZE", "TYPE", "SIDE", "QTY"};
+    if (capitals && std::find(std::begin(kWords), std::end(kWords), last) == std::end(kWords))
+      text = TrimSpaces(text.substr(0, space));
   }
   return text;
 }
@@ -392,6 +413,9 @@ int ColumnRank(const TColumnName& name) {
       // Interactive Brokers' realized result by first in, first out: after
       // the commissions of both executions.
       {"fifopnlrealized", 3},
+      // Bybit's Closed P&L: after the trading and funding fees.
+      {"closedp&l", 3},
+      {"closedpnl", 3},
       {"profit", 2},
       {"p&l", 2},
       {"p/l", 2},
@@ -463,7 +487,8 @@ std::size_t DetailOf(const TColumnName& name) {
       {"date/time", dClose},
       {"datetime", dClose},
       {"date", dClose},
-      {"cierre", dClose},  // a Spanish journal's close time
+      {"tradetime", dClose},  // Bybit's Closed P&L: the time of the close
+      {"cierre", dClose},     // a Spanish journal's close time
       {"entrytime", dOpen},
       {"opentime", dOpen},
       {"openingtime", dOpen},
@@ -479,6 +504,8 @@ std::size_t DetailOf(const TColumnName& name) {
       {"marketposition", dSide},
       {"direction", dSide},
       {"openingdirection", dSide},
+      // "Close Long": the side of the position the row closed.
+      {"closingdirection", dSide},
       {"type", dSide},
       {"qty", dSize},
       {"quantity", dSize},
@@ -491,7 +518,9 @@ std::size_t DetailOf(const TColumnName& name) {
       {"shares", dSize},
       {"units", dSize},
       {"positionsize(qty)", dSize},
+      {"lotsize", dSize},
       {"symbol", dSymbol},
+      {"symb", dSymbol},  // DAS Trader's
       {"símbolo", dSymbol},
       {"instrument", dSymbol},
       {"contractname", dSymbol},
@@ -586,18 +615,112 @@ bool SameLetters(std::string_view text, std::string_view word) {
   return text.size() == word.size() && HoldsWord(text, word);
 }
 
-// The side a cell names: long or short in any words ("Long", "Exit short"),
-// or buy and sell where the column is the side a trade opened with.
-std::optional<TTradeSide> SideIn(std::string_view text, bool openingSide) {
+// What the type of an account history's row says of it. Every row that
+// realises an amount on a close is a trade, whatever closed it: a close of
+// the trader's own, a stop, a target, a limit, a liquidation, a margin call
+// or an expiry. Rows that open, fund, withdraw, charge holding or financing
+// costs or adjust the account are not, and a word that says so wins over a
+// closing one ("Guaranteed Stop Premium" charges a cost). Any other type is
+// none of these: the row is left out and its type named, so that a close
+// of a kind not known here never counts silently as a trade, nor a cost or
+// a transfer as one, and never vanishes without a word either.
+enum class THistoryRow { Close, NoTrade, Unknown };
+
+THistoryRow HistoryRowOf(std::string_view type) {
+  // The words of the type, in small letters: "STOP LOSS" is {stop, loss}.
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < type.size();) {
+    auto letter = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+             static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (!letter(type[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < type.size() && letter(type[end])) ++end;
+    words.push_back(LowerAscii(type.substr(i, end - i)));
+    i = end;
+  }
+  if (words.empty()) return THistoryRow::NoTrade;
+  auto any = [&](std::initializer_list<std::string_view> stems) {
+    for (const std::string& word : words)
+      for (const std::string_view stem : stems)
+        if (word.rfind(stem, 0) == 0) return true;
+    return false;
+  };
+  auto anyWord = [&](std::initializer_list<std::string_view> list) {
+    for (const std::string& word : words)
+      for (const std::string_view exact : list)
+        if (word == exact) return true;
+    return false;
+  };
+  if (any({"open",     "deposit",  "fund",    "withdraw", "holding",  "financ", "interest",
+           "dividend", "adjust",   "correct", "rebate",   "transfer", "fee",    "commission",
+           "charge",   "cost",     "premium", "tax",      "bonus",    "credit", "payment",
+           "balance",  "rollover", "cancel",  "amend",    "modif",    "placed", "pending"}))
+    return THistoryRow::NoTrade;
+  if (any({"clos", "stop", "take", "limit", "trailing", "liquidat", "expir", "exit"}) ||
+      anyWord({"sl", "tp", "margin"}))
+    return THistoryRow::Close;
+  return THistoryRow::Unknown;
+}
+
+// A row that moves money in or out of the account rather than closing a
+// trade, as a broker's trade history lists them among the trades: its type
+// or its symbol is BALANCE, deposit, withdrawal or credit.
+bool IsFundingCell(std::string_view cell) {
+  for (std::string_view word : {"balance", "deposit", "withdrawal", "withdraw", "credit"})
+    if (SameLetters(cell, word)) return true;
+  return false;
+}
+
+// What the words of a side column mean.
+enum class TSideWords {
+  // Long or short in any words only: a buy or a sell on a row that realises
+  // a result may close either side.
+  Named,
+  // Buy and sell too: the column is the side a trade opened with.
+  Opening,
+  // The marks of a short sale that US equity platforms write (DAS Trader):
+  // B buys and S sells a long position, SS sells short and BC buys to
+  // cover, so a short is never written S and a long never BC. The trade of a
+  // row is long for B and S, short for SS and BC.
+  ShortSale,
+};
+
+// The side a cell names under the column's `words`.
+std::optional<TTradeSide> SideIn(std::string_view text, TSideWords words) {
   text = TrimSpaces(text);
+  if (words == TSideWords::ShortSale) {
+    if (SameLetters(text, "b") || SameLetters(text, "s")) return TTradeSide::Long;
+    if (SameLetters(text, "ss") || SameLetters(text, "bc")) return TTradeSide::Short;
+    return std::nullopt;
+  }
   if (HoldsWord(text, "long")) return TTradeSide::Long;
   if (HoldsWord(text, "short")) return TTradeSide::Short;
-  if (!openingSide) return std::nullopt;
+  if (words != TSideWords::Opening) return std::nullopt;
   for (std::string_view word : {"buy", "b", "bot", "compra"})
     if (SameLetters(text, word)) return TTradeSide::Long;
   for (std::string_view word : {"sell", "s", "sld", "venta"})
     if (SameLetters(text, word)) return TTradeSide::Short;
   return std::nullopt;
+}
+
+// Whether every side a column writes is one of the short-sale marks (B, S,
+// SS, BC), as DAS Trader writes them; a column of other words, or of none,
+// is not.
+bool ShortSaleWords(std::span<const std::string_view> cells) {
+  bool any = false;
+  for (const std::string_view cell : cells) {
+    if (cell.empty()) continue;
+    const bool mark = SameLetters(cell, "b") || SameLetters(cell, "s") || SameLetters(cell, "ss") ||
+                      SameLetters(cell, "bc");
+    if (!mark) return false;
+    any = true;
+  }
+  return any;
 }
 
 std::string ListColumns(const std::vector<std::string>& names) {
@@ -855,6 +978,23 @@ struct TBalanceChanges {
 
 // ---- Reading one results column ----
 
+// Whether trades in the order of `records` run from the newest to the
+// oldest: more than half of them have a close time, at least two differ,
+// and none is later than the one listed before it.
+bool NewestFirst(const TTradeRecords& records) {
+  std::optional<std::int64_t> first, previous;
+  std::size_t timed = 0;
+  for (const TTradeRecord& trade : records) {
+    if (!trade.Close) continue;
+    const std::int64_t seconds = trade.Close->Seconds;
+    if (previous && seconds > *previous) return false;
+    if (!first) first = seconds;
+    previous = seconds;
+    ++timed;
+  }
+  return 2 * timed > records.size() && first && *first > *previous;
+}
+
 // The header of an export and what its names say.
 struct THeader {
   std::vector<std::string> Names;
@@ -903,11 +1043,25 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
            c.Key == "cumulativenetprofit" || c.Key == "cumprofit" || c.Key == "cumulativeprofit";
   });
   if (slots[sBalance] == chosen) slots[sBalance] = none;
+  // "Contracts" counts them (TradingView) unless another column does: then
+  // it names them (Bybit's "BTCUSDT" beside its Qty).
+  const bool sizeNamed = header.Find([](const TColumnName& c) {
+    return c.Key == "qty" || c.Key == "quantity" || c.Key == "size";
+  }) != none;
+  // A time of the trade beside a date and time of its own (an Interactive
+  // Brokers Flex query's TradeTime beside its DateTime) is the lesser one.
+  auto isCloseTime = [](const TColumnName& c) {
+    return DetailOf(c) == dClose && c.Key.rfind("tradetime", 0) != 0;
+  };
+  const bool otherCloseTime = header.Find(isCloseTime) != none;
   // The columns that say more of each trade: the first of each detail, so
   // that a second column of the same name (a journal's "Price" of the close
   // after the one of the open) is never taken for another detail.
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::size_t detail = i == chosen ? kDetailCount : DetailOf(header.Columns[i]);
+    if (detail == dSize && sizeNamed && header.Columns[i].Key == "contracts") detail = dSymbol;
+    if (detail == dClose && otherCloseTime && !isCloseTime(header.Columns[i]))
+      detail = kDetailCount;
     // A journal in MetaTrader's layout (Price, S/L, T/P, close time, Price)
     // names its close price as it names the open's, after the close time.
     if (detail == dEntry && slots[sDetail + dEntry] != none && slots[sDetail + dClose] != none &&
@@ -940,13 +1094,36 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
   bool executionLevels = false;
   for (std::size_t r = 0; r < rows && cells.Has(sLevel) && !executionLevels; ++r)
     executionLevels = SameLetters(cells.Cell(r, sLevel), "execution");
-  auto closesNoTrade = [&](std::size_t r) {
-    if (executionLevels && !SameLetters(cells.Cell(r, sLevel), "execution")) return true;
+  // A broker's trade history lists its deposits among the trades, typed or
+  // named BALANCE.
+  auto funding = [&](std::size_t r) {
+    return IsFundingCell(cells.Cell(r, sType)) || IsFundingCell(cells.Cell(r, sDetail + dSide)) ||
+           IsFundingCell(cells.Cell(r, sDetail + dSymbol));
+  };
+  auto rowKind = [&](std::size_t r) {
+    if (executionLevels && !SameLetters(cells.Cell(r, sLevel), "execution"))
+      return THistoryRow::NoTrade;
     if (cells.Has(sIndicator)) {
       const std::string_view indicator = cells.Cell(r, sIndicator);
-      if (HoldsWord(indicator, "o") && !HoldsWord(indicator, "c")) return true;
+      if (HoldsWord(indicator, "o") && !HoldsWord(indicator, "c")) return THistoryRow::NoTrade;
     }
-    return choice.ClosingRowsOnly && !HoldsWord(cells.Cell(r, sType), "close");
+    if (funding(r)) return THistoryRow::NoTrade;
+    return choice.ClosingRowsOnly ? HistoryRowOf(cells.Cell(r, sType)) : THistoryRow::Close;
+  };
+  auto closesNoTrade = [&](std::size_t r) { return rowKind(r) != THistoryRow::Close; };
+  // The types that are neither a close nor a row known to close no trade,
+  // each once, in the order they come, and how many rows they left out.
+  std::vector<std::string_view> unknownTypes;
+  std::size_t unknownRows = 0;
+  auto leaveOut = [&](std::size_t r, std::size_t& notTrades) {
+    if (rowKind(r) != THistoryRow::Unknown) {
+      ++notTrades;
+      return;
+    }
+    ++unknownRows;
+    const std::string_view type = cells.Cell(r, sType);
+    if (std::find(unknownTypes.begin(), unknownTypes.end(), type) == unknownTypes.end())
+      unknownTypes.push_back(type);
   };
   // A repeated header (a Flex query of several accounts) is no row at all.
   const std::string_view chosenName = names[chosen];
@@ -1019,7 +1196,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     for (std::size_t r = 0; r < rows; ++r) {
       if (headerAgain(r)) continue;
       if (closesNoTrade(r)) {
-        ++notTrades;
+        leaveOut(r, notTrades);
         continue;
       }
       const std::string_view amount = cells.Cell(r, sAmount);
@@ -1047,7 +1224,7 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     for (std::size_t r = 0; r < rows; ++r) {
       if (headerAgain(r)) continue;
       if (closesNoTrade(r)) {
-        ++notTrades;
+        leaveOut(r, notTrades);
         continue;
       }
       TTrade& trade =
@@ -1218,6 +1395,18 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
     const bool openingSide = slots[sDetail + dSide] != none &&
                              (header.Columns[slots[sDetail + dSide]].Key == "openingdirection" ||
                               header.Columns[slots[sDetail + dSide]].Role == TColumnRole::Type);
+    TSideWords sideWords = openingSide ? TSideWords::Opening : TSideWords::Named;
+    if (!openingSide && cells.Has(sDetail + dSide)) {
+      std::vector<std::string_view> sides;
+      sides.reserve(valueRows.size());
+      for (const auto& [at, firstAt] : valueRows) sides.push_back(cells.Cell(at, sDetail + dSide));
+      if (ShortSaleWords(sides)) sideWords = TSideWords::ShortSale;
+    }
+    // A time the file writes that could not be read, of the row `r`.
+    auto timeUnread = [&](const std::vector<std::optional<TTradeTime>>& times, std::size_t slot,
+                          std::size_t r) {
+      return cells.Has(slot) && TimeUnread(cells.Cell(r, slot), timeAt(times, r));
+    };
     auto money = [&](std::size_t row, std::size_t d) -> std::optional<double> {
       const std::string_view text = cells.Cell(row, sDetail + d);
       double value = 0;
@@ -1234,7 +1423,11 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
       // A trade over several rows opened at its first row's time.
       if (!trade.Open && !cells.Has(sDetail + dOpen) && firstAt != at)
         trade.Open = timeAt(closeTimes, firstAt);
-      trade.Side = SideIn(cells.Cell(at, sDetail + dSide), openingSide);
+      bool unreadTime = timeUnread(closeTimes, sDetail + dClose, at) ||
+                        timeUnread(openTimes, sDetail + dOpen, at);
+      if (!trade.Open && !cells.Has(sDetail + dOpen) && firstAt != at)
+        unreadTime = unreadTime || timeUnread(closeTimes, sDetail + dClose, firstAt);
+      trade.Side = SideIn(cells.Cell(at, sDetail + dSide), sideWords);
       // An execution that closes a position sells a long one and buys back
       // a short one.
       if (!trade.Side && cells.Has(sDetail + dAction) &&
@@ -1269,6 +1462,8 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
         }
         const auto bought = timeAt(*boughtTimes, at);
         const auto sold = timeAt(*soldTimes, at);
+        unreadTime = unreadTime || timeUnread(*boughtTimes, sDetail + dBought, at) ||
+                     timeUnread(*soldTimes, sDetail + dSold, at);
         if (bought && sold && bought->Seconds != sold->Seconds) {
           const bool longTrade = bought->Seconds < sold->Seconds;
           trade.Open = longTrade ? bought : sold;
@@ -1278,7 +1473,19 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
           if (!trade.Exit) trade.Exit = money(at, longTrade ? dSellPrice : dBuyPrice);
         }
       }
+      reading.UnreadTimes += unreadTime;
     }
+  }
+
+  // An export listed newest first (Bybit's, many account histories) is read
+  // oldest first, as the trades happened: the original path, its drawdowns
+  // and the time figures follow the history's order. Only where the times
+  // say so plainly: most trades have one, and none is later than the one
+  // listed before it.
+  const bool newestFirst = !grouped && NewestFirst(reading.Records);
+  if (newestFirst) {
+    std::reverse(reading.Values.begin(), reading.Values.end());
+    std::reverse(reading.Records.begin(), reading.Records.end());
   }
 
   reading.Source = "from the column \"" + ShowOutsideText(names[chosen]) + "\"";
@@ -1293,7 +1500,19 @@ TReading ReadColumn(std::string_view text, std::size_t start, char delimiter, co
         Plural(unreadable, "amount that is not a number", "amounts that are not numbers"));
   if (notTrades > 0)
     leftOut.push_back(Plural(notTrades, "row that closes no trade", "rows that close no trade"));
+  if (unknownRows > 0) {
+    std::string types;
+    for (std::size_t k = 0; k < unknownTypes.size() && k < 3; ++k)
+      types += (k > 0 ? ", \"" : "\"") + ShowOutsideText(unknownTypes[k]) + "\"";
+    if (unknownTypes.size() > 3) types += ", ...";
+    leftOut.push_back(Plural(unknownRows, "row", "rows") +
+                      (unknownTypes.size() == 1 ? " of a type" : " of types") +
+                      " not known to close trades (" + types + ")");
+  }
   if (!leftOut.empty()) reading.Note = JoinWords(leftOut) + " left out";
+  if (newestFirst)
+    reading.Note = "listed newest first, read oldest first" +
+                   (reading.Note.empty() ? std::string() : "; " + reading.Note);
   if (reading.Values.empty()) reading.Reason = "the column holds no amount";
   NameUnclosedQuote(csv, text, start, reading);
   return reading;
@@ -1457,7 +1676,9 @@ TReading ReadTesterGraph(const TReaderInput& input) {
         if (dateColumn < count) {
           TTradeRecord& trade = reading.Records.emplace_back();
           trade.Net = change;
-          trade.Close = ParseTradeTime(TrimBlanks(fields[dateColumn]));
+          const std::string_view time = TrimBlanks(fields[dateColumn]);
+          trade.Close = ParseTradeTime(time);
+          reading.UnreadTimes += TimeUnread(time, trade.Close);
         }
       }
     }

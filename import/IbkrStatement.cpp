@@ -106,6 +106,18 @@ bool HasCode(std::string_view codes, std::string_view code) {
   }
 }
 
+// Whether an execution's codes say it closed a position, whatever closed
+// it: "C", and where no "O" says it opened one, the codes of the other ways
+// a position ends: an expiry ("Ep"), a liquidation ordered by IB for a
+// margin violation ("L"), an assignment ("A") or an exercise ("Ex").
+bool ClosesAPosition(std::string_view codes) {
+  if (HasCode(codes, "C")) return true;
+  if (HasCode(codes, "O")) return false;
+  for (std::string_view code : {"Ep", "L", "A", "Ex"})
+    if (HasCode(codes, code)) return true;
+  return false;
+}
+
 // The columns of one header line of the Trades section. Each asset class
 // has its own header line, and their columns differ (options add
 // "Exchange", Forex has no "Realized P/L").
@@ -144,6 +156,7 @@ struct TClosedLots {
   std::optional<TTradeTime> FirstOpen;
   double Quantity = 0, PriceTimesQuantity = 0;
   bool AllPriced = true;
+  bool UnreadTime = false;  // the trade's close or a lot's open time could not be read
 };
 
 }  // namespace
@@ -202,6 +215,10 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
       const auto quantity = AmountAt(fields, columns->Quantity);
       const auto price = AmountAt(fields, columns->Price);
       auto opened = ParseTradeTime(FieldAt(fields, columns->Time));
+      if (TimeUnread(FieldAt(fields, columns->Time), opened) && !lots->UnreadTime) {
+        lots->UnreadTime = true;
+        ++reading.UnreadTimes;
+      }
       if (opened) opened = openingTime(FieldAt(fields, columns->Symbol), *opened, price);
       if (opened && (!lots->FirstOpen || opened->Seconds < lots->FirstOpen->Seconds))
         lots->FirstOpen = opened;
@@ -222,7 +239,7 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
       if (time && price)
         openings[dayKey(FieldAt(fields, columns->Symbol), *time)].emplace_back(*time, *price);
     }
-    if (!HasCode(codes, "C")) return;
+    if (!ClosesAPosition(codes)) return;
     const auto realized = AmountAt(fields, columns->Realized);
     if (!realized) {
       ++unreadable;
@@ -241,6 +258,8 @@ TReading ReadIbkrActivityStatement(const TReaderInput& input) {
     if (const std::string_view currency = FieldAt(fields, columns->Currency); !currency.empty())
       currencies.insert(std::string(currency));
     lots.emplace();
+    lots->UnreadTime = TimeUnread(FieldAt(fields, columns->Time), trade.Close);
+    reading.UnreadTimes += lots->UnreadTime;
   });
   finishLots();
 

@@ -27,8 +27,10 @@ class TFileError : public std::runtime_error {
 bool FileExists(const std::string& path);
 
 // Why nothing can be read at `path`, found before its name or contents are
-// looked at: "Cannot read \"PATH\": there is no such file." or "...: it is a
-// folder."; empty otherwise (other faults are found by reading).
+// looked at: "Cannot read \"PATH\": there is no such file.", "...: it is a
+// folder." or, for a device, a FIFO or a socket, "...: it links to \"...\",
+// which is a character device, not a regular file."; empty otherwise
+// (other faults are found by reading).
 std::string NoFileMessage(const std::string& path);
 
 // The bytes of a regular file (links followed). Throws TFileError, naming

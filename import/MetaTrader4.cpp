@@ -51,6 +51,20 @@ std::string SectionTitle(const std::vector<THtmlRow>& rows, std::size_t row) {
   return {};
 }
 
+// The symbol a tester report tested: the first word of the summary's
+// "Symbol" line ("EURUSD (Euro vs US Dollar)"), in the rows before the
+// trade table; empty where the summary gives none (a report saved while
+// the test ran).
+std::string TesterSymbol(const std::vector<THtmlRow>& rows, std::size_t tradeTable) {
+  for (std::size_t r = 0; r < tradeTable && r < rows.size(); ++r) {
+    const THtmlRow& row = rows[r];
+    if (row.Cells.size() < 2 || ColumnRoleOf(row.Cells[0].Text) != TColumnRole::Symbol) continue;
+    const std::string& text = row.Cells[1].Text;
+    return text.substr(0, text.find(' '));
+  }
+  return {};
+}
+
 }  // namespace
 
 TReading ReadMetaTrader4Statement(const TReaderInput& input) {
@@ -106,6 +120,8 @@ TReading ReadMetaTrader4Statement(const TReaderInput& input) {
     trade.Id = row.Cells[0].Text;
     trade.Open = ParseTradeTime(row.Cells[1].Text);
     trade.Close = ParseTradeTime(row.Cells[8].Text);
+    reading.UnreadTimes +=
+        TimeUnread(row.Cells[1].Text, trade.Open) || TimeUnread(row.Cells[8].Text, trade.Close);
     trade.Side = type == "buy" ? TTradeSide::Long : TTradeSide::Short;
     trade.Size = ReportAmountIn(row.Cells[3].Text);
     trade.Symbol = row.Cells[4].Text;
@@ -160,19 +176,44 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     }
     break;
   }
-  // #, Time, Type, Order, Size, Price, S / L, T / P, Profit, Balance: an
-  // order's open line (buy or sell) gives the side, the open time and the
-  // entry; the line that closes it the close time and the profit.
-  // An open line may end before the profit and balance cells.
-  auto isOpenLine = [](const THtmlRow& row) {
+  // #, Time, Type, Order, Size, Price, S / L, T / P, Profit, Balance: the
+  // line that closes an order gives the close time, the size, the close
+  // price and the profit; the line that opened what it closes, the open
+  // time, the entry and the stop. That is the order's buy or sell (a
+  // pending order's fill), or, across a rollover where the tester closes
+  // the position at the day's end and opens it again under the same order,
+  // the "swap open" line: its time is when the reopened trade began, and
+  // its price the new day's price with the swap folded in (hence its extra
+  // digits), so that the trade's profit is measured from it. The side is
+  // the order's whatever line opened the trade: its first buy, sell or
+  // pending line (buy limit, sell stop, ...). An open line may end before
+  // the profit and balance cells. The symbol is the summary's: a tester
+  // report tests one.
+  auto isOrderLine = [](const THtmlRow& row) {
     return row.Cells.size() >= 8 && IsWholeNumber(row.Cells[0].Text) &&
-           IsMetaTraderTime(row.Cells[1].Text) && IsMarketType(row.Cells[2].Text) &&
-           IsWholeNumber(row.Cells[3].Text);
+           IsMetaTraderTime(row.Cells[1].Text) && IsWholeNumber(row.Cells[3].Text);
   };
-  std::map<std::string, const THtmlRow*> opened;
+  const std::string symbol = TesterSymbol(rows, first);
+  struct TOrder {
+    std::optional<TTradeSide> Side;
+    const THtmlRow* Opened = nullptr;  // the line the open trade began on
+    std::optional<double> Stop;        // its stop, where the line gave one
+  };
+  std::map<std::string, TOrder> orders;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const THtmlRow& row = rows[r];
-    if (isOpenLine(row)) opened[row.Cells[3].Text] = &row;
+    if (isOrderLine(row)) {
+      const std::string& type = row.Cells[2].Text;
+      TOrder& order = orders[row.Cells[3].Text];
+      if (!order.Side && (IsMarketType(type) || IsPendingType(type)))
+        order.Side = type.starts_with("buy") ? TTradeSide::Long : TTradeSide::Short;
+      if (IsMarketType(type) || type == "swap open") {
+        order.Opened = &row;
+        // The tester writes a reopened trade's stop as 0 and sets it again
+        // on the next line: the stop it carries over is the one before.
+        if (const std::optional<double> stop = PriceIn(row.Cells[6])) order.Stop = stop;
+      }
+    }
     if (r < first || !isTradeLine(row)) continue;
     double value = 0;
     if (!ParseReportAmount(row.Cells[profitColumn].Text, value)) continue;
@@ -180,15 +221,18 @@ TReading ReadMetaTrader4TesterReport(const TReaderInput& input) {
     TTradeRecord& trade = reading.Records.emplace_back();
     trade.Net = value;
     trade.Id = row.Cells[3].Text;
+    trade.Symbol = symbol;
     trade.Close = ParseTradeTime(row.Cells[1].Text);
+    reading.UnreadTimes += TimeUnread(row.Cells[1].Text, trade.Close);
     trade.Size = ReportAmountIn(row.Cells[4].Text);
     trade.Exit = PriceIn(row.Cells[5]);  // the closing line's price
-    if (const auto open = opened.find(row.Cells[3].Text); open != opened.end()) {
-      const THtmlRow& entry = *open->second;
-      trade.Side = entry.Cells[2].Text == "buy" ? TTradeSide::Long : TTradeSide::Short;
-      trade.Open = ParseTradeTime(entry.Cells[1].Text);
-      trade.Entry = PriceIn(entry.Cells[5]);
-      trade.Stop = PriceIn(entry.Cells[6]);
+    if (const auto order = orders.find(row.Cells[3].Text); order != orders.end()) {
+      if (order->second.Side) trade.Side = *order->second.Side;
+      if (const THtmlRow* entry = order->second.Opened; entry != nullptr && entry != &row) {
+        trade.Open = ParseTradeTime(entry->Cells[1].Text);
+        trade.Entry = PriceIn(entry->Cells[5]);
+        trade.Stop = order->second.Stop;
+      }
     }
   }
   if (reading.Values.empty()) return reading;  // left to the general reader

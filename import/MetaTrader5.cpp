@@ -340,6 +340,7 @@ TReading ReadMetaTrader5Report(const TReaderInput& input) {
     else if (columns.Deal < row.Cells.size() && IsWholeNumber(row.Cells[columns.Deal].Text))
       trade.Id = row.Cells[columns.Deal].Text;
     trade.Close = ParseTradeTime(row.Cells[0].Text);
+    reading.UnreadTimes += TimeUnread(row.Cells[0].Text, trade.Close);
     trade.Open = entries.FirstTime;
   }
 

@@ -59,6 +59,10 @@ struct TReading {
   // What the file says of each value's trade, in the order of Values; empty
   // when the reader keeps the results alone.
   TTradeRecords Records;
+  // The trades whose open or close time the file writes in a way that could
+  // not be read (TimeUnread): they have no time, so the time figures and
+  // the filters by time pass them over, and the description says how many.
+  std::size_t UnreadTimes = 0;
 };
 
 // ---- Shared helpers ----
@@ -73,6 +77,14 @@ bool IsWholeNumber(std::string_view text);
 bool ParseReportAmount(std::string_view text, double& value);
 // The same, none where the text holds no amount.
 std::optional<double> ReportAmountIn(std::string_view text);
+
+// Whether a cell where a file writes a trade's time holds a time that was
+// not read (`read` is none): a text with two numbers or more ("2024-13-05",
+// "13:45" without its date, "45296.5") or a number of eight digits or more ("20240105",
+// seconds or milliseconds since 1970). A cell without ("", "-", "n/a",
+// "open", a row's number "12") writes no time, which is no fault of the
+// reading.
+bool TimeUnread(std::string_view text, const std::optional<TTradeTime>& read);
 
 // The number of digits after the last "." of an amount (0 without one).
 int AmountDecimals(std::string_view text);

@@ -386,6 +386,22 @@ bool IsMetaTraderTime(std::string_view text) {
   return time.size() == 6 || (time[6] == ':' && IsDigit(time[7]) && IsDigit(time[8]));
 }
 
+bool TimeUnread(std::string_view text, const std::optional<TTradeTime>& read) {
+  if (read) return false;
+  std::size_t runs = 0, longest = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    ++runs;
+    longest = std::max(longest, i - start);
+  }
+  return runs >= 2 || longest >= 8;
+}
+
 bool IsWholeNumber(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)

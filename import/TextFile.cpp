@@ -33,7 +33,7 @@ std::string SystemReason(int error) { return std::generic_category().message(err
 // Only regular files are read: a device such as /dev/zero never ends, a FIFO
 // or a socket blocks until someone writes to it. The message says what the
 // path is instead, and where a link leads.
-[[noreturn]] void ThrowNotARegularFile(const std::string& path, std::string_view what) {
+std::string NotARegularFileMessage(const std::string& path, std::string_view what) {
   std::string message = "Cannot read \"" + ShowPath(path) + "\": ";
   std::error_code error;
   if (std::filesystem::is_symlink(path, error)) {
@@ -46,7 +46,27 @@ std::string SystemReason(int error) { return std::generic_category().message(err
     message += "it ";
   }
   message += "is " + std::string(what) + ", not a regular file.";
-  throw TFileError(message);
+  return message;
+}
+
+[[noreturn]] void ThrowNotARegularFile(const std::string& path, std::string_view what) {
+  throw TFileError(NotARegularFileMessage(path, what));
+}
+
+// What a path that is no regular file is, by its status (links followed).
+std::string_view KindOfPath(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::character:
+      return "a character device";
+    case std::filesystem::file_type::block:
+      return "a block device";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO (named pipe)";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "not a file";
+  }
 }
 
 #if defined(_WIN32)
@@ -181,7 +201,14 @@ std::string NoFileMessage(const std::string& path) {
     reason = "there is no such file.";
   else if (std::filesystem::is_directory(path, error))
     reason = "it is a folder.";
-  return reason == nullptr ? std::string() : "Cannot read \"" + path + "\": " + reason;
+  if (reason != nullptr) return "Cannot read \"" + path + "\": " + reason;
+  // A device, a FIFO or a socket (/dev/stdin, a pipe) is told as such
+  // before its name is classified, whatever it is called: it is no file of
+  // any kind the program reads.
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && status.type() != std::filesystem::file_type::regular)
+    return NotARegularFileMessage(path, KindOfPath(status.type()));
+  return {};
 }
 
 std::string DecodeText(std::string bytes) {

@@ -76,6 +76,10 @@ std::string Describe(const TReading& reading, const TDoubleDynArray& values,
   if (count > 0 && reading.Records.size() == count) line += DescribeRecords(reading.Records);
   if (count > 0) line += ", sum " + FormatAmount(CompensatedSum(values), regional);
   if (!reading.Note.empty()) line += "; " + reading.Note;
+  if (count > 0 && reading.UnreadTimes > 0)
+    line += reading.UnreadTimes == 1 ? "; the time of 1 trade could not be read"
+                                     : "; the times of " + std::to_string(reading.UnreadTimes) +
+                                           " trades could not be read";
   if (count == 0 && !reading.Reason.empty()) line += ": " + reading.Reason;
   return line;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "import/Import.h"
 #include "report/Statistics.h"
 #include "text/Formats.h"
 
@@ -92,12 +94,24 @@ TPortfolioReport MakePortfolioReport(std::vector<TPortfolioReport::TStrategy> st
 std::string PortfolioDescription(const TPortfolioReport& report,
                                  const TRegionalSettings& regional) {
   std::string text = PortfolioTitle(report.Strategies.size()) + ": " +
-                     Count(report.Days, regional) + " days from " + report.FirstDay + " to " +
-                     report.LastDay;
+                     (report.Days == 1 ? "1 day, " + report.FirstDay
+                                       : Count(report.Days, regional) + " days from " +
+                                             report.FirstDay + " to " + report.LastDay);
   if (report.Strategies.size() < 2) return text;
   if (report.OverlapDays == 0) return text + ", never all active at once";
   return text + ", all active on " + Count(report.OverlapDays, regional) + " of them (" +
          report.OverlapFrom + " to " + report.OverlapTo + ")";
+}
+
+std::string PortfolioTooFewDaysMessage(const TPortfolioReport& report,
+                                       const TRegionalSettings& regional) {
+  if (report.Days >= MinimumTradeCount) return {};
+  return "Not enough data: a portfolio draws days, and " +
+         std::string(report.Strategies.size() == 1 ? "this strategy" : "these strategies") +
+         " closed trades on " +
+         (report.Days == 1 ? "1 day" : Count(report.Days, regional) + " days") +
+         "; please use at least " + std::to_string(MinimumTradeCount) +
+         " days for reliable simulation.";
 }
 
 std::string PortfolioOverlapWarning(const TPortfolioReport& report) {

@@ -25,9 +25,9 @@ struct TPortfolioReport {
     double Multiplier = 1;
   };
   std::vector<TStrategy> Strategies;
-  std::size_t Days = 0;         // the timeline's days
-  std::string FirstDay, LastDay;  // "2024-01-05"
-  std::size_t OverlapDays = 0;  // the days every strategy is active
+  std::size_t Days = 0;                // the timeline's days
+  std::string FirstDay, LastDay;       // "2024-01-05"
+  std::size_t OverlapDays = 0;         // the days every strategy is active
   std::string OverlapFrom, OverlapTo;  // empty without an overlap
   bool ShortOverlap = false;
   TPortfolioAnalysis Analysis;
@@ -39,8 +39,14 @@ TPortfolioReport MakePortfolioReport(std::vector<TPortfolioReport::TStrategy> st
 
 // "Portfolio of 3 strategies: 1,305 days from 2020-01-02 to 2024-12-31, all
 // active on 1,100 of them (2020-03-02 to 2024-06-28)" or "..., never all
-// active at once".
+// active at once"; of one day, "...: 1 day, 2024-01-05".
 std::string PortfolioDescription(const TPortfolioReport& report, const TRegionalSettings& regional);
+// A portfolio of fewer days than a simulation needs (MinimumTradeCount, as
+// a list needs values): "Not enough data: a portfolio draws days, and these
+// strategies closed trades on 1 day; please use at least 20 days for
+// reliable simulation."; empty when there are enough.
+std::string PortfolioTooFewDaysMessage(const TPortfolioReport& report,
+                                       const TRegionalSettings& regional);
 // The warning a short overlap earns; empty otherwise.
 std::string PortfolioOverlapWarning(const TPortfolioReport& report);
 

@@ -89,7 +89,7 @@ std::vector<std::string> SizingReportLines(const TRiskReport& report,
             FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Report, regional) +
             " ruined)",
         !c.OfPercentRisk   ? FormatReportAmount(c.Balance, regional)
-        : c.LargestPercent ? percent(*c.LargestPercent)
+        : c.LargestPercent ? percent(*c.LargestPercent) + (c.AtCurveEnd ? " or more" : "")
                            : std::string("none of the fraction curve")));
   lines.emplace_back("</table>");
   if (const std::optional<TFractionCurve>& curve = report.FractionCurve) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <string>
 
 namespace orvel {
 namespace {
@@ -171,6 +172,76 @@ bool TakeOffset(TCursor& in, std::int32_t& minutes) {
   return false;
 }
 
+// Zones written by their abbreviation after a time ("13:45:10 EST"), as US
+// platforms and brokers' statements write them, with the offset each stands
+// for; any case. An abbreviation that names several zones is read as the
+// one a trader meets in trade files, or not at all:
+// - CST is US Central (-06:00), not China Standard Time (+08:00) nor Cuba's:
+//   the US futures and equity platforms that write abbreviations are on it.
+// - IST is India (+05:30), not Ireland's summer (+01:00) nor Israel (+02:00):
+//   Indian brokers write it, Irish and Israeli ones write GMT or their offset.
+// - BST is British Summer Time (+01:00), not Bangladesh (+06:00): London's
+//   brokers write it.
+// - AST (Atlantic -04:00 or Arabia +03:00) is too evenly shared: not read.
+// The abbreviation is taken as written: "EST" on a July date stays -05:00,
+// since the file's clock, not the calendar's, is what it tells.
+struct TZoneName {
+  std::string_view Name;
+  std::int32_t Minutes;
+};
+constexpr TZoneName kZoneNames[] = {
+    {"utc", 0},     {"gmt", 0},    {"ut", 0},     {"wet", 0},    {"west", 60},  {"bst", 60},
+    {"cet", 60},    {"cest", 120}, {"eet", 120},  {"eest", 180}, {"msk", 180},  {"ist", 330},
+    {"sgt", 480},   {"hkt", 480},  {"awst", 480}, {"jst", 540},  {"kst", 540},  {"aest", 600},
+    {"aedt", 660},  {"nzst", 720}, {"nzdt", 780}, {"est", -300}, {"edt", -240}, {"cst", -360},
+    {"cdt", -300},  {"mst", -420}, {"mdt", -360}, {"pst", -480}, {"pdt", -420}, {"akst", -540},
+    {"akdt", -480}, {"hst", -600},
+};
+
+// A zone by name: an abbreviation above, or "GMT", "UTC" or "UT" with an
+// offset after it as clocks and browsers write it: "GMT+5:30", "GMT-05:00",
+// "UTC+2", "UTC+0200". The sign means what it says ("GMT+5" is five hours
+// ahead of UTC), as in written times; only the tz database's zone names
+// ("Etc/GMT+5") turn it round, and those name zones, not times.
+bool TakeZoneName(TCursor& in, std::int32_t& minutes) {
+  const std::size_t start = in.At;
+  std::size_t end = start;
+  while (end < in.Text.size() && Lower(in.Text[end]) >= 'a' && Lower(in.Text[end]) <= 'z') ++end;
+  std::string name;
+  for (std::size_t i = start; i < end; ++i) name += Lower(in.Text[i]);
+  const TZoneName* zone = nullptr;
+  for (const TZoneName& z : kZoneNames)
+    if (z.Name == name) zone = &z;
+  if (zone == nullptr) return false;
+  in.At = end;
+  minutes = zone->Minutes;
+  const char sign = in.Peek();
+  const bool universal = name == "gmt" || name == "utc" || name == "ut";
+  if (!universal || (sign != '+' && sign != '-')) return true;
+  // "GMT+5", "GMT+05", "GMT+5:30", "GMT+05:30", "GMT+0530"
+  in.Take(sign);
+  const std::size_t digitsAt = in.At;
+  int hours = 0, extra = 0;
+  if (!in.TakeNumber(1, 4, hours)) {
+    in.At = start;
+    return false;
+  }
+  const std::size_t digits = in.At - digitsAt;
+  if (digits == 4) {
+    extra = hours % 100;
+    hours /= 100;
+  } else if (digits == 3 || (in.Take(':') && !in.TakeFixed(2, extra))) {
+    in.At = start;
+    return false;
+  }
+  if (extra >= 60 || hours * 60 + extra > 18 * 60) {
+    in.At = start;
+    return false;
+  }
+  minutes = (hours * 60 + extra) * (sign == '-' ? -1 : 1);
+  return true;
+}
+
 std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -193,6 +264,7 @@ std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
     if (!in.TakeBlanks() && !comma) return std::nullopt;
   }
   int hour = 0, minute = 0, second = 0;
+  bool partOfSecond = false;  // a fraction other than zeros
   if (!in.TakeNumber(1, 2, hour) || !in.Take(':') || !in.TakeNumber(2, 2, minute))
     return std::nullopt;
   if (in.Take(':')) {
@@ -200,10 +272,16 @@ std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
     // A fraction of a second is dropped: trade lists are kept to the second.
     if (in.Take('.') || in.Take(',')) {
       int digits = 0;
-      while (IsDigit(in.Peek())) ++in.At, ++digits;
+      for (; IsDigit(in.Peek()); ++in.At, ++digits) partOfSecond = partOfSecond || in.Peek() != '0';
       if (digits == 0) return std::nullopt;
     }
   }
+  // A leap second (":60", the 61st second a minute is given at the end of
+  // some UTC days) is read as the second before it, :59: the trade stays in
+  // the day, month and year the file wrote (a leap second closes a June or a
+  // December), and still comes before every trade of the next minute.
+  // Seconds since 1970 count no leap second, so it has no number of its own.
+  if (second == 60) second = 59;
   if (minute > 59 || second > 59) return std::nullopt;
   const std::size_t beforeBlanks = in.At;
   in.TakeBlanks();
@@ -212,7 +290,12 @@ std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
     if (hour < 1 || hour > 12) return std::nullopt;
     hour = hour % 12 + (afternoon ? 12 : 0);
   } else {
-    if (hour > 23) return std::nullopt;
+    // 24:00 is the day's end, the next day's 00:00 (ISO 8601 allows it, and
+    // sessions that close at midnight write it); no later moment of hour 24,
+    // and none after 9999-12-31, whose next day has a year of five digits.
+    if (hour > 24 || (hour == 24 && (minute > 0 || second > 0 || partOfSecond)))
+      return std::nullopt;
+    if (hour == 24 && date.Year == 9999 && date.Month == 12 && date.Day == 31) return std::nullopt;
     in.At = beforeBlanks;
   }
   result.Seconds += hour * 3600 + minute * 60 + second;
@@ -220,7 +303,7 @@ std::optional<TTradeTime> Parse(std::string_view text, TDayOrder order) {
 
   in.TakeBlanks();
   std::int32_t offset = 0;
-  if (!TakeOffset(in, offset) || !in.AtEnd()) return std::nullopt;
+  if (!(TakeOffset(in, offset) || TakeZoneName(in, offset)) || !in.AtEnd()) return std::nullopt;
   result.OffsetMinutes = offset;
   return result;
 }

@@ -35,11 +35,15 @@ enum class TDayOrder { MonthFirst, DayFirst };
 // Then, optionally, after one or more blanks, a "T" or a comma and blanks: a
 // time of day "13:45" or "13:45:10" with an ignored fraction (".123"), in 24
 // hours or in 12 with "AM"/"PM" (any case; 12 AM is midnight), and after
-// that an offset from UTC: "Z", "+05:30", "-0500" (at most 18 hours),
-// directly or after blanks. A date alone is its midnight.
+// that an offset from UTC, directly or after blanks: "Z", "+05:30", "-0500"
+// (at most 18 hours), "GMT+5:30", "UTC-05:00", "GMT+5", or a zone's
+// abbreviation ("UTC", "GMT", "EST", "PDT", "CET", ...; the list and the
+// reading of the ambiguous ones are in TradeTime.cpp), kept as its offset.
+// "24:00" is the next day's 00:00; a leap second "23:59:60" reads as
+// 23:59:59. A date alone is its midnight.
 // Gives none for anything else: a time without a date, a date that does not
-// exist (2024-02-30), hour 24 or above, minute or second 60 (leap seconds
-// included), a two-digit year (no rule tells 1999 from 2099 in every file).
+// exist (2024-02-30), an hour above 24 or past 24:00, minute 60, second 61, a
+// two-digit year (no rule tells 1999 from 2099 in every file).
 std::optional<TTradeTime> ParseTradeTime(std::string_view text,
                                          TDayOrder order = TDayOrder::MonthFirst);
 

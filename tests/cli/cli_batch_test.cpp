@@ -134,5 +134,28 @@ TEST_F(Batch, FilesAndFoldersTogetherAndWhatItRefuses) {
   EXPECT_NE(none.Err.find("batch found no trade file"), std::string::npos) << none.Err;
 }
 
+TEST_F(Batch, RefusesJobCountsOutsideOneTo1024AndRunsTheRestOnTheThreadsThereAre) {
+  const std::string file = WriteList("s.txt", 20);
+  // 2147483647 and 134217728 crashed oneTBB; -1 and a count past 64 bits
+  // were read as a count.
+  for (const char* jobs : {"0", "-1", "1025", "134217728", "2147483647", "18446744073709551616",
+                           "99999999999999999999999", "nan", "1.5", "0x10", " 5", ""}) {
+    const TRun run = Run({"batch", file, "--rounds", "20", "--quiet", "--jobs", jobs});
+    EXPECT_EQ(run.Status, 2) << "--jobs \"" << jobs << "\"\n" << run.Err;
+    EXPECT_NE(run.Err.find("--jobs"), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << jobs;
+  }
+  const TRun bad = Run({"batch", file, "--jobs", "2147483647"});
+  EXPECT_EQ(bad.Err, "--jobs must be a whole number from 1 to 1024; got \"2147483647\".\n");
+  // More jobs than this machine's threads take the threads there are, without
+  // oneTBB's own warning on standard error.
+  for (const char* jobs : {"1", "1024"}) {
+    const TRun run = Run({"batch", file, "--rounds", "20", "--quiet", "--jobs", jobs});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("TBB"), std::string::npos) << run.Err;
+    EXPECT_EQ(Lines(run.Out).size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace cli_test

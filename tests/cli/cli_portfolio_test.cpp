@@ -200,6 +200,37 @@ TEST_F(Portfolio, RefusesWhatCannotBeAPortfolio) {
   }
 }
 
+// A portfolio draws days: one of too few days says how many, in days, and
+// what it needs, never the single list's 20 profit/loss values.
+TEST_F(Portfolio, TooFewDaysAreToldInDays) {
+  struct TCase {
+    std::vector<std::pair<std::string, double>> A, B;  // B empty: one strategy
+    std::string Message, Description;
+  };
+  const std::vector<TCase> cases = {
+      {{{"2024-03-01", 10}, {"2024-03-01", -4}},
+       {},
+       "Not enough data: a portfolio draws days, and this strategy closed trades on 1 day; "
+       "please use at least 20 days for reliable simulation.",
+       "Portfolio of 1 strategy: 1 day, 2024-03-01"},
+      {{{"2024-03-01", 10}},
+       {{"2024-03-04", -4}, {"2024-03-05", 7}},
+       "Not enough data: a portfolio draws days, and these strategies closed trades on 3 days; "
+       "please use at least 20 days for reliable simulation.",
+       "Portfolio of 2 strategies: 3 days from 2024-03-01 to 2024-03-05"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"simulate", WriteJournal("a.csv", c.A)};
+    if (!c.B.empty()) args.push_back(WriteJournal("b.csv", c.B));
+    args.push_back("--portfolio");
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_NE(run.Err.find(c.Message + "\n" + c.Description), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("profit/loss values"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("1 days"), std::string::npos) << run.Err;
+  }
+}
+
 // A file's name reaches the terminal, the JSON and the report: a control
 // character in it is never obeyed, and a byte that is not UTF-8 never makes
 // them invalid.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -726,7 +727,6 @@ TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
   EXPECT_EQ(nlohmann::json::parse(levels.Out)["RequiredCapital"][1]["RuinProbability"], 20);
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"--required-capital", "--compounding"},
-        std::vector<std::string>{"--required-capital", "--stop-at-ruin"},
         std::vector<std::string>{"--required-capital", "x"}}) {
     std::vector<std::string> refused = {"simulate", list};
     refused.insert(refused.end(), flags.begin(), flags.end());
@@ -734,6 +734,92 @@ TEST_F(Cli, RequiredCapitalInTheJsonAndTheRiskTable) {
     EXPECT_EQ(run.Status, 2) << flags.back();
     EXPECT_NE(run.Err.find("--required-capital"), std::string::npos) << run.Err;
   }
+}
+
+// The answer holds at its cent: the same run from the balance it names
+// ruins at most p % of the paths, and from a cent less more. 152 trades in
+// cents drawn with replacement, ruined by a drawdown of 25 %: the answer
+// was a cent short (6,396.24, which ruins 5.25 % where 5 % was asked). A
+// path stopped at its ruin is ruined all the same, so stopping changes no
+// answer.
+TEST_F(Cli, RequiredCapitalHoldsAtItsCentAndFailsACentLess) {
+  std::string text;
+  std::uint64_t x = 10;
+  for (int i = 0; i < 152; ++i) {
+    x = (x * 1103515245 + 12345) % 2147483648;
+    const std::int64_t cents = static_cast<std::int64_t>((x >> 8) % 20001) - 9500;
+    char value[32];
+    std::snprintf(value, sizeof value, "%s%lld.%02lld\n", cents < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(cents) / 100),
+                  static_cast<long long>(std::llabs(cents) % 100));
+    text += value;
+  }
+  const std::string list = WriteFile("cents.txt", text);
+  const std::vector<std::string> args = {"simulate", list, "--replacement",   "--rounds", "400",
+                                         "--seed",   "9",  "--ruin-drawdown", "25",       "--json"};
+  const auto withFlags = [&](std::vector<std::string> flags) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), flags.begin(), flags.end());
+    const TRun run = Run(all);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return nlohmann::json::parse(run.Out);
+  };
+  const double answer = withFlags({"--required-capital", "5"})["RequiredCapital"][0]["Balance"];
+  const auto cents = [](double balance) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", balance);
+    return std::string(text);
+  };
+  EXPECT_LE(withFlags({"--balance", cents(answer)})["ProbRuin"].get<double>(), 5) << answer;
+  EXPECT_GT(withFlags({"--balance", cents(answer - 0.01)})["ProbRuin"].get<double>(), 5) << answer;
+  EXPECT_EQ(
+      withFlags({"--required-capital", "5", "--stop-at-ruin"})["RequiredCapital"][0]["Balance"]
+          .get<double>(),
+      answer);
+}
+
+// A largest percent at the fraction curve's last point says so: no point
+// of the curve ruins more than p %, so the answer is that percent or more.
+// Here nothing ruins (percent risk never takes the whole balance, no
+// drawdown rule): "2.00 % or more" of a curve that ends at 2 %, in the
+// table, the JSON (AtCurveEnd beside the number) and the report.
+TEST_F(Cli, ALargestPercentAtTheCurvesEndSaysOrMore) {
+  const std::string list = WriteList("list.txt", 30);
+  const std::vector<std::string> args = {
+      "simulate", list,       "--replacement", "--rounds",         "100", "--seed",
+      "4",        "--sizing", "percent:1",     "--fraction-curve", "2:5", "--required-capital",
+      "5"};
+  const TRun table = Run(args);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("Largest Percent Risk (at most 5 % ruined)\t2.00 % or more\n"),
+            std::string::npos)
+      << table.Out;
+  std::vector<std::string> json = args;
+  json.push_back("--json");
+  const TRun j = Run(json);
+  ASSERT_EQ(j.Status, 0) << j.Err;
+  const nlohmann::json capital = nlohmann::json::parse(j.Out)["RequiredCapital"][0];
+  EXPECT_EQ(capital["LargestPercent"].get<double>(), 2);
+  EXPECT_EQ(capital["AtCurveEnd"], true);
+  const std::string report = Path("end.html").string();
+  std::vector<std::string> withReport = args;
+  withReport.insert(withReport.end(), {"--risk", "--report", report});
+  const TRun written = Run(withReport);
+  ASSERT_EQ(written.Status, 0) << written.Err;
+  const std::string html = ReadAll(report);
+  EXPECT_NE(html.find("Largest Percent Risk (at most 5% ruined)</th><td>2.00 % or more</td>"),
+            std::string::npos);
+
+  // A drawdown of 3 % ruins more than 5 % of the paths short of the end:
+  // no "or more".
+  const TRun short_ = Run({"simulate", list, "--replacement", "--rounds", "100", "--seed", "4",
+                           "--sizing", "percent:1", "--fraction-curve", "100:20", "--ruin-drawdown",
+                           "3", "--required-capital", "5", "--json"});
+  ASSERT_EQ(short_.Status, 0) << short_.Err;
+  const nlohmann::json before = nlohmann::json::parse(short_.Out)["RequiredCapital"][0];
+  ASSERT_TRUE(before["LargestPercent"].is_number()) << before;
+  EXPECT_LT(before["LargestPercent"].get<double>(), 100);
+  EXPECT_EQ(before["AtCurveEnd"], false);
 }
 
 // Under percent risk the start scales out: --required-capital gives the

@@ -898,3 +898,154 @@ TEST_F(Cli, ControlCharactersFromFilesAndArgumentsReachNoTerminal) {
 }
 
 }  // namespace
+
+namespace cli_test {
+namespace {
+
+// Every numeric flag refuses what is no number in its range, NaN and the
+// infinities among them, as bad usage whose first line names the flag (or
+// its words) and quotes the value short; whether the run would use the
+// setting or not (a drawdown limit without the curve, R without a sizing).
+TEST_F(Cli, EveryNumericFlagRefusesNanInfinityAndValuesOutsideItsRange) {
+  struct TCase {
+    std::vector<std::string> Before;  // the command and what the flag needs beside it
+    std::string Flag;
+    const char* Named;                // in the message's first line
+    std::vector<std::string> Values;  // NaN, infinity, below its range, above it
+  };
+  const std::string list = WriteList("list.txt", 30);
+  const std::vector<std::string> simulate = {"simulate", list, "--quiet"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = simulate;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const TCase cases[] = {
+      {simulate, "--rounds", "rounds", {"nan", "inf", "0", "10000001"}},
+      {simulate, "--balance", "balance", {"nan", "inf", "0", "1e309"}},
+      {simulate, "--seed", "seed", {"nan", "inf", "-1", "18446744073709551616"}},
+      {simulate, "--ruin-balance", "--ruin-balance", {"nan", "inf", "-1e309", "10000.5"}},
+      {simulate, "--ruin-drawdown", "--ruin-drawdown", {"nan", "inf", "0", "1e308"}},
+      {with({"--replacement"}), "--block-size", "--block-size", {"nan", "inf", "0", "31"}},
+      {simulate, "--skip", "--skip", {"nan", "-inf", "-1", "1e308"}},
+      {simulate, "--cost", "--cost", {"nan", "inf", "-1e309", "1e309"}},
+      {simulate, "--goal", "--goal", {"nan", "inf", "10000", "1e309"}},
+      {simulate, "--confidence", "--confidence", {"nan", "inf", "0", "1e308"}},
+      {simulate, "--horizon", "--horizon", {"nan", "inf", "0", "100000001"}},
+      {simulate,
+       "--sizing",
+       "--sizing",
+       {"percent:nan", "percent:inf", "percent:0", "percent:1e308"}},
+      {simulate, "--risk-unit", "--risk-unit", {"nan", "inf", "0", "1e309"}},
+      {with({"--fraction-curve"}), "--risk-unit", "--risk-unit", {"nan", "inf", "-5", "1e309"}},
+      {simulate, "--required-capital", "--required-capital", {"nan", "inf", "-1", "1e308"}},
+      {simulate, "--fraction-curve", "--fraction-curve", {"nan", "inf", "0.1", "1e308"}},
+      {simulate, "--dd-limit", "--dd-limit", {"nan", "inf", "0", "1e308"}},
+      {simulate, "--dd-limit", "--dd-limit", {"x", "-1", "101", "100.0000001"}},
+      {with({"--fraction-curve"}), "--dd-limit", "--dd-limit", {"nan", "inf", "-1", "101"}},
+      {simulate, "--resamples", "--resamples", {"nan", "inf", "99", "1000001"}},
+      {with({"--portfolio"}), "--weights", "--weights", {"nan", "inf", "0", "1e309"}},
+      {simulate, "--drop-best", "--drop-best", {"nan", "inf", "-1", "99999999999999999999999"}},
+      {{"batch", list, "--quiet"}, "--jobs", "--jobs", {"nan", "inf", "0", "1025"}},
+  };
+  for (const TCase& c : cases) {
+    for (const std::string& value : c.Values) {
+      std::vector<std::string> args = c.Before;
+      args.insert(args.end(), {c.Flag, value});
+      const TRun run = Run(args);
+      const std::string what = c.Flag + " " + value + ": ";
+      EXPECT_EQ(run.Status, 2) << what << run.Err;
+      EXPECT_TRUE(run.Out.empty()) << what << run.Out;
+      // The refusal is the last line; a setting checked against the list
+      // follows the line that says what was read.
+      const std::vector<std::string> lines = Lines(run.Err);
+      const std::string message = lines.empty() ? std::string() : lines.back();
+      EXPECT_NE(message.find(c.Named), std::string::npos) << what << run.Err;
+      // 1e308 was written out in its 309 digits.
+      EXPECT_LT(message.size(), 300u) << what << message;
+    }
+  }
+}
+
+// R divides every trade: none at or below 0, and none so small that a
+// trade comes to an infinite number of R, even when only the fraction curve
+// takes it; a small R that keeps the trades finite is the user's choice.
+TEST_F(Cli, TheRiskUnitIsAnAmountAboveZeroThatKeepsTheTradesFinite) {
+  const std::string list = WriteList("list.txt", 30);
+  const std::string refusal = "--risk-unit must be an amount of money above 0; got ";
+  struct {
+    std::vector<std::string> Flags;
+    std::string Message;  // empty: runs
+  } const cases[] = {
+      {{"--fraction-curve", "--risk-unit", "0"}, refusal + "0."},
+      {{"--fraction-curve", "--risk-unit", "-40.25"}, refusal + "-40.25."},
+      {{"--sizing", "percent:1", "--risk-unit", "0"}, refusal + "0."},
+      {{"--sizing", "risk:100", "--risk-unit", "-1"}, refusal + "-1."},
+      {{"--fraction-curve", "--risk-unit", "1e-320"},
+       "so small that trade 1 (125.5) comes to an "
+       "infinite number of R"},
+      {{"--sizing", "percent:1", "--risk-unit", "1e-320"}, "so small that trade 1"},
+      {{"--sizing", "risk:1e300", "--risk-unit", "1e-10"}, "--sizing by fixed risk of 1e+300"},
+      {{"--fraction-curve", "--risk-unit", "40.25"}, ""},
+      {{"--sizing", "risk:100", "--risk-unit", "0.5"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"simulate", list, "--quiet", "--rounds", "50", "--json"};
+    args.insert(args.end(), c.Flags.begin(), c.Flags.end());
+    const TRun run = Run(args);
+    const std::string what = c.Flags[c.Flags.size() - 3] + " " + c.Flags.back();
+    if (c.Message.empty()) {
+      ASSERT_EQ(run.Status, 0) << what << run.Err;
+      // JSON writes a NaN as null.
+      for (const auto& point :
+           nlohmann::json::parse(run.Out).value("FractionCurve", nlohmann::json::array()))
+        for (const auto& item : point.items())
+          EXPECT_TRUE(item.value().is_number()) << what << ": " << point.dump();
+      continue;
+    }
+    EXPECT_EQ(run.Status, 2) << what << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << what << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << what;
+  }
+  // Without --json the curve's rows were NAN.
+  const TRun table = Run({"simulate", list, "--quiet", "--fraction-curve", "--risk-unit", "0"});
+  EXPECT_EQ(table.Status, 2);
+  EXPECT_EQ(table.Out.find("NAN"), std::string::npos);
+}
+
+// A device given for --compare is refused as the main input's is, status 1
+// with what it is; a file of one value says so, as the main input does.
+TEST_F(Cli, CompareSaysWhatItsFileIsAsTheMainInputDoes) {
+  const std::string list = WriteList("list.txt", 30);
+  const TRun alone = Run({"simulate", "/dev/stdin"});
+  const TRun compared = Run({"simulate", list, "--compare", "/dev/stdin", "--quiet"});
+  EXPECT_EQ(alone.Status, 1) << alone.Err;
+  EXPECT_EQ(compared.Status, 1) << compared.Err;
+  EXPECT_NE(alone.Err.find("Cannot read \"/dev/stdin\": it links to \"/dev/null\", which is a "
+                           "character device, not a regular file."),
+            std::string::npos)
+      << alone.Err;
+  EXPECT_NE(compared.Err.find(FirstLine(alone.Err)), std::string::npos) << compared.Err;
+  EXPECT_TRUE(compared.Out.empty());
+
+  struct {
+    const char* Text;
+    const char* Why;
+  } const files[] = {
+      {"12.5\n", "No values: the file holds a single value"},
+      {"", "No values: the file holds no value"},
+      {"a\nb\n", "No values: line 1 (\"a\") is not a number"},
+  };
+  for (const auto& f : files) {
+    const std::string live = WriteFile("live.txt", f.Text);
+    const TRun main = Run({"simulate", live});
+    EXPECT_NE(main.Err.find(f.Why), std::string::npos) << main.Err;
+    const TRun run = Run({"simulate", list, "--compare", live, "--quiet"});
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_NE(run.Err.find("--compare: \"" + live + "\": " + f.Why + "."), std::string::npos)
+        << run.Err;
+  }
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/FractionCurve.h"
 #include "engine/Random.h"
 #include "engine/RequiredCapital.h"
 #include "engine/Simulation.h"
+#include "engine/Sizing.h"
+#include "engine/TradeTransforms.h"
 
 namespace orvel {
 namespace {
@@ -100,6 +104,100 @@ TEST(RequiredCapital, IsTheSmallestStartASearchFindsAndTheRunConfirms) {
   }
 }
 
+// The promise as a property: on random lists in cents, seeds, levels p and
+// both draws, under every ruin rule (a level, a drawdown, both, with and
+// without stopping at ruin, a sizing, missed trades and blocks now and
+// then), the answer of the command line's route (Simulate, then
+// SizingAnswersOf) is checked by the run itself from the answer and from
+// a cent less, on the same seed: at the answer at most p % of the paths
+// are ruined, as the run reports its share, and a cent less more are.
+// Trades in cents put many lowest balances right on the level, where the
+// rounding of balances added up from another start decides.
+TEST(RequiredCapital, ARunAtTheAnswerRuinsAtMostPAndACentLessMore) {
+  const double levels[] = {0, 1, 2.5, 5, 7, 10, 20, 33.3};
+  const double ruinLevels[] = {0, 250, 1000.5};
+  const double drawdowns[] = {10, 25, 33.3, 50};
+  std::size_t checked = 0;
+  for (std::uint64_t listSeed = 1; listSeed <= 40; ++listSeed) {
+    std::mt19937_64 random(listSeed);
+    const auto uniform = [&](std::int64_t low, std::int64_t high) {
+      return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    TDoubleDynArray list(static_cast<std::size_t>(uniform(20, 120)));
+    const std::int64_t lean = uniform(-1500, 2500);
+    for (double& trade : list) trade = static_cast<double>(uniform(-9000, 9000) + lean) / 100;
+    for (int rule = 0; rule < 4; ++rule) {
+      for (const bool replacement : {false, true}) {
+        TSimulationOptions options;
+        options.Rounds = static_cast<std::int32_t>(uniform(40, 160));
+        options.InitialBalance = 10000;
+        options.WithReplacement = replacement;
+        options.KeepPaths = false;
+        options.SelectDisplaySubsets = false;
+        TRiskSettings& risk = options.Risk;
+        if (rule == 1 || rule == 3) risk.RuinBalance = ruinLevels[uniform(0, 2)];
+        if (rule >= 2) risk.RuinDrawdownPct = drawdowns[uniform(0, 3)];
+        risk.StopAtRuin = uniform(0, 2) == 0;
+        if (uniform(0, 4) == 0) risk.SkipPct = 10;
+        if (replacement && uniform(0, 4) == 0) risk.BlockSize = 3;
+        if (uniform(0, 4) == 0) {
+          risk.Sizing.Mode = TSizingMode::FixedRisk;
+          risk.Sizing.Amount = 37;
+          options.Sizing = PlanSizing(risk.Sizing, ApplyCost(list, risk.Cost), {}).Plan;
+        }
+        const double p = levels[uniform(0, 7)];
+        risk.RequiredCapital = {p};
+        const std::uint64_t seed = random();
+        const std::string name = "list " + std::to_string(listSeed) + ", " +
+                                 std::to_string(list.size()) + " trades, rule " +
+                                 std::to_string(rule) + (replacement ? ", replacement" : "") +
+                                 (risk.StopAtRuin ? ", stop at ruin" : "") + ", " +
+                                 std::to_string(options.Rounds) + " paths, p " + std::to_string(p);
+
+        TRandom rng(TRandom::FixedSeed(seed));
+        const TSimulationRun run = Simulate(list, options, rng);
+        const TSizingAnswers answers = SizingAnswersOf(list, options, run, std::nullopt);
+        ASSERT_EQ(answers.Capital.size(), 1u) << name;
+        const double answer = answers.Capital.front().Balance;
+        EXPECT_EQ(answer, std::round(answer * 100) / 100) << name << ": not a whole cent";
+
+        const auto ruinedShare = [&](double start) {
+          TSimulationOptions again = options;
+          again.InitialBalance = start;
+          TRandom same(TRandom::FixedSeed(seed));
+          return Simulate(list, again, same).Aggregate.ProbRuin;
+        };
+        EXPECT_LE(ruinedShare(answer), p) << name << ", from " << answer;
+        const double centLess = std::round(answer * 100 - 1) / 100;
+        if (centLess > 0) {
+          EXPECT_GT(ruinedShare(centLess), p) << name << ", from a cent less, " << centLess;
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 40u * 8);
+}
+
+// At most p % of N paths, as a run reports its share (a count times 100 /
+// N): worked by hand, where N * p / 100 in floating point lands beside the
+// whole number.
+TEST(AllowedRuined, IsTheLargestCountWhoseShareIsAtMostP) {
+  struct {
+    std::size_t N;
+    double P;
+    std::size_t Allowed;
+  } const cases[] = {
+      {400, 5, 20},  {300, 7, 21},  {200, 0, 0},     {333, 33.3, 110}, {10000, 0.29, 29},
+      {150, 2.5, 3}, {7, 50, 3},    {1000, 1.1, 11}, {100, 0.57, 0},   {100, 57, 57},
+      {1, 99.9, 0},  {3, 33.33, 0}, {3, 33.34, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AllowedRuined(c.N, c.P), c.Allowed) << c.N << " paths, p " << c.P;
+    EXPECT_LE(static_cast<double>(c.Allowed) * 100 / static_cast<double>(c.N), c.P);
+  }
+}
+
 TEST(SurvivingStart, ByHand) {
   TMC_Summary s;
   s.StartBalance = 1000;
@@ -129,10 +227,13 @@ TEST(RequiredPercentRisk, StopsAtTheFirstPointOverP) {
   // At 5 %, the fourth point dips back under p after the third went over:
   // not offered.
   const std::optional<double> expected[] = {1.0, 2.0, 2.0, 5.0};
+  // At 20 % no point ruins more: the answer is the curve's end, or more.
+  const bool atEnd[] = {false, false, false, true};
   ASSERT_EQ(answers.size(), 4u);
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_TRUE(answers[i].OfPercentRisk);
     EXPECT_EQ(answers[i].LargestPercent, expected[i]) << answers[i].RuinProbability;
+    EXPECT_EQ(answers[i].AtCurveEnd, atEnd[i]) << answers[i].RuinProbability;
   }
   curve.Points.front().ProbRuin = 3;
   EXPECT_FALSE(RequiredPercentRisk(curve, {{1.0}}).front().LargestPercent);

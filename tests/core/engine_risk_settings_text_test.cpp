@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MessageNumber.h"
 #include "engine/RiskSettingsText.h"
 
 namespace orvel {
@@ -192,6 +193,65 @@ TEST(ReadAndCheckRiskSettings, ReasonsOfReadingAndOfRangeInFieldOrder) {
       ReadAndCheckRiskSettings({.ConfidenceLevels = " ; "}, kPoint, std::nullopt).Problems;
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].Reason, "needs at least one level.") << "a text without levels";
+}
+
+// A setting the run does not use is held to its range all the same: a
+// drawdown limit without the fraction curve, R without a sizing that takes
+// it; a wrong one is told now rather than once the curve or sizing is added.
+TEST(ReadAndCheckRiskSettings, HoldsSettingsTheRunDoesNotUseToTheirRanges) {
+  const std::string dd = "must be a percentage above 0 and at most 100; got ";
+  const std::string r = "must be an amount of money above 0; got ";
+  struct TCase {
+    TRiskSettingsText Text;
+    TRiskField Field;
+    std::string Reason;
+  };
+  const TCase cases[] = {
+      {{.DDLimit = "nan"}, TRiskField::DDLimit, NotANumber(kPoint, "nan")},
+      {{.DDLimit = "-1"}, TRiskField::DDLimit, dd + "-1."},
+      {{.DDLimit = "0"}, TRiskField::DDLimit, dd + "0."},
+      {{.DDLimit = "101"}, TRiskField::DDLimit, dd + "101."},
+      {{.DDLimit = "100.0000001"}, TRiskField::DDLimit, dd + "100.0000001."},
+      {{.DDLimit = "1e308"}, TRiskField::DDLimit, dd + "1e+308."},
+      {{.RiskUnit = "0"}, TRiskField::RiskUnit, r + "0."},
+      {{.RiskUnit = "-5"}, TRiskField::RiskUnit, r + "-5."},
+      {{.RiskUnit = "0", .FractionCurve = ""}, TRiskField::RiskUnit, r + "0."},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<TRiskProblem> problems =
+        ReadAndCheckRiskSettings(c.Text, kPoint, std::nullopt).Problems;
+    ASSERT_EQ(problems.size(), 1u) << c.Reason;
+    EXPECT_EQ(problems[0].Field, c.Field) << c.Reason;
+    EXPECT_EQ(problems[0].Reason, c.Reason);
+  }
+  // In its range, the limit without the curve changes nothing.
+  const TRiskSettingsRead fine = ReadAndCheckRiskSettings({.DDLimit = "35"}, kPoint, std::nullopt);
+  EXPECT_TRUE(fine.Problems.empty());
+  EXPECT_TRUE(fine.Settings.IsDefault());
+}
+
+// A message says the number it refuses, short and as it is: never the 309
+// digits of 1e308, never a value rounded into the range it breaks.
+TEST(MessageNumber, IsShortAndNeverAnotherNumber) {
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {150, "150"},
+      {2.5, "2.5"},
+      {-40.25, "-40.25"},
+      {0, "0"},
+      {10000.5, "10000.5"},
+      {0.1, "0.1"},
+      {12000000, "12000000"},
+      {1e308, "1e+308"},
+      {-1e308, "-1e+308"},
+      {1e-9, "1e-09"},
+      {100.0000001, "100.0000001"},
+      {-1e-320, "-1e-320"},
+      {1.0 / 3, "0.3333333333333333"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageNumber(c.Value), c.Text) << c.Text;
 }
 
 }  // namespace

@@ -244,6 +244,24 @@ TEST(PlanSizing, RefusesWhatTheTradesCannotCarry) {
        {10, -100, 10, -100},
        {},
        "the Kelly fraction of these trades is -4.5"},
+      // 100 / 1e-320 is past the largest double: the trades in R and every
+      // path would be infinite or NaN.
+      {"an R so small that a trade is infinite in R",
+       Sizing(TSizingMode::Percent, 1, 1e-320),
+       kNet,
+       {},
+       "takes R, the money a trade risks, as 1e-320, so small that trade 1 (100) comes to an "
+       "infinite number of R; give a larger risk unit."},
+      {"an R so small, for Kelly",
+       Sizing(TSizingMode::Kelly, 0.5, 1e-320),
+       kNet,
+       {},
+       "so small that trade 1 (100) comes to an infinite number of R"},
+      {"a fixed risk that takes a trade past the largest number",
+       Sizing(TSizingMode::FixedRisk, 1e300, 1e-10),
+       kNet,
+       {},
+       "by fixed risk of 1e+300 takes trade 1 past the largest number there is"},
   };
   for (const TCase& c : cases) {
     const TSizingPlanned planned = PlanSizing(c.Sizing, c.Net, c.Records);
@@ -251,6 +269,10 @@ TEST(PlanSizing, RefusesWhatTheTradesCannotCarry) {
     EXPECT_NE(planned.Problem.find(c.Problem), std::string::npos)
         << c.Name << ": " << planned.Problem;
   }
+  // A small R whose trades stay numbers is the user's choice.
+  const TSizingPlanned small = PlanSizing(Sizing(TSizingMode::Percent, 1, 1e-3), kNet, {});
+  EXPECT_TRUE(small.Problem.empty()) << small.Problem;
+  EXPECT_EQ(small.Plan.Scale, std::vector<double>(4, 0.01 / 1e-3));
 }
 
 TEST(KellyFraction, IsTheWinShareLessTheLossShareOverThePayoff) {

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "import/TradeList.h"
 #include "import_test_support.h"
+#include "text/TradeTime.h"
 
 namespace orvel {
 namespace {
@@ -57,9 +59,23 @@ const TExportCase kExportCases[] = {
     {"export_tradovate.csv",
      {20.00, -58.50, 112.50, -5.00, 1025.00},
      "5 trades from the column \"pnl\", 2023-05-02, all long, MNQM3, sum 1,094.00"},
+    // DAS Trader's B, a long's buy: every trade long.
     {"export_das_trader.csv",
      {12.40, -35.10, 8.00, -1.25},
-     "4 trades from the column \"P / L\", 4 symbols, sum -15.95"},
+     "4 trades from the column \"P / L\", all long, 4 symbols, sum -15.95"},
+    // DAS Trader's four side words and its "Symb": the sells (S) close the
+    // AAPL longs, the covers (BC) the TSLA and SPY shorts; the buys and the
+    // short sales realise nothing, so their rows hold no amount.
+    {"export_das_trader_sides.csv",
+     {25.00, 40.00, -10.00, -60.00},
+     "4 trades from the column \"P / L\", long and short, 3 symbols, sum -5.00; 4 rows without an "
+     "amount left out"},
+    // Headers in capitals ("LOT SIZE", "CLOSE TIME"), times written
+    // "03/18/2026, 02:58:57 PM GMT+5:30".
+    {"export_gmt_offsets.csv",
+     {37.00, 45.00, -47.00, -30.00},
+     "4 trades from the column \"PROFIT\", 2026-03-18 to 2026-03-20, long and short, 3 symbols, "
+     "sum 5.00"},
     // A byte-order mark, the currency in the names, the newest trade first,
     // exit and entry rows both carrying the net P&L, the minus sign U+2212:
     // one value per trade, in the order of the trade numbers.
@@ -108,6 +124,37 @@ const TExportCase kExportCases[] = {
      "5 trades from the column \"AMOUNT (GBP)\" of the rows that close trades, 2025-01-02 to "
      "2025-01-23, 5 symbols, sum 91.35; 8 "
      "rows that close no trade left out; the column \"PROFIT\" holds no amount"},
+    // An account history that closes trades in many ways: by the trader
+    // (Close Bet), at a stop (Stop Loss, SL, Trailing Stop), at a target
+    // (Take Profit, TP, Limit), by a liquidation, a margin call and an
+    // expiry; each realises its AMOUNT. By hand: 41.00 - 150.00 + 60.00 -
+    // 95.00 + 22.50 + 35.40 - 120.00 + 120.00 - 12.00 - 64.00 + 15.25 =
+    // -146.85, where the two Close Bet rows alone make +56.25. The deposit,
+    // the withdrawal, the eleven openings, the holding cost, the stop's
+    // premium and the dividend adjustment close no trade; CASHBACK is a type
+    // nothing tells, so it is left out by name.
+    {"export_cmc_closes.csv",
+     {41.00, -150.00, 60.00, -95.00, 22.50, 35.40, -120.00, 120.00, -12.00, -64.00, 15.25},
+     "11 trades from the column \"AMOUNT (GBP)\" of the rows that close trades, 2025-06-02 to "
+     "2025-06-16, 8 symbols, sum -146.85; 16 rows that close no trade and 1 row of a type not "
+     "known to close trades (\"CASHBACK\") left out; the column \"PROFIT\" holds no amount"},
+    // A broker's trade history saved as .csv but separated by tabs, every
+    // cell with a trailing space: P&L plus SWAP (written as the account's
+    // movement, so added as it stands; COMMISSION is 0.00 throughout), the
+    // BALANCE rows (500.00 and 200.00) no trades. By hand: 12.40, -35.60 -
+    // 1.32, 8.75 - 0.85, -21.30, 15.65 + 0.42, -4.10, 22.80 - 0.66, -64.20 -
+    // 1.70, 9.90, -18.06 + 0.84, 5.20 - 0.33, -31.50; sum -103.66.
+    {"export_tab_history.csv",
+     {12.40, -36.92, 7.90, -21.30, 16.07, -4.10, 22.14, -65.90, 9.90, -17.22, 4.87, -31.50},
+     "12 trades from the column \"P&L\", net of swap, 2024-03-04 to 2024-03-19, long and short, 4 "
+     "symbols, sum -103.66; 2 rows that close no trade left out"},
+    // Bybit's Closed P&L, newest first, eight decimals, a liquidation among
+    // the closes: read oldest first. The sum of the values as written is
+    // -98.573389, -98.57; each rounded to the cent first would make -98.55.
+    {"export_bybit_closed_pnl.csv",
+     {8.76643625, -4.34462500, -107.49413200, 1.71623375, 4.41677250, -1.63407450},
+     "6 trades from the column \"Closed P&L\", 2024-06-10 to 2024-06-14, long and short, 4 "
+     "symbols, sum -98.57; listed newest first, read oldest first"},
     // A Flex query of executions: the closing ones, not the four openings
     // nor the closed lot listed again beside its execution; the header of
     // a second account is passed over.
@@ -134,6 +181,235 @@ TEST(ReadTradeList, ReadsEachPlatformsExportUnderBothSeparatorPairs) {
   EXPECT_EQ(ReadPath(FixturePath("export_ninjatrader.csv"), kCommaDot).Description,
             "21 trades from the column \"Profit\", net of commission, 2023-05-02 to 2023-05-22, "
             "long and short, ES 06-23, sum 1.504,91");
+}
+
+// Every trade of the account history, the tab-separated history and
+// Bybit's Closed P&L, with what its row says, read from the fixtures by
+// hand: the close time (the history's DATE, the DATETIME, Bybit's Trade
+// Time), the side (BUY or SELL opened the trade; "Close Long" closed a long
+// position), the size, the symbol (Bybit's Contracts beside its Qty), the
+// entry and exit prices where the export names them.
+TEST(ReadTradeList, GivesEachTradeOfAnExportTheDetailsItsRowWrites) {
+  constexpr auto L = TTradeSide::Long;
+  constexpr auto S = TTradeSide::Short;
+  struct TTrade {
+    const char* Close;
+    std::optional<TTradeSide> Side;
+    const char* Symbol;
+    double Size;
+    std::optional<double> Entry, Exit;
+  };
+  const struct {
+    const char* File;
+    std::vector<TTrade> Trades;
+  } cases[] = {
+      {"export_cmc_closes.csv",
+       {{"2025-06-02T11:25:00", {}, "UK 100 Rolling Daily", 2, {}, {}},
+        {"2025-06-03T12:40:00", {}, "Germany 40 Rolling Daily", 1, {}, {}},
+        {"2025-06-04T15:05:00", {}, "Gold Rolling Daily", 5, {}, {}},
+        {"2025-06-05T13:50:00", {}, "EUR/USD Rolling Daily", 10, {}, {}},
+        {"2025-06-09T15:45:00", {}, "US 500 Rolling Daily", 3, {}, {}},
+        {"2025-06-10T19:05:00", {}, "Wall Street Rolling Daily", 1, {}, {}},
+        {"2025-06-11T16:40:00", {}, "US Crude Oil Rolling Daily", 10, {}, {}},
+        {"2025-06-12T11:10:00", {}, "Germany 40 Rolling Daily", 2, {}, {}},
+        {"2025-06-13T20:00:00", {}, "Natural Gas Jul 25", 4, {}, {}},
+        {"2025-06-16T10:15:00", {}, "UK 100 Rolling Daily", 4, {}, {}},
+        {"2025-06-16T15:30:00", {}, "Gold Rolling Daily", 1, {}, {}}}},
+      {"export_tab_history.csv",
+       {{"2024-03-04T10:15:32", L, "EURUSD", 0.10, 1.08388, 1.08512},
+        {"2024-03-05T14:02:10", S, "GBPUSD", 0.20, 1.26950, 1.27128},
+        {"2024-03-06T09:41:55", L, "XAUUSD", 0.01, 2117.70, 2126.45},
+        {"2024-03-07T16:20:00", L, "EURUSD", 0.10, 1.09333, 1.09120},
+        {"2024-03-08T11:05:47", S, "USDJPY", 0.10, 148.085, 147.850},
+        {"2024-03-11T08:30:12", S, "EURUSD", 0.05, 1.09333, 1.09415},
+        {"2024-03-12T13:44:03", L, "GBPUSD", 0.10, 1.27722, 1.27950},
+        {"2024-03-13T15:10:29", L, "XAUUSD", 0.02, 2192.20, 2160.10},
+        {"2024-03-14T10:00:00", S, "EURUSD", 0.10, 1.08969, 1.08870},
+        {"2024-03-15T17:55:41", L, "USDJPY", 0.20, 149.055, 148.920},
+        {"2024-03-18T09:12:18", S, "GBPUSD", 0.10, 1.27362, 1.27310},
+        {"2024-03-19T12:34:56", L, "EURUSD", 0.10, 1.09030, 1.08715}}},
+      {"export_bybit_closed_pnl.csv",
+       {{"2024-06-10T09:15:22", L, "ETHUSDT", 0.5, 3650.25, 3671.80},
+        {"2024-06-11T13:02:47", S, "BTCUSDT", 0.01, 67120.0, 67480.5},
+        {"2024-06-12T03:27:10", L, "SOLUSDT", 12, 158.42, 149.87},
+        {"2024-06-13T18:45:03", L, "BTCUSDT", 0.005, 66890.0, 67305.5},
+        {"2024-06-14T07:09:55", S, "DOGEUSDT", 1500, 0.1432, 0.1401},
+        {"2024-06-14T21:30:00", S, "ETHUSDT", 0.2, 3540.1, 3544.35}}},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadPath(FixturePath(c.File), kDotComma);
+    EXPECT_EQ(list.Kind, skCsvExport) << c.File;
+    ASSERT_EQ(list.Records.size(), c.Trades.size()) << c.File;
+    for (std::size_t i = 0; i < c.Trades.size(); ++i) {
+      const TTradeRecord& trade = list.Records[i];
+      const TTrade& expected = c.Trades[i];
+      ASSERT_TRUE(trade.Close.has_value()) << c.File << " trade " << i;
+      EXPECT_EQ(FormatTradeTime(*trade.Close), expected.Close) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Side, expected.Side) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Symbol, expected.Symbol) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Size, expected.Size) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Entry, expected.Entry) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Exit, expected.Exit) << c.File << " trade " << i;
+      EXPECT_EQ(trade.Net, list.Values[i]) << c.File << " trade " << i;
+    }
+  }
+  // The tab-separated history's costs beside its P&L, as written.
+  const TTradeList tabs = ReadPath(FixturePath("export_tab_history.csv"), kDotComma);
+  ASSERT_EQ(tabs.Records.size(), 12u);
+  EXPECT_EQ(tabs.Records[1].Gross, -35.60);
+  EXPECT_EQ(tabs.Records[1].Swap, -1.32);
+  EXPECT_EQ(tabs.Records[1].Commission, 0.0);
+  // Bybit's Trade Time is the close time where nothing else is; beside a
+  // date and time it gives way, and Contracts beside nothing else counts.
+  const TTradeList flex =
+      ReadCsv("TradeTime,Contracts,DateTime,Profit\n093015,2,2025-01-15 09:30:15,5\n");
+  ASSERT_EQ(flex.Records.size(), 1u);
+  ASSERT_TRUE(flex.Records[0].Close.has_value());
+  EXPECT_EQ(FormatTradeTime(*flex.Records[0].Close), "2025-01-15T09:30:15");
+  EXPECT_EQ(flex.Records[0].Size, 2);
+  EXPECT_EQ(flex.Records[0].Symbol, "");
+}
+
+// An account history's rows by their type: every row that realises an
+// amount on a close is a trade whatever closed it; rows that open, fund,
+// withdraw, charge costs or adjust the account are not; a type that says
+// neither is left out and named.
+TEST(ReadTradeList, TellsAnAccountHistorysClosesByTheirType) {
+  const char* const closes[] = {
+      "Close",     "Close Bet",  "TRADE CLOSE", "Closed trade",  "Closing",          "Stop Loss",
+      "STOP LOSS", "SL",         "Stop-out",    "Trailing Stop", "Take Profit",      "TAKE PROFIT",
+      "TP",        "Limit",      "Liquidation", "Liquidated",    "Margin Call",      "Expiry",
+      "Expired",   "Expiration", "Exit",        "Stopped out",   "Margin Close-Out",
+  };
+  for (const char* type : closes) {
+    const TTradeList list =
+        ReadCsv(std::string("Type,Amount,Profit\nDeposit,100,-\n") + type + ",-12.5,-\n");
+    EXPECT_EQ(list.Values, List{-12.5}) << type;
+  }
+  const char* const noTrades[] = {
+      "Deposit",
+      "Funding",
+      "Withdrawal",
+      "Holding Cost",
+      "Financing",
+      "Overnight Financing",
+      "Interest",
+      "Dividend Adjustment",
+      "Correction",
+      "Rebate",
+      "Transfer",
+      "Open Bet",
+      "TRADE OPEN",
+      "Opening",
+      "Commission",
+      "Guaranteed Stop Premium",
+      "Stop Loss Order Placed",
+      "Limit Order Cancelled",
+      "Credit",
+      "Balance",
+  };
+  for (const char* type : noTrades) {
+    const TTradeList list =
+        ReadCsv(std::string("Type,Amount,Profit\nClose,5,-\n") + type + ",-12.5,-\nClose,-1,-\n");
+    EXPECT_EQ(list.Values, (List{5, -1})) << type;
+    EXPECT_EQ(list.Description,
+              "2 trades from the column \"Amount\" of the rows that close trades, sum 4.00; 1 row "
+              "that closes no trade left out; the column \"Profit\" holds no amount")
+        << type;
+  }
+  const TTradeList unknown = ReadCsv(
+      "Type,Amount,Profit\nClose,5,-\nKnock Out,-30,-\nKnock Out,-3,-\nBuy,-2,-\nSettle,1,-\n"
+      "Trade,4,-\n\x1b[2J,9,-\n");
+  EXPECT_EQ(unknown.Values, List{5});
+  EXPECT_EQ(unknown.Description,
+            "1 trade from the column \"Amount\" of the rows that close trades, sum 5.00; 6 rows of "
+            "types not known to close trades (\"Knock Out\", \"Buy\", \"Settle\", ...) left out; "
+            "the column \"Profit\" holds no amount");
+  EXPECT_EQ(
+      ReadCsv("Type,Amount,Profit\nClose,5,-\nKnock Out,-30,-\n").Description,
+      "1 trade from the column \"Amount\" of the rows that close trades, sum 5.00; 1 row of a "
+      "type not known to close trades (\"Knock Out\") left out; the column \"Profit\" holds "
+      "no amount");
+}
+
+// A broker's trade history lists its deposits among its trades: a row
+// whose type or symbol is BALANCE, deposit, withdrawal or credit is no
+// trade, in any export; a type that merely holds such a word is one.
+TEST(ReadTradeList, LeavesOutTheBalanceRowsOfATradeHistory) {
+  struct {
+    const char* Why;
+    const char* Text;
+    List Values;
+  } const cases[] = {
+      {"the type says BALANCE",
+       "Type,Symbol,Profit\nbuy,EURUSD,5\nBALANCE,,1000\nsell,EURUSD,-2\n",
+       {5, -2}},
+      {"the symbol says BALANCE", "Type,Symbol,Profit\nbuy,EURUSD,5\n,BALANCE,1000\n", {5}},
+      {"deposits, withdrawals and credits by name",
+       "Side,Symbol,P&L\nLong,ES,5\nDeposit,,1000\nwithdrawal,,-300\nCredit,,50\nShort,ES,-1\n",
+       {5, -1}},
+      {"a type that holds the word",
+       "Type,Symbol,Profit\nCredit Spread,SPX,12\nDebit Spread,SPX,-4\n",
+       {12, -4}},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Values, c.Values) << c.Why;
+  }
+}
+
+// A tab parts the header wherever the header holds tabs between its names,
+// even beside commas in the names or more spaces than tabs; cells are read
+// without the blanks around them.
+TEST(ReadTradeList, SeparatesByTabsWhereTheHeaderDoes) {
+  const TTradeList list = ReadCsv(
+      "Ticket, no. \tSymbol, name \tProfit \n7 \tEURUSD \t1,250.50 \n8 \tGBPUSD \t-3.25 \n");
+  EXPECT_EQ(list.Kind, skCsvExport);
+  EXPECT_EQ(list.Values, (List{1250.50, -3.25}));
+  EXPECT_EQ(list.Description, "2 trades from the column \"Profit\", sum 1,247.25");
+  EXPECT_EQ(ReadCsv("Date,Profit\t\n1,5\n2,-3\n").Values, (List{5, -3}))
+      << "a tab after the last name parts nothing";
+  EXPECT_EQ(ReadCsv("\"Notes\tmore\",Profit\n\"a\tb\",5\n").Values, List{5})
+      << "a tab in quotes parts nothing";
+}
+
+// An export whose times run backwards is read oldest first, and says so;
+// any other order is kept as the file lists it.
+TEST(ReadTradeList, ReadsAnExportListedNewestFirstOldestFirst) {
+  struct {
+    const char* Why;
+    const char* Text;
+    List Values;
+    const char* Note;  // after the sum
+  } const cases[] = {
+      {"newest first",
+       "Date,Profit\n2024-01-03,3\n2024-01-02,2\n2024-01-01,1\n",
+       {1, 2, 3},
+       "; listed newest first, read oldest first"},
+      {"newest first with equal times",
+       "Date,Profit\n2024-01-03,3\n2024-01-03,2\n2024-01-01,1\n",
+       {1, 2, 3},
+       "; listed newest first, read oldest first"},
+      {"oldest first", "Date,Profit\n2024-01-01,1\n2024-01-02,2\n2024-01-03,3\n", {1, 2, 3}, ""},
+      {"neither", "Date,Profit\n2024-01-02,1\n2024-01-01,2\n2024-01-03,3\n", {1, 2, 3}, ""},
+      {"one time throughout", "Date,Profit\n2024-01-01,1\n2024-01-01,2\n", {1, 2}, ""},
+      {"too few times", "Date,Profit\n2024-01-03,1\n,2\n2024-01-01,3\n,4\n", {1, 2, 3, 4}, ""},
+      {"no times", "Symbol,Profit\nA,1\nB,2\n", {1, 2}, ""},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Values, c.Values) << c.Why;
+    const std::size_t sum = list.Description.find(", sum ");
+    ASSERT_NE(sum, std::string::npos) << c.Why;
+    const std::size_t note = list.Description.find(';', sum);
+    EXPECT_EQ(note == std::string::npos ? "" : list.Description.substr(note), c.Note) << c.Why;
+  }
+  // The details turn with the values.
+  const TTradeList turned = ReadCsv("Date,Symbol,Profit\n2024-01-03,C,3\n2024-01-01,A,1\n");
+  ASSERT_EQ(turned.Records.size(), 2u);
+  EXPECT_EQ(turned.Records[0].Symbol, "A");
+  EXPECT_EQ(turned.Records[0].Net, 1);
+  EXPECT_EQ(turned.Records[1].Symbol, "C");
 }
 
 TEST(ReadTradeList, TakesTheBestNamedColumnOfAnExport) {
@@ -503,6 +779,140 @@ TEST(ReadTradeList, EscapesAndShortensTheColumnNamesItQuotes) {
   }
   EXPECT_EQ(ReadCsv("Date," + longName + "\n1,2\n", longName).Description,
             "1 trade from the column \"" + shortened + "\", sum 2.00");
+}
+
+// The details of each trade, worked out from the fixtures' rows by hand:
+// the side from the side words, the symbol, the size, and the times as the
+// file's clock writes them with the offset kept beside them.
+TEST(ReadTradeList, GivesEachTradeTheDetailsItsRowWrites) {
+  constexpr auto kLong = TTradeSide::Long;
+  constexpr auto kShort = TTradeSide::Short;
+  struct TTrade {
+    std::optional<TTradeSide> Side;
+    const char* Symbol;
+    std::optional<double> Size;
+    const char* Open;  // as FormatTradeTime writes it; "" for none
+    const char* Close;
+  };
+  const struct {
+    const char* File;
+    std::vector<TTrade> Trades;
+  } cases[] = {
+      // S sells the AAPL long, BC buys back the TSLA and SPY shorts.
+      {"export_das_trader_sides.csv",
+       {{kLong, "AAPL", 100, "", ""},
+        {kShort, "TSLA", 50, "", ""},
+        {kShort, "SPY", 20, "", ""},
+        {kLong, "AAPL", 200, "", ""}}},
+      {"export_das_trader.csv",
+       {{kLong, "AAPL", 100, "", ""},
+        {kLong, "TSLA", 100, "", ""},
+        {kLong, "AMD", 100, "", ""},
+        {kLong, "NVDA", 100, "", ""}}},
+      // 02:58:57 PM is 14:58:57, 12:00:00 AM midnight; GMT+5:30 is +05:30.
+      {"export_gmt_offsets.csv",
+       {{kLong, "XAUUSD", 0.10, "2026-03-18T09:15:02+05:30", "2026-03-18T14:58:57+05:30"},
+        {kShort, "EURUSD", 1.00, "2026-03-18T15:05:11+05:30", "2026-03-18T15:47:30+05:30"},
+        {kShort, "XAUUSD", 0.20, "2026-03-19T11:59:59+05:30", "2026-03-19T12:20:40+05:30"},
+        {kLong, "GBPUSD", 0.50, "2026-03-19T00:00:00+05:30", "2026-03-20T01:10:00+05:30"}}},
+  };
+  auto shown = [](const std::optional<TTradeTime>& time) {
+    return time ? FormatTradeTime(*time) : std::string();
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadPath(FixturePath(c.File), kDotComma);
+    ASSERT_EQ(list.Records.size(), c.Trades.size()) << c.File;
+    for (std::size_t i = 0; i < c.Trades.size(); ++i) {
+      const TTradeRecord& read = list.Records[i];
+      const TTrade& expected = c.Trades[i];
+      EXPECT_EQ(read.Side, expected.Side) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(read.Symbol, expected.Symbol) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(read.Size, expected.Size) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(shown(read.Open), expected.Open) << c.File << ", trade " << i + 1;
+      EXPECT_EQ(shown(read.Close), expected.Close) << c.File << ", trade " << i + 1;
+    }
+  }
+  // Seconds of the file's clock, not moved to UTC: 2026-03-18 14:58:57 is
+  // 1773845937 (GNU date -u), whatever the offset.
+  const TTradeList offsets = ReadPath(FixturePath("export_gmt_offsets.csv"), kDotComma);
+  ASSERT_FALSE(offsets.Records.empty());
+  ASSERT_TRUE(offsets.Records[0].Close.has_value());
+  EXPECT_EQ(offsets.Records[0].Close->Seconds, 1773845937);
+  EXPECT_EQ(offsets.Records[0].Close->OffsetMinutes, 330);
+}
+
+// A side column reads DAS Trader's way only when all its words are the
+// short-sale marks; elsewhere a buy or a sell on a closing row says nothing.
+TEST(ReadTradeList, ReadsTheShortSaleMarksOnlyInAColumnOfThem) {
+  const struct {
+    const char* Text;
+    std::vector<std::optional<TTradeSide>> Sides;
+  } cases[] = {
+      {"Symb,Side,P/L\nA,ss,1\nA,bc,2\nB,s,3\n",
+       {TTradeSide::Short, TTradeSide::Short, TTradeSide::Long}},
+      {"Symb,Side,P/L\nA,B,1\nA, SS ,2\n", {TTradeSide::Long, TTradeSide::Short}},
+      {"Symb,Side,P/L\nA,Buy,1\nA,SS,2\n", {std::nullopt, std::nullopt}},
+      {"Symb,Side,P/L\nA,Sell,1\nA,Buy,2\n", {std::nullopt, std::nullopt}},
+      {"Symb,Side,P/L\nA,Long,1\nA,Short,2\n", {TTradeSide::Long, TTradeSide::Short}},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    ASSERT_EQ(list.Records.size(), c.Sides.size()) << c.Text;
+    for (std::size_t i = 0; i < c.Sides.size(); ++i)
+      EXPECT_EQ(list.Records[i].Side, c.Sides[i]) << c.Text << ", trade " << i + 1;
+    EXPECT_EQ(list.Records[0].Symbol, "A") << c.Text;
+  }
+}
+
+// Times the file writes but that cannot be read leave their trades without a
+// time; the description says how many trades that is (once a trade, whether
+// its open, its close or both are unreadable), and a cell that writes no
+// time ("-", "open") is no such trade.
+TEST(ReadTradeList, SaysHowManyTradesTimesCouldNotBeRead) {
+  const struct {
+    const char* Why;
+    const char* Text;
+    const char* Description;
+  } cases[] = {
+      {"every time read: the description as it always was",
+       "Close Time,Profit\n2024-01-05 13:45:10 UTC,5\n2024-01-05 24:00 EST,-2\n",
+       "2 trades from the column \"Profit\", 2024-01-05 to 2024-01-06, sum 3.00"},
+      {"a zone that names no offset",
+       "Close Time,Profit\n2024-01-05 13:45 XYZ,5\n2024-01-06 10:00,3\n",
+       "2 trades from the column \"Profit\", 2024-01-06, sum 8.00; the time of 1 trade could not "
+       "be read"},
+      {"an open and a close of one trade count once, and another's open once",
+       "Open Time,Close Time,Profit\n2024-02-30 09:00,2024-13-01 10:00,5\n"
+       "2024-01-05 25:00,2024-01-05 13:00,3\n2024-01-05 09:00,2024-01-05 14:00,1\n",
+       "3 trades from the column \"Profit\", 2024-01-05, sum 9.00; the times of 2 trades could not "
+       "be read"},
+      {"dates that need both orders of day and month: the whole column",
+       "Date,Profit\n13/05/2024,1\n05/13/2024,2\n",
+       "2 trades from the column \"Profit\", sum 3.00; the times of 2 trades could not be read"},
+      {"seconds since 1970 are no time the readers know", "Close Time,Profit\n1704462310,1\n",
+       "1 trade from the column \"Profit\", sum 1.00; the time of 1 trade could not be read"},
+      {"a time of day without its date", "Close Time,Profit\n13:45:10,1\n",
+       "1 trade from the column \"Profit\", sum 1.00; the time of 1 trade could not be read"},
+      {"cells that write no time, and row numbers in a Date column",
+       "Date,Close Time,Profit\n1,-,1\n2,open,2\n3,,3\n",
+       "3 trades from the column \"Profit\", sum 6.00"},
+      {"a row without an amount is no trade, whatever its time",
+       "Close Time,Profit\n2024-02-30 10:00,\n2024-01-05 10:00,1\n",
+       "1 trade from the column \"Profit\", 2024-01-05, sum 1.00; 1 row without an amount left "
+       "out"},
+      {"the tester graph's point where the balance changed",
+       "<DATE>\t<BALANCE>\n2023.03.01 00:00\t10000.00\n2023.02.30 10:00\t10012.35\n"
+       "2023.03.02 10:00\t10002.35\n",
+       "2 trades from the balance changes of the tester graph, 2023-03-02, sum 2.35; the time of 1 "
+       "trade could not be read"},
+      {"after what was left out", "Close Time,Profit\n2024-02-30 10:00,1\n2024-01-05 10:00,n/a\n",
+       "1 trade from the column \"Profit\", sum 1.00; 1 amount that is not a number left out; the "
+       "time of 1 trade could not be read"},
+  };
+  for (const auto& c : cases) {
+    const TTradeList list = ReadCsv(c.Text);
+    EXPECT_EQ(list.Description, c.Description) << c.Why;
+  }
 }
 
 }  // namespace

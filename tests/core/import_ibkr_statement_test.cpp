@@ -111,6 +111,16 @@ TEST(ReadTradeList, CountsOnlyTheClosingExecutionsOfAnActivityStatement) {
                  "Trades,Data,Order,Stocks,USD,A,\"2026-01-05, 10:00:00\",1,1,1,1,-1,0,9,0,O\n"),
        {5.25},
        "1 trade from the Trades section, net of commission, 2026-01-05, all long, A, sum 5.25"},
+      {"an expiry and a liquidation close a position without a C; with an O, an assignment "
+       "opens one",
+       Statement(kHeader +
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-01-05, 10:00:00\",-1,1,1,1,-1,0,-200.65,0,"
+                 "Ep\n"
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-01-06, 10:00:00\",-1,1,1,1,-1,0,-50,0,L\n"
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-01-07, 10:00:00\",1,1,1,1,-1,0,0,0,A;O\n"),
+       {-200.65, -50},
+       "2 trades from the Trades section, net of commission, 2026-01-05 to 2026-01-06, all long, "
+       "A, sum -250.65"},
       {"a statement without DataDiscriminator counts every Data line",
        Statement("Trades,Header,Asset Category,Symbol,Date/Time,Quantity,Realized P/L,Code\n"
                  "Trades,Data,Stocks,A,\"2026-01-05, 10:00:00\",-1,-3.5,C\n"
@@ -142,6 +152,18 @@ TEST(ReadTradeList, CountsOnlyTheClosingExecutionsOfAnActivityStatement) {
        "1 trade from the Trades section, net of commission, 2026-01-05, all long, A, sum 1.00; 1 "
        "closing execution "
        "without a readable Realized P/L left out"},
+      {"a close and a closed lot whose times cannot be read: once a trade",
+       Statement(kHeader +
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-02-30, 10:00:00\",-1,1,1,1,-1,0,1,0,C\n"
+                 "Trades,Data,ClosedLot,Stocks,USD,A,2026-13-02,1,1,,,,0,1,,\n"
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-01-05, 10:00:00\",-1,1,1,1,-1,0,2,0,C\n"
+                 "Trades,Data,ClosedLot,Stocks,USD,A,2026-13-02,1,1,,,,0,2,,\n"
+                 "Trades,Data,Order,Stocks,USD,A,\"2026-01-05, 10:00:00\",-1,1,1,1,-1,0,3,0,C\n"
+                 "Trades,Data,ClosedLot,Stocks,USD,A,2026-01-02,1,1,,,,0,3,,\n"),
+       {1, 2, 3},
+       "3 trades from the Trades section, net of commission, 2026-01-05, all long, A, sum 6.00; "
+       "the "
+       "times of 2 trades could not be read"},
   };
   for (const auto& c : cases) {
     const TTradeList list = ReadStatementText(c.Text);

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/TradeList.h"
@@ -178,21 +179,33 @@ const TReportCase kReportCases[] = {
      "short, sum 43.50",
      "7 trades from the column \"Bénéfice\" of the trade table, 2024-06-03 to 2024-06-09, long and "
      "short, sum 43,50"},
-    // English MT4 tester reports read exactly as the first reader read them.
+    // English MT4 tester reports read exactly as the first reader read them,
+    // the symbol from the summary's "Symbol" line.
     {"tester_report.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173.35",
+     "short, EURUSD, sum 173.35",
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173,35"},
+     "short, EURUSD, sum 173,35"},
     {"tester_report_utf16be.htm",
      skHtmlTester,
      {45.20, -30.00, 112.75, -18.40, 60.00, -75.10, 0.00, 23.05, -5.55, 88.80, -42.00, 14.60},
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173.35",
+     "short, EURUSD, sum 173.35",
      "12 trades from the column \"Profit\" of the trade table, 2023-03-01 to 2023-03-12, long and "
-     "short, sum 173,35"},
+     "short, EURUSD, sum 173,35"},
+    // An MT4 test run across rollovers (worked by hand below): order 2,
+    // opened by a buy limit, is closed at the day's end and opened again by
+    // "swap open" twice, so it makes three trades; a deleted sell stop
+    // makes none; the sum is the summary's total net profit.
+    {"mt4_tester_rollover.htm",
+     skHtmlTester,
+     {100.00, 40.00, 62.56, 142.58, -25.00},
+     "5 trades from the column \"Profit\" of the trade table, 2024-03-04 to 2024-03-06, long and "
+     "short, GBPUSD, sum 320.14",
+     "5 trades from the column \"Profit\" of the trade table, 2024-03-04 to 2024-03-06, long and "
+     "short, GBPUSD, sum 320,14"},
     // The first reader's statement: now net of its swap (0.35 a trade), and
     // "1 250.00" is read.
     {"account_history.htm",
@@ -480,6 +493,62 @@ TEST(ReadTradeList, GivesEachClosingDealTheTimePriceAndSideOfItsEntry) {
   }
 }
 
+// Each trade of an MT4 test run across rollovers, worked by hand from the
+// fixture's lines (GBPUSD, 10 per pip and lot: profit = price move * size *
+// 100,000). The side is the order's whatever line opened the trade: its
+// first buy, sell or pending line, so the trades of order 2 reopened by
+// "swap open" (which has no buy line of its own) are long like the buy
+// limit that began it. A reopened trade opens at its "swap open" line: its
+// time, and its price, the new day's price with the swap folded in, from
+// which the tester measures the trade's profit ((1.27300 - 1.269872) *
+// 0.20 * 100,000 = 62.56). Its stop, written 0 on that line and set again
+// by the next "modify", is the order's stop carried over. The symbol is
+// the summary's for every trade.
+TEST(ReadTradeList, GivesEachTradeOfAnMt4RolloverRunItsSideTimesAndPrices) {
+  struct {
+    const char* Open;
+    const char* Close;
+    TTradeSide Side;
+    double Size;
+    double Entry, Exit, Stop;
+    double Net;
+    const char* Id;
+  } const trades[] = {
+      {"2024-03-04T10:00:00", "2024-03-04T15:30:00", TTradeSide::Long, 0.10, 1.265, 1.275, 1.26,
+       100.00, "1"},
+      // The buy limit placed at 12:00 filled at 14:00, closed at the day's end.
+      {"2024-03-04T14:00:00", "2024-03-04T23:59:00", TTradeSide::Long, 0.20, 1.268, 1.27, 1.263,
+       40.00, "2"},
+      {"2024-03-05T00:00:00", "2024-03-05T23:59:00", TTradeSide::Long, 0.20, 1.269872, 1.273, 1.263,
+       62.56, "2"},
+      {"2024-03-06T00:00:00", "2024-03-06T11:20:00", TTradeSide::Long, 0.20, 1.272871, 1.28, 1.263,
+       142.58, "2"},
+      {"2024-03-06T13:00:00", "2024-03-06T16:45:00", TTradeSide::Short, 0.05, 1.272, 1.277, 1.277,
+       -25.00, "4"},
+  };
+  const TTradeList list = ReadFixture("mt4_tester_rollover.htm", kDotComma);
+  ASSERT_EQ(list.Records.size(), std::size(trades));
+  for (std::size_t i = 0; i < std::size(trades); ++i) {
+    const auto& c = trades[i];
+    const TTradeRecord& trade = list.Records[i];
+    const std::string where = "trade " + std::to_string(i + 1);
+    ASSERT_TRUE(trade.Open && trade.Close) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Open), c.Open) << where;
+    EXPECT_EQ(FormatTradeTime(*trade.Close), c.Close) << where;
+    EXPECT_EQ(trade.Side, c.Side) << where;
+    EXPECT_EQ(trade.Size, c.Size) << where;
+    EXPECT_EQ(trade.Entry, c.Entry) << where;
+    EXPECT_EQ(trade.Exit, c.Exit) << where;
+    EXPECT_EQ(trade.Stop, c.Stop) << where;
+    EXPECT_EQ(trade.Net, c.Net) << where;
+    EXPECT_EQ(trade.Id, c.Id) << where;
+    EXPECT_EQ(trade.Symbol, "GBPUSD") << where;
+    // The profit follows from the entry the trade is given.
+    const double move = (c.Side == TTradeSide::Long ? 1 : -1) * (*trade.Exit - *trade.Entry);
+    EXPECT_NEAR(move * c.Size * 100000, c.Net, 1e-6) << where;
+  }
+}
+
 // The Deals table of a terminal in each language: its 14 labels (Time,
 // Deal, Symbol, Type, Direction, Volume, Price, Order, Commission, Fee,
 // Swap, Profit, Balance, Comment) and its words for buy, sell, in and out.
@@ -627,6 +696,52 @@ TEST(ReadTradeList, ReadsTheDealsTableOfAMetaTrader5ReportInEveryLanguage) {
     EXPECT_EQ(list.Records[0].Side, TTradeSide::Long) << language.Name;
     EXPECT_EQ(list.Records[2].Side, TTradeSide::Short) << language.Name;
     EXPECT_EQ(list.Records[2].Fees, -0.50) << language.Name;
+  }
+}
+
+// A report's time in MetaTrader's shape that is no moment (an hour 25, a
+// February 30th) leaves its trade without a time: the description says how
+// many trades that is, once a trade whether its open, its close or both.
+TEST(ReadTradeList, SaysHowManyTradesOfAReportHaveATimeThatCannotBeRead) {
+  const struct {
+    const char* File;
+    std::vector<std::pair<std::string, std::string>> Replaced;  // every occurrence
+    const char* Said;
+  } cases[] = {
+      // Trades 70002 to 70004 open at 08:15 and close at 19:40 on May 2nd.
+      {"mt4_statement_costs.htm",
+       {{"2023.05.02 19:40:00", "2023.05.02 25:40:00"},
+        {"2023.05.02 08:15:00", "2023.02.30 08:15:00"}},
+       "; the times of 3 trades could not be read"},
+      {"mt4_statement_costs.htm",
+       {{"2023.05.02 08:15:00", "2023.05.02 08:75:00"}},
+       "; the times of 3 trades could not be read"},
+      // Order 2 closes at 15:02 on March 2nd.
+      {"tester_report.htm",
+       {{"2023.03.02 15:02", "2023.02.30 15:02"}},
+       "; the time of 1 trade could not be read"},
+      // Deal 3 closes deal 2's EURUSD sell at 03:21 on March 1st.
+      {"mt5_tester_report_utf8.htm",
+       {{"2023.03.01 03:21:00", "2023.03.01 25:21:00"}},
+       "; the time of 1 trade could not be read"},
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(FixturePath(c.File), std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string changed = html;
+    for (const auto& [from, to] : c.Replaced)
+      for (std::size_t at = changed.find(from); at != std::string::npos;
+           at = changed.find(from, at))
+        changed.replace(at, from.size(), to);
+    ASSERT_NE(changed, html) << c.File;
+    const TTradeList before = ReadText(html);
+    const TTradeList after = ReadText(changed);
+    EXPECT_EQ(after.Values, before.Values) << c.File;
+    EXPECT_EQ(before.Description.find("could not be read"), std::string::npos) << c.File;
+    const std::string said = c.Said;
+    ASSERT_GE(after.Description.size(), said.size()) << c.File;
+    EXPECT_EQ(after.Description.substr(after.Description.size() - said.size()), said)
+        << c.File << ": " << after.Description;
   }
 }
 

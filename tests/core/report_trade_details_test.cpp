@@ -123,6 +123,63 @@ TEST(TradeDetails, CsvHasTheHeaderAndOneLineATradeWithEmptyCellsWhereUnknown) {
   EXPECT_EQ(csv.substr(csv.find('\n') + 1), ",,,\"ES \"\"Mini\"\", Dec\",,,,,,1,,,a\\x1b[2Jb\n");
 }
 
+// A spreadsheet runs a cell that begins with =, +, -, @, a tab or a
+// carriage return as a formula; such a text cell is written quoted behind
+// an apostrophe, OWASP's way. A text that is a plain number, and every
+// number cell, stays as it is.
+TEST(TradeDetails, CsvNeutralisesTextCellsASpreadsheetWouldRunAsFormulas) {
+  const struct {
+    const char* Symbol;
+    const char* Cell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\";\"y\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
+      {"=1+2", "\"'=1+2\""},
+      {"+1+2", "\"'+1+2\""},
+      {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\t=1+2", "\"'\t=1+2\""},
+      {"\r=1+2", "\"'\r=1+2\""},
+      {"-", "\"'-\""},
+      {"-12.5", "-12.5"},
+      {"+3e2", "+3e2"},
+      {"ES=F", "ES=F"},
+      {"a,b", "\"a,b\""},
+  };
+  for (const auto& c : cases) {
+    TTradeList list;
+    list.Values = {-12.5};
+    TTradeRecord trade;
+    trade.Net = -12.5;
+    trade.Symbol = c.Symbol;
+    list.Records = {trade};
+    std::string csv;
+    WriteTradeDetailsCsv(list, csv, TDetailText::Data);
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1), std::string(",,,") + c.Cell + ",,,,,,-12.5,,,\n")
+        << c.Symbol;
+  }
+}
+
+// Data holds a file's text itself; what is shown writes its control
+// characters out.
+TEST(TradeDetails, DataHoldsTheTextItselfAndWhatIsShownEscapesIt) {
+  TTradeList list;
+  list.Values = {1};
+  TTradeRecord trade;
+  trade.Net = 1;
+  trade.Symbol = "\xc2\x85nel";
+  trade.Id = "a\x1b[2Jb";
+  list.Records = {trade};
+  const std::vector<TTradeDetail> data = TradeDetails(list, 0, TDetailText::Data);
+  EXPECT_EQ(std::get<std::string>(data[3]), "\xc2\x85nel");
+  EXPECT_EQ(std::get<std::string>(data[12]), "a\x1b[2Jb");
+  const std::vector<TTradeDetail> shown = TradeDetails(list, 0);
+  EXPECT_EQ(std::get<std::string>(shown[3]), "\\u0085nel");
+  EXPECT_EQ(std::get<std::string>(shown[12]), "a\\x1b[2Jb");
+  std::string csv;
+  WriteTradeDetailsCsv(list, csv, TDetailText::Data);
+  EXPECT_EQ(csv.substr(csv.find('\n') + 1), ",,,\xc2\x85nel,,,,,,1,,,a\x1b[2Jb\n");
+}
+
 }  // namespace
 
 namespace {

@@ -34,6 +34,14 @@ constexpr std::int64_t k19691231_235959 = -1;
 constexpr std::int64_t k19000301_000000 = -2203891200;
 constexpr std::int64_t k21000228_120000 = 4107499200;
 constexpr std::int64_t k20240902_000000 = 1725235200;
+constexpr std::int64_t k20260318_145857 = 1773845937;
+constexpr std::int64_t k20260318_025857 = 1773802737;
+constexpr std::int64_t k20240106_000000 = 1704499200;
+constexpr std::int64_t k20241231_235959 = 1735689599;
+constexpr std::int64_t k20250101_000000 = 1735689600;
+constexpr std::int64_t k20161231_235959 = 1483228799;
+constexpr std::int64_t k20150630_235959 = 1435708799;
+constexpr std::int64_t k20240301_000000 = 1709251200;
 
 struct TReadCase {
   std::string_view Text;
@@ -104,6 +112,62 @@ const TReadCase kReadCases[] = {
     {"1970-01-01", kMonthFirst, 0, {}},
     {"1900-03-01", kMonthFirst, k19000301_000000, {}},
     {"2100-02-28 12:00", kMonthFirst, k21000228_120000, {}},
+    // A comma after the date, twelve hours and the zone as GMT or UTC with
+    // its offset, as browsers' exports write it; the clock is the one
+    // written, the offset kept beside it.
+    {"03/18/2026, 02:58:57 PM GMT+5:30", kMonthFirst, k20260318_145857, 330},
+    {"03/18/2026, 02:58:57 AM GMT+5:30", kMonthFirst, k20260318_025857, 330},
+    {"03/18/2026, 02:58:57 PM GMT-05:00", kMonthFirst, k20260318_145857, -300},
+    {"03/18/2026, 02:58:57 PM GMT+5", kMonthFirst, k20260318_145857, 300},
+    {"03/18/2026, 02:58:57 PM UTC+02:00", kMonthFirst, k20260318_145857, 120},
+    {"18/03/2026, 14:58:57 UTC-9:30", kDayFirst, k20260318_145857, -570},
+    {"2026-03-18 14:58:57 GMT+0530", kMonthFirst, k20260318_145857, 330},
+    {"2026-03-18 14:58:57 gmt+05", kMonthFirst, k20260318_145857, 300},
+    {"2026-03-18 14:58:57 UTC+1", kMonthFirst, k20260318_145857, 60},
+    {"2026-03-18 14:58:57 UT-3", kMonthFirst, k20260318_145857, -180},
+    {"2026-03-18 14:58:57 GMT+18", kMonthFirst, k20260318_145857, 18 * 60},
+    {"2026-03-18 14:58:57 GMT+0", kMonthFirst, k20260318_145857, 0},
+    {"2026-03-18T14:58:57GMT-05:00", kMonthFirst, k20260318_145857, -300},
+    // Zones by their abbreviation, any case, after a blank or not.
+    {"2026-03-18 14:58:57 UTC", kMonthFirst, k20260318_145857, 0},
+    {"2026-03-18 14:58:57 GMT", kMonthFirst, k20260318_145857, 0},
+    {"2026-03-18 14:58:57 utc", kMonthFirst, k20260318_145857, 0},
+    {"2026-03-18 14:58:57Z", kMonthFirst, k20260318_145857, 0},
+    {"03/18/2026 2:58:57 PM EST", kMonthFirst, k20260318_145857, -300},
+    {"03/18/2026 2:58:57 PM EDT", kMonthFirst, k20260318_145857, -240},
+    {"2026-03-18 14:58:57 CST", kMonthFirst, k20260318_145857, -360},
+    {"2026-03-18 14:58:57 CDT", kMonthFirst, k20260318_145857, -300},
+    {"2026-03-18 14:58:57 MST", kMonthFirst, k20260318_145857, -420},
+    {"2026-03-18 14:58:57 MDT", kMonthFirst, k20260318_145857, -360},
+    {"2026-03-18 14:58:57 PST", kMonthFirst, k20260318_145857, -480},
+    {"2026-03-18 14:58:57 pdt", kMonthFirst, k20260318_145857, -420},
+    {"2026-03-18 14:58:57 AKST", kMonthFirst, k20260318_145857, -540},
+    {"2026-03-18 14:58:57 HST", kMonthFirst, k20260318_145857, -600},
+    {"2026-03-18 14:58:57EST", kMonthFirst, k20260318_145857, -300},
+    {"2026-03-18 14:58:57 BST", kMonthFirst, k20260318_145857, 60},
+    {"2026-03-18 14:58:57 CET", kMonthFirst, k20260318_145857, 60},
+    {"2026-03-18 14:58:57 CEST", kMonthFirst, k20260318_145857, 120},
+    {"2026-03-18 14:58:57 EET", kMonthFirst, k20260318_145857, 120},
+    {"2026-03-18 14:58:57 MSK", kMonthFirst, k20260318_145857, 180},
+    {"2026-03-18 14:58:57 IST", kMonthFirst, k20260318_145857, 330},
+    {"2026-03-18 14:58:57 JST", kMonthFirst, k20260318_145857, 540},
+    {"2026-03-18 14:58:57 AEDT", kMonthFirst, k20260318_145857, 660},
+    {"2026-03-18 14:58:57 NZDT", kMonthFirst, k20260318_145857, 780},
+    // "EST" on a summer date is taken as written: the file's clock says it.
+    {"2024-07-01 09:30 EST", kMonthFirst, 1719826200, -300},
+    // 24:00 is the end of the day: the next day's 00:00, across months and years.
+    {"2024-01-05 24:00", kMonthFirst, k20240106_000000, {}},
+    {"2024-01-05 24:00:00", kMonthFirst, k20240106_000000, {}},
+    {"2024-01-05T24:00:00.000Z", kMonthFirst, k20240106_000000, 0},
+    {"2024-02-29 24:00", kMonthFirst, k20240301_000000, {}},
+    {"2024-12-31 24:00:00 EST", kMonthFirst, k20250101_000000, -300},
+    {"9999-12-30 24:00", kMonthFirst, 253402214400, {}},
+    // A leap second is its minute's last second: the trade keeps its day.
+    {"2016-12-31 23:59:60", kMonthFirst, k20161231_235959, {}},
+    {"2016-12-31T23:59:60Z", kMonthFirst, k20161231_235959, 0},
+    {"2015-06-30 23:59:60.5 UTC", kMonthFirst, k20150630_235959, 0},
+    {"12/31/2024 11:59:60 PM", kMonthFirst, k20241231_235959, {}},
+    {"2017-01-01 05:29:60 +05:30", kMonthFirst, k20161231_235959 + 5 * 3600 + 30 * 60, 330},
 };
 
 TEST(TradeTime, ReadsEveryWrittenShape) {
@@ -113,6 +177,8 @@ TEST(TradeTime, ReadsEveryWrittenShape) {
     ASSERT_TRUE(read.has_value()) << "\"" << c.Text << "\" (" << order << ") was refused";
     EXPECT_EQ(read->Seconds, c.Seconds) << "\"" << c.Text << "\" (" << order << ")";
     EXPECT_EQ(read->OffsetMinutes, c.OffsetMinutes) << "\"" << c.Text << "\" (" << order << ")";
+    // What the details print reads back as the same moment.
+    EXPECT_EQ(ParseTradeTime(FormatTradeTime(*read)), read) << "\"" << c.Text << "\"";
   }
 }
 
@@ -138,10 +204,14 @@ const TRefusedCase kRefusedCases[] = {
     {"05/13/2024", kDayFirst, "month 13 when day first"},
     {"05.13.2024", kMonthFirst, "dots are day first: month 13"},
     {"2024-01-05 25:00", kMonthFirst, "hour 25"},
-    {"2024-01-05 24:00", kMonthFirst, "hour 24"},
+    {"2024-01-05 24:01", kMonthFirst, "past the day's end"},
+    {"2024-01-05 24:00:01", kMonthFirst, "a second past the day's end"},
+    {"2024-01-05 24:00:00.5", kMonthFirst, "half a second past the day's end"},
+    {"01/05/2024 24:00 PM", kMonthFirst, "hour 24 on a twelve-hour clock"},
+    {"9999-12-31 24:00", kMonthFirst, "the day after the last of year 9999"},
     {"2024-01-05 13:60", kMonthFirst, "minute 60"},
     {"2024-01-05 13:45:61", kMonthFirst, "second 61"},
-    {"2024-12-31 23:59:60", kMonthFirst, "a leap second"},
+    {"2024-01-05 13:45:60:00", kMonthFirst, "a leap second with more after it"},
     {"2024-01-05 13:5", kMonthFirst, "a one-digit minute"},
     {"2024-01-05 13", kMonthFirst, "an hour without minutes"},
     {"2024-01-05 123:45", kMonthFirst, "a three-digit hour"},
@@ -155,7 +225,19 @@ const TRefusedCase kRefusedCases[] = {
     {"2024-01-05T", kMonthFirst, "a T without a time"},
     {"2024-01-05 13:45:10.", kMonthFirst, "a point without a fraction"},
     {"2024-01-05 13:45.5", kMonthFirst, "a fraction of a minute"},
-    {"2024-01-05 13:45:10 UTC+1", kMonthFirst, "a zone by name"},
+    {"2024-01-05 13:45:10 Europe/Berlin", kMonthFirst, "a zone of the tz database"},
+    {"2024-01-05 13:45:10 AST", kMonthFirst, "AST: Atlantic or Arabia"},
+    {"2024-01-05 13:45:10 ET", kMonthFirst, "US Eastern without saying which half of the year"},
+    {"2024-01-05 13:45:10 XYZ", kMonthFirst, "no zone's abbreviation"},
+    {"2024-01-05 13:45:10 ESTX", kMonthFirst, "a longer word than an abbreviation"},
+    {"2024-01-05 13:45:10 EST-05:00", kMonthFirst, "an offset after a zone that has its own"},
+    {"2024-01-05 13:45:10 GMT+19", kMonthFirst, "GMT beyond 18 hours"},
+    {"2024-01-05 13:45:10 GMT+5:60", kMonthFirst, "GMT offset minute 60"},
+    {"2024-01-05 13:45:10 GMT+530", kMonthFirst, "three digits of GMT offset"},
+    {"2024-01-05 13:45:10 GMT+5:3", kMonthFirst, "a one-digit GMT offset minute"},
+    {"2024-01-05 13:45:10 GMT+", kMonthFirst, "a sign without an offset"},
+    {"2024-01-05 13:45:10 UTC UTC", kMonthFirst, "a zone twice"},
+    {"2024-01-05 UTC", kMonthFirst, "a zone without a time"},
     {"2024-01-05T13:45:10+19:00", kMonthFirst, "an offset beyond 18 hours"},
     {"2024-01-05T13:45:10+05:60", kMonthFirst, "offset minute 60"},
     {"2024-01-05T13:45:10+5:00", kMonthFirst, "a one-digit offset hour"},
