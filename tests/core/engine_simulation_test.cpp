@@ -380,6 +380,12 @@ TEST(Simulate, EveryStepAfterThePathsStopsAtACancel) {
        }},
       {"the required capital",
        [&](TRunControl* c) { SizingAnswersOf(list, options, run, std::nullopt, c); }},
+      {"the paths the required capital draws again",
+       [&](TRunControl* c) {
+         TSimulationOptions watched = options;
+         watched.Control = c;
+         PathReplayOf(list, watched, run.Seed).Survives(0, 1000);
+       }},
       {"the evidence",
        [&](TRunControl* c) { EvidenceOf(list, std::vector<double>{95}, run.Seed, 1000, c); }},
       {"a portfolio's figures",
