@@ -85,5 +85,7 @@ void FillMonthlyPage(const std::optional<orvel::TMonthlyResults>& monthly, QLabe
   grid->resizeColumnsToContents();
   grid->resizeRowsToContents();
   grid->show();
-  summary->setText(QString::fromStdString(orvel::MonthlySummaryLine(*monthly, regional)));
+  std::string words = orvel::MonthlySummaryLine(*monthly, regional);
+  if (!monthly->NetOf.empty()) words += "\n" + monthly->NetOf + ".";
+  summary->setText(QString::fromStdString(words));
 }

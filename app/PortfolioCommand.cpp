@@ -26,6 +26,7 @@
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
 #include "report/PrepareRun.h"
+#include "report/RiskReport.h"
 #include "text/Formats.h"
 
 namespace {
@@ -255,6 +256,11 @@ TRunInput TForm1::PortfolioRunInput(orvel::TSimulationOptions options) {
   input.Scale = orvel::PortfolioTimeScale(*input.Days);
   input.Monthly =
       orvel::MonthlyResults(orvel::MergedRecords(strategies, input.Cost), options.InitialBalance);
+  if (input.Monthly) {
+    orvel::TRiskSettings cost;
+    cost.Cost = input.Cost;
+    input.Monthly->NetOf = orvel::MonthlyNetOf(cost, Regional);
+  }
   // Days depend on the days before: drawn with replacement, they come in
   // blocks of the automatic length unless the user chose a block size.
   const bool blockSizeChosen = RiskSettings.AutoBlockSize || RiskSettings.BlockSize != 1;

@@ -39,6 +39,7 @@
 #include "engine/TradeTransforms.h"
 #include "import/TradeFilter.h"
 #include "report/PrepareRun.h"
+#include "report/RiskReport.h"
 
 namespace {
 
@@ -55,6 +56,27 @@ void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
   font.setPointSize(pointSize);
   button->setFont(font);
   button->setText(caption);
+}
+
+// What the progress window says the run is doing.
+QString PhaseText(orvel::TRunPhase phase) {
+  switch (phase) {
+    case orvel::TRunPhase::Paths:
+      return QStringLiteral("Simulating the paths...");
+    case orvel::TRunPhase::Bands:
+      return QStringLiteral("Balance bands...");
+    case orvel::TRunPhase::RiskFigures:
+      return QStringLiteral("Risk figures...");
+    case orvel::TRunPhase::SizingAnswers:
+      return QStringLiteral("Required capital...");
+    case orvel::TRunPhase::Evidence:
+      return QStringLiteral("Evidence...");
+    case orvel::TRunPhase::Portfolio:
+      return QStringLiteral("Portfolio figures...");
+    case orvel::TRunPhase::TimeFigures:
+      return QStringLiteral("Time figures...");
+  }
+  return QStringLiteral("Simulating the paths...");
 }
 
 // Why a run cannot start; a wrong setting is named by its field in the
@@ -131,7 +153,7 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
     // thousandths of them all, so that no count outgrows it.
     constexpr int kProgressSteps = 1000;
     const double allPaths = static_cast<double>(options.Rounds) + static_cast<double>(afterPaths);
-    QProgressDialog progress(QStringLiteral("Simulating the paths..."), QStringLiteral("Cancel"), 0,
+    QProgressDialog progress(PhaseText(control.Phase()), QStringLiteral("Cancel"), 0,
                              kProgressSteps, this);
     progress.setObjectName(QStringLiteral("RunProgress"));
     progress.setWindowTitle(AppName);
@@ -142,10 +164,14 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
     connect(&progress, &QProgressDialog::canceled, &progress, [&control] { control.Cancel(); });
     QTimer tick;
     tick.setInterval(kProgressTickMs);
+    // The bar stands still in the steps after the paths, which count none;
+    // the text tells which one is running.
     connect(&tick, &QTimer::timeout, &progress, [&control, &progress, allPaths] {
       progress.setValue(static_cast<int>(
           std::min(1.0, static_cast<double>(control.PathsDone()) / std::max(allPaths, 1.0)) *
           kProgressSteps));
+      if (const QString text = PhaseText(control.Phase()); progress.labelText() != text)
+        progress.setLabelText(text);
     });
     tick.start();
 
@@ -222,6 +248,13 @@ void TForm1::Button2Click() {
   const orvel::TSizingPlanned sizing =
       orvel::PlanSizing(options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
   options.Sizing = sizing.Plan;
+  // One run, one history: the months take each trade as the run does (a
+  // portfolio's trades come net of the cost already).
+  if (!input.Days && (options.Risk.Cost != 0 || !options.Sizing.AsTraded()))
+    input.Monthly = orvel::MonthlyResults(records, orvel::HistoryResults(list, options),
+                                          options.InitialBalance);
+  if (input.Monthly && !input.Days)
+    input.Monthly->NetOf = orvel::MonthlyNetOf(options.Risk, Regional);
   // Counted besides the run: the charts of the window, and the report an
   // export would render. A run refused changes nothing.
   const orvel::TPreparedRun prepared =
@@ -263,19 +296,25 @@ void TForm1::Button2Click() {
   // A portfolio's figures beside its run: how its strategies move together,
   // what each contributes, each run alone on the same days.
   std::optional<orvel::TPortfolioAnalysis> analysis;
+  // The time figures, with the list's close times only.
+  std::optional<orvel::TRiskAggregate> timedRisk;
   const TAfterRun afterRun = [&](const orvel::TSimulationRun& done,
                                  const orvel::TDoubleDynArray& drawn, orvel::TRunControl& control) {
     answers = orvel::SizingAnswersOf(drawn, options, done, curveUnit, &control);
     // The evidence resamples the list, it draws no path: the progress bar
-    // counts none for it. It cannot be stopped halfway, so a run cancelled
-    // by now does not start it.
-    if (!control.CancelRequested())
-      evidence =
-          orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost),
-                            options.Risk.ConfidenceLevels, done.Seed, options.Risk.Resamples);
+    // counts none for it, the text says what runs.
+    orvel::EnterPhase(&control, orvel::TRunPhase::Evidence);
+    evidence =
+        orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost), options.Risk.ConfidenceLevels,
+                          done.Seed, options.Risk.Resamples, &control);
     if (evidence) evidence->OfDays = input.Days.has_value();
-    if (input.Days && !control.CancelRequested())
-      analysis = orvel::AnalysePortfolio(*input.Days, options, done, &control);
+    if (input.Days) analysis = orvel::AnalysePortfolio(*input.Days, options, done, &control);
+    if (scale) {
+      orvel::EnterPhase(&control, orvel::TRunPhase::TimeFigures);
+      timedRisk = done.Risk;
+      orvel::AddTimeFigures(*timedRisk, done.Summaries, orvel::PathSteps(options.Risk, tradeCount),
+                            *scale, &control);
+    }
   };
   // The strategies run alone draw as many paths each as the portfolio.
   const std::int64_t alonePaths =
@@ -289,11 +328,9 @@ void TForm1::Button2Click() {
   if (!run) return;
   if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
     throw std::runtime_error(wrong);
+  if (timedRisk) run->Risk = std::move(*timedRisk);
   // A portfolio's steps are days: the figures counted in steps say so.
   run->Risk.StepsAreDays = input.Days.has_value();
-  if (scale)
-    orvel::AddTimeFigures(run->Risk, run->Summaries, orvel::PathSteps(options.Risk, tradeCount),
-                          *scale);
   State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
   State.SimFractionCurve = std::move(answers.Curve);
   State.SimRequiredCapital = std::move(answers.Capital);

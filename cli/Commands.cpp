@@ -428,6 +428,7 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   j["Settings"] = s;
   if (!settings.Sizing.IsDefault()) j["Sizing"] = SizingJson(settings.Sizing, sizing);
   AddStatisticsJson(j, run.Risk, RiskStatistics());
+  if (run.Risk.AnnualReturnUnstated) j["CAGR"]["NotStated"] = kAnnualReturnNotStated;
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const TConfidenceRow& row : run.Risk.Confidence) {
     nlohmann::ordered_json r;
@@ -544,6 +545,7 @@ void AddMonthlyJson(nlohmann::ordered_json& j, const TMonthlyResults& monthly) {
   summary["Worst"] = month(monthly.Worst);
   summary["AverageNet"] = monthly.AverageNet;
   summary["ProfitableMonthsPercent"] = monthly.ProfitablePercent;
+  if (!monthly.NetOf.empty()) summary["NetOf"] = monthly.NetOf;
   j["MonthlySummary"] = summary;
 }
 
@@ -923,7 +925,7 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
     if (const std::string warning = PortfolioOverlapWarning(*portfolioReport); !warning.empty())
       std::cerr << "Warning: " << warning << '\n';
   // By month, from the trades drawn from and the run's initial balance.
-  const std::optional<TMonthlyResults> monthly = MonthlyResults(
+  std::optional<TMonthlyResults> monthly = MonthlyResults(
       portfolio ? MergedRecords(portfolio->Strategies, shown.Cost) : list.Records, balance);
 
   // The report's chart shows the window's 100-line sample of the run, so a
@@ -944,6 +946,10 @@ int RunSimulate(const TSimulateOptions& options, const TRegionalSettings& region
   const TSizingPlanned sizing =
       PlanSizing(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
   run.Sizing = sizing.Plan;
+  // One run, one history: the months take each trade as the run does.
+  if (!portfolio && (risk.Cost != 0 || !run.Sizing.AsTraded()))
+    monthly = MonthlyResults(list.Records, HistoryResults(list.Values, run), balance);
+  if (monthly) monthly->NetOf = MonthlyNetOf(shown, regional);
   const TPreparedRun prepared = PrepareRun(list.Values, run, TRunViews{.Report = report});
   if (prepared.WrongSetting) RefuseSetting(*prepared.WrongSetting);
   if (!sizing.Problem.empty()) RefuseSetting({TRiskField::Sizing, sizing.Problem});

@@ -128,8 +128,9 @@ double Percentile(std::span<const double> ascending, std::int32_t high, double p
   return ascending[lower] + (pos - lowerPos) * (ascending[upper] - ascending[lower]);
 }
 
-TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
+TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries, const TRunControl* control) {
   TMC_Aggregate a;
+  ThrowIfCancelled(control);
   if (summaries.empty()) return a;
 
   const std::size_t pathCount = summaries.size();
@@ -156,6 +157,7 @@ TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries) {
   // cores live at once, so a run of millions of paths needs little memory
   // beyond its summaries; each figure lands in fields of its own.
   tbb::parallel_for(0, static_cast<int>(kFigureCount), [&](int figure) {
+    ThrowIfCancelled(control);
     std::vector<double> v(pathCount);
     for (std::size_t i = 0; i < pathCount; ++i)
       v[i] = FigureOf(static_cast<TFigure>(figure), summaries[i], initial);

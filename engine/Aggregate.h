@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
 
 // Reduces the summaries of every path of a run to one record; all zeros
 // when there are no summaries. The run's initial balance is the
-// StartBalance of the first summary.
-TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries);
+// StartBalance of the first summary. Where `control` is given, a Cancel
+// on it stops the work before the next figure's sort (TRunCancelled).
+TMC_Aggregate AggregateSummaries(const TMC_SummaryArray& summaries,
+                                 const TRunControl* control = nullptr);
 
 // How many per-path figures AggregateSummaries gathers into arrays of their
 // own and sorts, each on whichever core is free: at most this many arrays

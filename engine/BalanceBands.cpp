@@ -257,7 +257,8 @@ constexpr std::size_t kStretchPoints = 1024;
 
 }  // namespace
 
-TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPaths) {
+TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPaths,
+                                  const TRunControl* control) {
   TBalanceBands bands;
   const std::size_t rows = maxPaths == 0 ? paths.size() : std::min(paths.size(), maxPaths);
   if (rows == 0 || paths.front().empty()) return bands;
@@ -279,6 +280,7 @@ TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPa
   // points are split.
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points, kStretchPoints),
                     [&](const tbb::blocked_range<std::size_t>& range) {
+                      ThrowIfCancelled(control);
                       TBandStretch(paths, rows, ranks, out).Run(range.begin(), range.end());
                     });
   return bands;

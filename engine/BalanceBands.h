@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
@@ -20,7 +21,9 @@ struct TBalanceBands {
 // the Percentile values of each point's sorted column, found without sorting
 // it (each point's order statistics are sought near the point before) and
 // over stretches of points on all cores. About 30 ms at 1,000 paths of
-// 10,001 points on two cores.
-TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPaths = 0);
+// 10,001 points on two cores. Where `control` is given, a Cancel on it
+// stops the work before the next stretch of points (TRunCancelled).
+TBalanceBands ComputeBalanceBands(const TDouble2DArray& paths, std::size_t maxPaths = 0,
+                                  const TRunControl* control = nullptr);
 
 }  // namespace orvel

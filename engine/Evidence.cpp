@@ -87,14 +87,88 @@ TTally TallyOf(std::span<const double> trades) {
   return t;
 }
 
-// One trade as the resampling loop reads it. Win and Loss are taken once
-// here: as std::max in the loop, the compiler branches on one of them.
-struct TDrawTrade {
+// One distinct value of the list as a resample's tally reads it, weighted
+// by how often the resample drew it.
+struct TDistinctTrade {
   double Value;
-  double Centred;  // Value - the list's mean: a draw of the re-centred list
-  double Win;      // Value when a win, else 0
-  double Loss;     // -Value when a loss, else 0
+  double Centred;         // Value - the list's mean: a draw of the re-centred list
+  double CentredSquared;  // Centred^2
 };
+
+// A sum that carries the rounding error of every addition beside it
+// (Knuth's two-sum), so that it is the exact sum of its terms rounded once.
+struct TCompensatedSum {
+  double Sum = 0;
+  double Error = 0;
+  void Add(double x) {
+    const double t = Sum + x;
+    const double z = t - Sum;
+    Error += (Sum - (t - z)) + (x - z);
+    Sum = t;
+  }
+  double Value() const { return Sum + Error; }
+};
+
+// The weight of a value drawn c times in a resample of n draws: c / n for
+// c from 0 to n, so that a value drawn every time weighs exactly 1.
+std::vector<double> DrawWeights(std::size_t n) {
+  std::vector<double> weights(n + 1);
+  for (std::size_t c = 0; c <= n; ++c) weights[c] = static_cast<double>(c) / static_cast<double>(n);
+  return weights;
+}
+
+// What a resample's figures are taken from, summed over the distinct values
+// it drew, each weighted by its count.
+struct TResampleSums {
+  TCompensatedSum Mean;       // of (count / n) x value
+  double Centred = 0;         // of count x centred value
+  double CentredSquares = 0;  // of count x centred value^2
+  std::int64_t Values = 0;    // distinct values drawn
+};
+
+// Adds the distinct values [from, to) drawn counts[i] times to `sums`, and
+// gives the sum of count x value and of the counts over them (the gross
+// and the number of the wins or the losses, where the range holds only
+// them: the values are in ascending order). Clears the counts for the next
+// resample. Nothing branches on a count: whether a value was drawn is a
+// coin toss that the processor cannot predict.
+void AddDrawn(const std::vector<TDistinctTrade>& distinct, std::vector<std::int32_t>& counts,
+              const std::vector<double>& weights, std::size_t from, std::size_t to,
+              TResampleSums& sums, double& gross, std::int64_t& draws) {
+  // Local sums, so that they stay in registers; two of each, so that the
+  // additions of neighbouring values overlap.
+  TCompensatedSum mean[2];
+  double centred[2] = {}, centredSquares[2] = {}, value[2] = {};
+  std::int64_t drawn = 0, values = 0;
+  const TDistinctTrade* d = distinct.data();
+  std::int32_t* c = counts.data();
+  const double* w = weights.data();
+  const auto add = [&](std::size_t i, int lane) {
+    const std::int32_t times = c[i];
+    c[i] = 0;
+    const auto t = static_cast<double>(times);
+    mean[lane].Add(w[static_cast<std::size_t>(times)] * d[i].Value);
+    centred[lane] += t * d[i].Centred;
+    centredSquares[lane] += t * d[i].CentredSquared;
+    value[lane] += t * d[i].Value;
+    drawn += times;
+    values += times != 0;
+  };
+  std::size_t i = from;
+  for (; i + 2 <= to; i += 2) {
+    add(i, 0);
+    add(i + 1, 1);
+  }
+  if (i < to) add(i, 0);
+  sums.Mean.Add(mean[0].Sum);
+  sums.Mean.Add(mean[1].Sum);
+  sums.Mean.Error += mean[0].Error + mean[1].Error;
+  sums.Centred += centred[0] + centred[1];
+  sums.CentredSquares += centredSquares[0] + centredSquares[1];
+  sums.Values += values;
+  gross += value[0] + value[1];
+  draws += drawn;
+}
 
 // The sum of `trades` with the signs flipped where `coins` gives a 1 bit:
 // bit j of a draw of 64 is the coin of trade j of the next 64. Four running
@@ -135,24 +209,54 @@ TEvidenceValue BoundOf(std::span<const double> ascending, double p) {
 
 }  // namespace
 
+double ResampleMean(std::span<const double> values, std::span<const std::int32_t> counts) {
+  std::size_t n = 0;
+  for (const std::int32_t c : counts) n += static_cast<std::size_t>(c);
+  if (n == 0) return 0;
+  const std::vector<double> weights = DrawWeights(n);
+  TCompensatedSum mean;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    mean.Add(weights[static_cast<std::size_t>(counts[i])] * values[i]);
+  return mean.Value();
+}
+
 TEvidenceValue EvidenceEstimate(std::span<const double> trades, TEvidenceFigure figure) {
   if (trades.empty()) return {};
   return ValueOf(FigureOf(TallyOf(trades), figure));
 }
 
 std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<const double> levels,
-                                    std::uint64_t seed, std::int32_t resamples) {
+                                    std::uint64_t seed, std::int32_t resamples,
+                                    const TRunControl* control) {
   if (trades.empty()) return std::nullopt;
   const std::size_t n = trades.size();
   const auto count = static_cast<double>(n);
   const std::int32_t b = std::max(resamples, 0);
   const TTally list = TallyOf(trades);
 
-  std::vector<TDrawTrade> draw(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = trades[i];
-    draw[i] = {x, x - list.Mean, x > 0 ? x : 0, x < 0 ? -x : 0};
+  // A resample is told by how often it drew each distinct value: its mean
+  // is then the sum of (count / n) x value, compensated, so a resample of
+  // one value is that value exactly, where a sum of n draws divided by n
+  // (or the list's mean plus the re-centred draws' mean) is not.
+  std::vector<double> values(trades.begin(), trades.end());
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  const std::size_t m = values.size();
+  std::vector<TDistinctTrade> distinct(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    const double d = values[i] - list.Mean;
+    distinct[i] = {values[i], d, d * d};
   }
+  // The losses, then 0 (at most one value), then the wins.
+  const auto firstZero = static_cast<std::size_t>(
+      std::lower_bound(values.begin(), values.end(), 0.0) - values.begin());
+  const auto firstWin = static_cast<std::size_t>(
+      std::upper_bound(values.begin(), values.end(), 0.0) - values.begin());
+  std::vector<std::uint32_t> slot(n);
+  for (std::size_t i = 0; i < n; ++i)
+    slot[i] = static_cast<std::uint32_t>(std::lower_bound(values.begin(), values.end(), trades[i]) -
+                                         values.begin());
+  const std::vector<double> weights = DrawWeights(n);
 
   const double listSum = FlippedSum(trades, [] { return std::uint64_t{0}; });
 
@@ -167,6 +271,7 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
   const auto n32 = static_cast<std::uint32_t>(n);
 
   tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, blocks), [&](const auto& range) {
+    std::vector<std::int32_t> counts(m);
     for (std::int32_t block = range.begin(); block != range.end(); ++block) {
       const auto index = static_cast<std::uint64_t>(block);
       TPathStream draws(evidenceSeed, 2 * index);
@@ -175,33 +280,26 @@ std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<co
       const std::int32_t first = block * kBlockResamples;
       const std::int32_t last = std::min(b, first + kBlockResamples);
       for (std::int32_t r = first; r < last; ++r) {
-        // The spread comes from sums of the centred draws d, whose mean is
-        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel. Nothing
-        // branches on a drawn trade: whether it wins is a coin toss that
-        // the processor cannot predict.
-        double sum = 0, sumSquares = 0, grossWins = 0, grossLosses = 0;
-        double lowest = kInfinite, highest = -kInfinite;
-        std::int64_t wins = 0, losses = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-          const TDrawTrade& d = draw[draws.NextInt(n32)];
-          sum += d.Centred;
-          sumSquares += d.Centred * d.Centred;
-          grossWins += d.Win;
-          grossLosses += d.Loss;
-          wins += d.Value > 0;
-          losses += d.Value < 0;
-          lowest = std::min(lowest, d.Value);
-          highest = std::max(highest, d.Value);
-        }
+        if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
+        for (std::size_t k = 0; k < n; ++k) ++counts[slot[draws.NextInt(n32)]];
+        // The spread comes from sums of the centred values d, whose mean is
+        // near 0, so sum(d^2) - sum(d)^2 / n does not cancel.
+        TResampleSums sums;
+        double grossWins = 0, grossLosses = 0, zero = 0;
+        std::int64_t wins = 0, losses = 0, zeros = 0;
+        AddDrawn(distinct, counts, weights, 0, firstZero, sums, grossLosses, losses);
+        AddDrawn(distinct, counts, weights, firstZero, firstWin, sums, zero, zeros);
+        AddDrawn(distinct, counts, weights, firstWin, m, sums, grossWins, wins);
+        const double sum = sums.Centred;
         TTally t;
         t.Count = count;
-        t.Spread = lowest < highest;
+        t.Spread = sums.Values > 1;
         t.Wins = static_cast<double>(wins);
         t.Losses = static_cast<double>(losses);
         t.GrossWins = grossWins;
-        t.GrossLosses = grossLosses;
-        t.Mean = list.Mean + sum / count;
-        t.SumSquares = std::max(sumSquares - sum * sum / count, 0.0);
+        t.GrossLosses = -grossLosses;
+        t.Mean = sums.Mean.Value();
+        t.SumSquares = std::max(sums.CentredSquares - sum * sum / count, 0.0);
         for (const TEvidenceFigure figure : kEvidenceFigures)
           figures[static_cast<std::size_t>(figure)][static_cast<std::size_t>(r)] =
               FigureOf(t, figure);

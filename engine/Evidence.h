@@ -53,6 +53,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/RunControl.h"
+
 namespace orvel {
 
 enum class TEvidenceFigure { Expectancy, WinRate, ProfitFactor, PayoffRatio, Sharpe, SQN };
@@ -121,9 +123,18 @@ TEvidenceValue EvidenceEstimate(std::span<const double> trades, TEvidenceFigure 
 // from `resamples` bootstrap resamples, and both p-values, every draw from
 // `seed`. None for an empty list. With fewer than one resample, the
 // intervals are undefined and the p-values 1 (the bootstrap's none still
-// for a list without spread).
+// for a list without spread). Where `control` is given, a Cancel on it
+// stops the resampling before the next resample (TRunCancelled is thrown).
 std::optional<TEvidence> EvidenceOf(std::span<const double> trades, std::span<const double> levels,
-                                    std::uint64_t seed,
-                                    std::int32_t resamples = kEvidenceResamples);
+                                    std::uint64_t seed, std::int32_t resamples = kEvidenceResamples,
+                                    const TRunControl* control = nullptr);
+
+// The mean of a resample that drew values[i] counts[i] times, as the
+// bootstrap takes it: the sum of (counts[i] / n) x values[i] over the
+// distinct values, n the number of draws, added with compensation. A
+// resample of one value gives that value exactly; any other is within a
+// unit or two in the last place of sum(counts[i] |values[i]|) / n of the
+// exact mean. 0 for no draw.
+double ResampleMean(std::span<const double> values, std::span<const std::int32_t> counts);
 
 }  // namespace orvel

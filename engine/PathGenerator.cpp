@@ -265,7 +265,8 @@ struct TPointsInStretch {
   void operator()(const double* points, std::size_t count) {
     const std::size_t begin = std::max(Next, First);
     const std::size_t end = std::min(Next + count, End);
-    if (begin < end) std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
+    if (begin < end)
+      std::copy(points + (begin - Next), points + (end - Next), Out + (begin - First));
     Next += count;
   }
 };
@@ -322,10 +323,6 @@ struct TNoEvaluation {
   void Add(double) {}
   TMC_Summary Result() const { return {}; }
 };
-
-void ThrowIfCancelled(const TRunControl* control) {
-  if (control != nullptr && control->CancelRequested()) throw TRunCancelled();
-}
 
 // A thread's own buffers: the scalar shuffle's copy of the trades and the
 // lanes' pieces and orders.

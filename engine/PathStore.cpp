@@ -77,8 +77,7 @@ TBalanceBands ComputeBalanceBands(const TPathSource& source, std::size_t maxPath
   const std::size_t points = source.PointCount();
   TBalanceBands bands;
   if (rows == 0 || points == 0) return bands;
-  const std::size_t stretch =
-      std::clamp<std::size_t>(bytes / (rows * sizeof(double)), 1, points);
+  const std::size_t stretch = std::clamp<std::size_t>(bytes / (rows * sizeof(double)), 1, points);
   // One set of rows for every stretch: written over, never cleared, and
   // not handed back to the system between stretches.
   TDouble2DArray part(rows, TDoubleDynArray(stretch));
@@ -95,7 +94,7 @@ TBalanceBands ComputeBalanceBands(const TPathSource& source, std::size_t maxPath
       for (std::size_t i = range.begin(); i != range.end(); ++i)
         cursors[i].Next(first, count, part[i].data());
     });
-    TBalanceBands piece = ComputeBalanceBands(part);
+    TBalanceBands piece = ComputeBalanceBands(part, 0, control);
     auto append = [](std::vector<double>& to, const std::vector<double>& from) {
       to.insert(to.end(), from.begin(), from.end());
     };

@@ -318,6 +318,7 @@ TAloneDrawdowns AloneDrawdowns(const TPortfolioDays& days, const TSimulationOpti
 
 TPortfolioAnalysis AnalysePortfolio(const TPortfolioDays& days, const TSimulationOptions& options,
                                     const TSimulationRun& run, TRunControl* control) {
+  EnterPhase(control, TRunPhase::Portfolio);
   TPortfolioAnalysis analysis;
   analysis.Correlation = PortfolioCorrelation(days);
   analysis.Contribution = PortfolioContribution(days, options, run);

@@ -165,7 +165,9 @@ TPathReplay PathReplayOf(const TDoubleDynArray& list, const TSimulationOptions& 
   TPathRecipe recipe = RunRecipe(*trades, options, seed);
   TPathReplay replay;
   replay.Steps = recipe.PathSteps();
-  replay.Survives = [trades, recipe](std::size_t index, double start) {
+  const TRunControl* control = options.Control;
+  replay.Survives = [trades, recipe, control](std::size_t index, double start) {
+    ThrowIfCancelled(control);
     TPathRecipe from = recipe;
     from.InitialBalance = start;
     return PathSummary(from, static_cast<std::int32_t>(index)).NoRuin;
@@ -175,7 +177,8 @@ TPathReplay PathReplayOf(const TDoubleDynArray& list, const TSimulationOptions& 
   if (recipe.StopAtRuin) {
     TPathRecipe whole = recipe;
     whole.StopAtRuin = false;
-    replay.Whole = [trades, whole](std::size_t index) {
+    replay.Whole = [trades, whole, control](std::size_t index) {
+      ThrowIfCancelled(control);
       return PathSummary(whole, static_cast<std::int32_t>(index));
     };
   }
@@ -222,9 +225,12 @@ TSizingAnswers SizingAnswersOf(const TDoubleDynArray& list, const TSimulationOpt
     curve = FractionCurveOf(list, plain, *curveUnit, run.Seed, *settings);
   }
   if (!risk.RequiredCapital.empty()) {
+    EnterPhase(control, TRunPhase::SizingAnswers);
+    TSimulationOptions watched = options;
+    watched.Control = control;
     if (!risk.Sizing.Compounds())
       answers.Capital = RequiredCapital(run.Summaries, risk.PathRules(), risk.RequiredCapital,
-                                        PathReplayOf(list, options, run.Seed));
+                                        PathReplayOf(list, watched, run.Seed));
     else if (curve)
       answers.Capital = RequiredPercentRisk(*curve, risk.RequiredCapital);
   }

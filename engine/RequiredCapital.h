@@ -50,7 +50,8 @@ struct TPathReplay {
   std::function<TMC_Summary(std::size_t index)> Whole;
   std::size_t Steps = 0;  // the steps of a path, which bound its rounding
 };
-// The replay of `run`, made of `list` under `options`.
+// The replay of `run`, made of `list` under `options`; a Cancel on
+// options.Control stops it before the next path drawn (TRunCancelled).
 TPathReplay PathReplayOf(const TDoubleDynArray& list, const TSimulationOptions& options,
                          std::uint64_t seed);
 

@@ -35,8 +35,9 @@ double RoundingTie(const TMC_SummaryArray& summaries, double initial, std::size_
 }
 
 TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings,
-                             std::size_t steps) {
+                             std::size_t steps, const TRunControl* control) {
   TRiskAggregate risk;
+  ThrowIfCancelled(control);
   if (summaries.empty()) return risk;
   const std::size_t count = summaries.size();
   const auto paths = static_cast<double>(count);
@@ -68,8 +69,10 @@ TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSetti
   risk.OriginalMaxDDRank = static_cast<double>(ddBelow) * 100 / paths;
   risk.OriginalMaxDDBelowOthers = static_cast<double>(ddAbove) * 100 / paths;
 
-  for (std::vector<double>* figures : {&end, &maxDD, &fall, &under, &losses})
+  for (std::vector<double>* figures : {&end, &maxDD, &fall, &under, &losses}) {
+    ThrowIfCancelled(control);
     StableSortAscending(*figures);
+  }
   risk.MedianMaxDD = PercentileOf(maxDD, 50);
   for (const double level : settings.ConfidenceLevels) {
     TConfidenceRow row;

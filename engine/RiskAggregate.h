@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/RiskSettings.h"
+#include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 
 namespace orvel {
@@ -70,6 +71,11 @@ struct TRiskAggregate {
   std::optional<double> MedianRecoveryDays;
   std::optional<double> NotRecoveredPercent;
   std::optional<TConfidenceRow> OriginalRow;
+  // The annual return cannot be stated: some path's growth, compounded to a
+  // year, leaves the range of doubles (a span of minutes makes a year of
+  // hundreds of thousands of paths end to end). CAGR and MAR are then left
+  // out everywhere, the span, rate and days kept.
+  bool AnnualReturnUnstated = false;
   // The paths' steps are the trading days of a portfolio's timeline rather
   // than trades (engine/Portfolio.h): the figures counted in steps say so.
   bool StepsAreDays = false;
@@ -84,7 +90,9 @@ struct TRiskAggregate {
 // drawdown: such differences are ties, not ranks.
 double RoundingTie(const TMC_SummaryArray& summaries, double initial, std::size_t steps);
 
+// Where `control` is given, a Cancel on it stops the work before the next
+// sort (TRunCancelled).
 TRiskAggregate AggregateRisk(const TMC_SummaryArray& summaries, const TRiskSettings& settings,
-                             std::size_t steps);
+                             std::size_t steps, const TRunControl* control = nullptr);
 
 }  // namespace orvel

@@ -28,8 +28,7 @@ std::int64_t BandPathCount(const TSimulationOptions& options) {
 TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& options,
                       std::uint64_t seed) {
   const TRiskSettings& risk = options.Risk;
-  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement,
-                     seed};
+  TPathRecipe recipe{trades, options.Rounds, options.InitialBalance, options.WithReplacement, seed};
   recipe.BlockSize = EffectiveBlockSize(risk, trades.size());
   recipe.SkipChance = risk.SkipPct / 100;
   recipe.Compounding = risk.Compounding || options.Sizing.Compounds;
@@ -43,6 +42,48 @@ TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& 
         std::max(recipe.Rules.RuinBalance, std::numeric_limits<double>::denorm_min());
   recipe.Steps = PathSteps(risk, trades.size());
   return recipe;
+}
+
+namespace {
+
+// After the paths: the samples of the path chart, then the run's
+// statistics and risk figures.
+void SelectSubsetsAndAggregate(TSimulationRun& run, const TSimulationOptions& options, bool hold,
+                               std::size_t steps, TRandom& rng) {
+  if (options.SelectDisplaySubsets && options.KeepPaths) {
+    TDisplaySubsets& subsets = run.Subsets;
+    subsets.Rows5 = SelectDisplayRows(run.Summaries, 5, rng);
+    subsets.Rows10 = SelectDisplayRows(run.Summaries, 10, rng);
+    subsets.Rows30 = SelectDisplayRows(run.Summaries, 30, rng);
+    subsets.Rows50 = SelectDisplayRows(run.Summaries, 50, rng);
+    subsets.Rows100 = SelectDisplayRows(run.Summaries, 100, rng);
+    if (hold) {
+      const TDouble2DArray& paths = *run.Paths;
+      subsets.Paths5 = CopyDisplayRows(paths, subsets.Rows5);
+      subsets.Paths10 = CopyDisplayRows(paths, subsets.Rows10);
+      subsets.Paths30 = CopyDisplayRows(paths, subsets.Rows30);
+      subsets.Paths50 = CopyDisplayRows(paths, subsets.Rows50);
+      subsets.Paths100 = CopyDisplayRows(paths, subsets.Rows100);
+    }
+  }
+  run.Aggregate = AggregateSummaries(run.Summaries, options.Control);
+  run.Risk = AggregateRisk(run.Summaries, options.Risk, steps, options.Control);
+}
+
+}  // namespace
+
+TDoubleDynArray HistoryResults(const TDoubleDynArray& list, const TSimulationOptions& options) {
+  TDoubleDynArray results = ApplyCost(list, options.Risk.Cost);
+  if (options.Sizing.AsTraded() || options.Sizing.Scale.size() != list.size()) return results;
+  results = SizedTrades(results, options.Sizing);
+  if (options.Sizing.Compounds) {
+    double balance = options.InitialBalance;
+    for (double& result : results) {
+      result *= balance;
+      balance += result;
+    }
+  }
+  return results;
 }
 
 TDoubleDynArray RunTrades(const TDoubleDynArray& list, const TSimulationOptions& options) {
@@ -106,38 +147,34 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
       if (bandRows.size() < bandPaths) bandRows.emplace_back(path.begin(), path.end());
     };
   }
-  TPathRunResult drawn = RunPaths(recipe, hold, sink, options.Control);
+  TRunControl* const control = options.Control;
+  if (control != nullptr) control->SetPhase(TRunPhase::Paths);
+  TPathRunResult drawn = RunPaths(recipe, hold, sink, control);
   run.Paths = std::make_shared<const TDouble2DArray>(std::move(drawn.Paths));
   run.Summaries = std::move(drawn.Summaries);
 
-  if (bandsInStretches)
-    run.Bands = ComputeBalanceBands(*source, bandPaths, options.HeldPathBytes, options.Control);
+  if (bandsInStretches) {
+    EnterPhase(control, TRunPhase::Bands);
+    run.Bands = ComputeBalanceBands(*source, bandPaths, options.HeldPathBytes, control);
+  }
+  EnterPhase(control, TRunPhase::RiskFigures);
   // The bands read the paths alone, so they are worked out on other cores
   // while this thread picks the subsets and aggregates.
   tbb::task_group bands;
   if (bandPaths > 0 && !bandsInStretches) {
     bands.run([&] {
-      run.Bands = hold ? ComputeBalanceBands(*run.Paths, bandPaths) : ComputeBalanceBands(bandRows);
+      run.Bands = hold ? ComputeBalanceBands(*run.Paths, bandPaths, control)
+                       : ComputeBalanceBands(bandRows, 0, control);
     });
   }
-  if (options.SelectDisplaySubsets && options.KeepPaths) {
-    TDisplaySubsets& subsets = run.Subsets;
-    subsets.Rows5 = SelectDisplayRows(run.Summaries, 5, rng);
-    subsets.Rows10 = SelectDisplayRows(run.Summaries, 10, rng);
-    subsets.Rows30 = SelectDisplayRows(run.Summaries, 30, rng);
-    subsets.Rows50 = SelectDisplayRows(run.Summaries, 50, rng);
-    subsets.Rows100 = SelectDisplayRows(run.Summaries, 100, rng);
-    if (hold) {
-      const TDouble2DArray& paths = *run.Paths;
-      subsets.Paths5 = CopyDisplayRows(paths, subsets.Rows5);
-      subsets.Paths10 = CopyDisplayRows(paths, subsets.Rows10);
-      subsets.Paths30 = CopyDisplayRows(paths, subsets.Rows30);
-      subsets.Paths50 = CopyDisplayRows(paths, subsets.Rows50);
-      subsets.Paths100 = CopyDisplayRows(paths, subsets.Rows100);
-    }
+  // A Cancel here stops the bands too, before what they read goes away.
+  try {
+    SelectSubsetsAndAggregate(run, options, hold, recipe.Steps, rng);
+  } catch (...) {
+    bands.cancel();
+    bands.wait();
+    throw;
   }
-  run.Aggregate = AggregateSummaries(run.Summaries);
-  run.Risk = AggregateRisk(run.Summaries, risk, recipe.Steps);
   bands.wait();
   return run;
 }

@@ -108,6 +108,14 @@ TDoubleDynArray RunTrades(const TDoubleDynArray& list, const TSimulationOptions&
 TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& options,
                       std::uint64_t seed);
 
+// What each trade of `list` makes in the history as a run under `options`
+// takes it, the steps of its original series: the cost off, sized by
+// options.Sizing and, under a sizing that compounds, the trade's part of
+// the balance times the balance before it, from the initial balance (the
+// compounding setting alone changes nothing here: its returns come from
+// the history). The list itself without a cost and a sizing.
+TDoubleDynArray HistoryResults(const TDoubleDynArray& list, const TSimulationOptions& options);
+
 // Reseeds `rng` and takes its seed as the run's, then draws every path on
 // every core by the risk settings (the cost off every trade, the trades as
 // returns when compounding, blocks, missed trades, each path stopped at its
@@ -121,8 +129,9 @@ TPathRecipe RunRecipe(std::span<const double> trades, const TSimulationOptions& 
 // alone, so the run is the same whatever the number of cores. The subsets
 // take every path's extremes from its summary rather than from another pass
 // over the store. `rng` is left where the last draw left it, so the path
-// chart's colours follow from it. Throws TRunCancelled, having drawn no
-// subset, when options.Control asks it to stop, and std::invalid_argument
+// chart's colours follow from it. Throws TRunCancelled when options.Control
+// asks it to stop (between groups of paths, or at a check of a step after
+// them, each step named on the control as it begins), and std::invalid_argument
 // when the trades cannot compound (CompoundingReturns; PrepareRun refuses
 // such a run).
 TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& options,

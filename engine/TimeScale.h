@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/RiskAggregate.h"
+#include "engine/RunControl.h"
 #include "engine/SimTypes.h"
 #include "engine/TradeRecord.h"
 
@@ -29,7 +30,9 @@ std::optional<TTimeScale> TimeScaleOf(const TTradeRecords& records);
 struct TPathTime {
   // Compound annual return in %: (end / start)^(1 / years) - 1. A ruined
   // path (a balance at or below zero, or ruin under the risk settings)
-  // counts as -100 %.
+  // counts as -100 %. NaN when it cannot be stated: the growth to the power
+  // 1 / years overflows, or underflows to 0 for a path that kept money
+  // (-100 % would say it lost everything).
   double CAGR = 0;
   // CAGR over the deepest fall in % of the peak it fell from; none when the
   // path never fell.
@@ -51,9 +54,14 @@ TPathTime PathTimeOf(const TMC_Summary& summary, std::size_t steps, const TTimeS
 // series' row. MAR's figures are over the paths that fell (none when no
 // path did); the recovery's mean and median are over the paths that fell
 // and came back, beside the share of paths that ended before they were
-// back. Leaves `risk` as it is when a figure would leave the range of
-// doubles (a span of seconds gives rates that no power can follow).
+// back. The span, rate and days are there whenever the times are; when a
+// path's annual return cannot be stated (a span of minutes gives rates that
+// no power can follow), CAGR and MAR are left out everywhere and
+// AnnualReturnUnstated says so. Leaves `risk` as it is when any other figure
+// would leave the range of doubles.
+// Where `control` is given, a Cancel on it stops the work before the next
+// sort (TRunCancelled), `risk` as it was.
 void AddTimeFigures(TRiskAggregate& risk, const TMC_SummaryArray& summaries, std::size_t steps,
-                    const TTimeScale& scale);
+                    const TTimeScale& scale, const TRunControl* control = nullptr);
 
 }  // namespace orvel

@@ -44,11 +44,20 @@ std::string MoneyAndPercent(double net, const std::optional<double>& percent,
 }  // namespace
 
 std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records, double initialBalance) {
-  if (records.empty()) return std::nullopt;
+  std::vector<double> nets;
+  nets.reserve(records.size());
+  for (const TTradeRecord& record : records) nets.push_back(record.Net);
+  return MonthlyResults(records, nets, initialBalance);
+}
+
+std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records,
+                                              std::span<const double> tradeNets,
+                                              double initialBalance) {
+  if (records.empty() || tradeNets.size() != records.size()) return std::nullopt;
   std::map<int, double> nets;
-  for (const TTradeRecord& record : records) {
-    if (!record.Close) return std::nullopt;
-    nets[MonthIndex(record.Close->Seconds)] += record.Net;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!records[i].Close) return std::nullopt;
+    nets[MonthIndex(records[i].Close->Seconds)] += tradeNets[i];
   }
   const int first = nets.begin()->first;
   const int last = nets.rbegin()->first;
@@ -176,8 +185,12 @@ std::vector<std::string> MonthlyReportLines(const TMonthlyResults& results,
     lines.push_back(row + cell(year.Net, year.Percent, yearScale, true) + "</tr>");
   }
   lines.emplace_back("</table>");
-  lines.push_back("<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
-                  HtmlEscape(MonthlySummaryLine(results, regional) + ".") + "</p></div>");
+  std::string words = "<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +
+                      HtmlEscape(MonthlySummaryLine(results, regional) + ".") + "</p>";
+  if (!results.NetOf.empty())
+    words += "<p style=\"font-size:12px;margin:2px 6px 0 6px;\">" +
+             HtmlEscape(results.NetOf + ".") + "</p>";
+  lines.push_back(words + "</div>");
   return lines;
 }
 

@@ -4,6 +4,7 @@
 // with the years' totals and a few words on the months taken together.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,21 @@ struct TMonthlyResults {
   double AverageNet = 0;  // the mean net of all months of the span, empty ones included
   // Months with a net above 0 in percent of all months of the span.
   double ProfitablePercent = 0;
+  // What the nets are net of besides the trades' own results, where the
+  // run took them after a cost or a sizing ("Net of a cost of 2.00 a
+  // trade"): a note under the table. Empty: the trades' results as read.
+  std::string NetOf;
 };
 
 // The monthly results of trades whose close times are all known, months
 // counted in the file's own clock; none when a trade has no close time (or
 // there is no trade), since a month without them would be a guess.
 std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records, double initialBalance);
+// The same with trade i's result taken from `nets` (what a run makes of
+// it: HistoryResults) instead of its record's; none when the two lists
+// differ in length.
+std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records,
+                                              std::span<const double> nets, double initialBalance);
 
 // "Jan" .. "Dec".
 const char* MonthAbbreviation(int month);

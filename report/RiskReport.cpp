@@ -178,6 +178,16 @@ std::string FormatConfidenceLevels(const std::vector<double>& levels,
   return text;
 }
 
+std::string MonthlyNetOf(const TRiskSettings& settings, const TRegionalSettings& regional) {
+  std::vector<std::string> items;
+  if (settings.Cost != 0)
+    items.push_back("a cost of " + FormatAmount(settings.Cost, regional) + " a trade");
+  if (!settings.Sizing.IsDefault())
+    items.push_back("the sizing (" + SizingText(settings.Sizing, regional) + ")");
+  if (items.empty()) return {};
+  return "Net of " + items.front() + (items.size() > 1 ? " and " + items.back() : "");
+}
+
 bool RiskSettingsChanged(const TRiskSettings& settings) {
   return !settings.IsDefault() ||
          settings.ConfidenceLevels != TRiskSettings::DefaultConfidenceLevels();
@@ -293,6 +303,9 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
   constexpr std::string_view kGoal = "{goal}";
   std::vector<TRiskFigure> figures;
   for (const TStatistic& statistic : RiskStatistics()) {
+    // Where the returns would stand, why they do not.
+    if (risk.AnnualReturnUnstated && statistic.Field == TStatisticField(&TRiskAggregate::MeanCAGR))
+      figures.push_back({"Annual Return (CAGR)", std::string(kAnnualReturnNotStated)});
     const std::optional<TFigureValue> value = FigureOf(risk, statistic);
     if (statistic.RiskLabel.empty() || !value) continue;
     std::string label(statistic.RiskLabel);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Compare.h"
@@ -64,6 +65,16 @@ std::vector<std::string> ConfidenceColumnTitles(const TRiskAggregate& risk);
 std::vector<std::vector<std::string>> ConfidenceTableRows(const TRiskAggregate& risk,
                                                           const TRegionalSettings& regional,
                                                           TTextStyle style);
+
+// What a run's monthly results are net of besides the trades' own
+// results (TMonthlyResults::NetOf): "Net of a cost of 2.00 a trade and the
+// sizing (...)"; empty without a cost and a sizing.
+std::string MonthlyNetOf(const TRiskSettings& settings, const TRegionalSettings& regional);
+
+// Why a run with times has no annual return (TRiskAggregate's
+// AnnualReturnUnstated): the value beside "Annual Return (CAGR)".
+inline constexpr std::string_view kAnnualReturnNotStated =
+    "not stated: the paths span too little time to compound into a year";
 
 // A labelled figure shown above the confidence table.
 struct TRiskFigure {

@@ -469,6 +469,110 @@ TEST_F(Cli, AListWithCloseTimesGivesTheTimeFigures) {
       << plain.Out;
 }
 
+// One run, one history: the months take the trades as the run does. The
+// fixture (above) closes 100, -20 and 40 in December 2023, -10 and 50 in
+// February 2024 and fifteen 10s in March. A cost of 2 takes 6, 4 and 30
+// off them; two units a trade (every trade is one) double what is left.
+TEST_F(Cli, MonthlyResultsAreNetOfTheRunsCostAndSizing) {
+  const std::string timed =
+      std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/export_topstepx_months.csv";
+  struct TCase {
+    std::vector<std::string> Flags;
+    std::vector<double> Nets;  // December, January, February, March
+    std::string NetOf;
+  };
+  const TCase cases[] = {
+      {{}, {120, 0, 40, 150}, ""},
+      {{"--cost", "2"}, {114, 0, 36, 120}, "Net of a cost of 2.00 a trade"},
+      {{"--sizing", "units:2"}, {240, 0, 80, 300}, "Net of the sizing (2 units a trade)"},
+      {{"--cost", "2", "--sizing", "units:2"},
+       {228, 0, 72, 240},
+       "Net of a cost of 2.00 a trade and the sizing (2 units a trade)"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"simulate", timed,    "--rounds", "20",        "--seed",
+                                     "4",        "--risk", "--json",   "--balance", "10000"};
+    args.insert(args.end(), c.Flags.begin(), c.Flags.end());
+    const std::string flags = c.NetOf.empty() ? "defaults" : c.NetOf;
+    const TRun run = Run(args);
+    ASSERT_EQ(run.Status, 0) << flags << run.Err;
+    const nlohmann::json j = nlohmann::json::parse(run.Out);
+    ASSERT_EQ(j["Monthly"].size(), c.Nets.size()) << flags;
+    double balance = 10000;
+    for (std::size_t i = 0; i < c.Nets.size(); ++i) {
+      EXPECT_NEAR(j["Monthly"][i]["Net"].get<double>(), c.Nets[i], 1e-9) << flags << ", " << i;
+      EXPECT_NEAR(j["Monthly"][i]["Percent"].get<double>(), c.Nets[i] / balance * 100, 1e-9)
+          << flags << ", " << i;
+      balance += c.Nets[i];
+    }
+    if (c.NetOf.empty())
+      EXPECT_FALSE(j["MonthlySummary"].contains("NetOf")) << "the defaults say nothing";
+    else
+      EXPECT_EQ(j["MonthlySummary"]["NetOf"], c.NetOf);
+  }
+
+  // Under percent risk the months add up the original series' own steps.
+  const std::string paths = Path("paths.csv").string();
+  const TRun percent = Run({"simulate", timed, "--rounds", "20", "--seed", "4", "--risk", "--json",
+                            "--sizing", "percent:1", "--risk-unit", "20", "--paths-csv", paths});
+  ASSERT_EQ(percent.Status, 0) << percent.Err;
+  const std::vector<std::string> original = Split(Lines(ReadAll(paths)).back(), ',');
+  ASSERT_EQ(original.size(), 21u);
+  std::vector<double> steps;
+  for (std::size_t i = 1; i < original.size(); ++i)
+    steps.push_back(ParseDouble(original[i]) - ParseDouble(original[i - 1]));
+  // December: trades 1-3; February: 4-5; March: 6-20.
+  double december = 0, february = 0, march = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    (i < 3 ? december : i < 5 ? february : march) += steps[i];
+  const nlohmann::json j = nlohmann::json::parse(percent.Out);
+  EXPECT_NEAR(j["Monthly"][0]["Net"].get<double>(), december, 1e-6);
+  EXPECT_NEAR(j["Monthly"][2]["Net"].get<double>(), february, 1e-6);
+  EXPECT_NEAR(j["Monthly"][3]["Net"].get<double>(), march, 1e-6);
+  EXPECT_NEAR(december, 10000 * (1.05 * 0.99 * 1.02 - 1), 1e-6) << "5 R, -1 R, 2 R at 1 %";
+}
+
+// Twenty-one trades 15 s apart span 300 s: 300 / 31,557,600 years,
+// 21 / that = 2,209,032 trades a year. A year of such paths compounds a
+// gain past every double and a loss to 0, so neither list states an
+// annual return; both have their span and rate, and say why the return is
+// missing.
+TEST_F(Cli, TradesOfFiveMinutesHaveTheirSpanAndRateWhetherTheyGainOrLose) {
+  for (const char* sign : {"", "-"}) {
+    std::string text = "Exit time,Profit\n";
+    for (int second = 0; second <= 300; second += 15) {
+      const std::string ss = std::to_string(second % 60);
+      text += "2024-03-01 10:0" + std::to_string(second / 60) + ":" +
+              (second % 60 < 10 ? "0" + ss : ss) + "," + sign + "120\n";
+    }
+    const std::string file = WriteFile("minutes.csv", text);
+    const std::vector<std::string> args = {"simulate", file, "--rounds", "50",
+                                           "--seed",   "4",  "--risk"};
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.push_back("--json");
+    const TRun run = Run(jsonArgs);
+    ASSERT_EQ(run.Status, 0) << sign << run.Err;
+    const auto json = nlohmann::ordered_json::parse(run.Out);
+    ASSERT_TRUE(json.contains("Years")) << sign << run.Out;
+    EXPECT_NEAR(json["Years"].get<double>(), 300.0 / 31557600.0, 1e-18) << sign;
+    EXPECT_NEAR(json["TradesPerYear"].get<double>(), 2209032.0, 1e-6) << sign;
+    EXPECT_TRUE(json["LongestUnderWaterDays"].contains("Median")) << sign;
+    EXPECT_FALSE(json["CAGR"].contains("Mean")) << sign;
+    EXPECT_EQ(json["CAGR"]["NotStated"],
+              "not stated: the paths span too little time to compound into a year")
+        << sign;
+    for (const auto& row : json["Confidence"]) EXPECT_FALSE(row.contains("CAGR")) << sign;
+
+    const TRun table = Run(args);
+    ASSERT_EQ(table.Status, 0) << table.Err;
+    EXPECT_NE(table.Out.find("\nTrades per Year\t2,209,032.00\n"), std::string::npos) << table.Out;
+    EXPECT_NE(table.Out.find("\nAnnual Return (CAGR)\tnot stated: the paths span too little "
+                             "time to compound into a year\n"),
+              std::string::npos)
+        << table.Out;
+  }
+}
+
 }  // namespace
 // A sized run's paths are the trades as its sizing takes them: the
 // original series, the last path, step by step by hand.

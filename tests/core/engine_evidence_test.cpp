@@ -3,7 +3,8 @@
 // distribution (all n^n resamples of three and of four trades) and against
 // a bootstrap of the test's own; the p-values against the exact sign-flip
 // distribution, against the test's bootstrap, and at their level on lists
-// with no edge; the lists where a figure is infinite or undefined; and the
+// with no edge; the lists where a figure is infinite or undefined; the
+// resample means exact where the values are; stopping at a Cancel; and the
 // same result from the same seed on one thread or two.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <random>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/Evidence.h"
+#include "engine/RunControl.h"
 #include "report/EvidenceText.h"
 
 namespace orvel {
@@ -455,6 +458,93 @@ TEST(Evidence, IsTheSameFromTheSameSeedOnAnyNumberOfThreads) {
   EXPECT_EQ(run(1, 42), once) << "the same seed again";
   EXPECT_EQ(run(2, 42), once) << "two threads";
   EXPECT_NE(run(2, 43), once) << "another seed draws other resamples";
+}
+
+// Forty equal trades and one outlier: about (40/41)^41, a third, of the
+// resamples draw no outlier, and each of them is forty-one draws of the one
+// value, whose mean is that value. A bound whose percentile falls among
+// them is the value itself, to the last bit; a mean taken as the list's mean
+// plus the mean of the re-centred draws gave 1.0000152587890625 for 1.
+TEST(EvidenceIntervals, AreExactlyTheValueWhereTheResamplesDrewOnlyIt) {
+  struct TCase {
+    std::string Name;
+    double Value;
+    double Outlier;
+  };
+  const TCase cases[] = {
+      {"forty 1s and a large win", 1, 1000},
+      {"forty 0.1s and a large win", 0.1, 777.77},
+      {"forty 1s and a large loss", 1, -1000},
+      {"forty -0.3s and a win", -0.3, 55.5},
+  };
+  const std::vector<double> levels = {50, 90, 95};
+  for (const TCase& c : cases) {
+    std::vector<double> trades(40, c.Value);
+    trades.insert(trades.begin() + 17, c.Outlier);
+    const std::optional<TEvidence> evidence = EvidenceOf(trades, levels, 11, 4000);
+    ASSERT_TRUE(evidence) << c.Name;
+    for (const TEvidenceInterval& interval : (*evidence)[TEvidenceFigure::Expectancy].Intervals) {
+      // The resamples without the outlier are the lowest third when it is a
+      // win, the highest third when it is a loss; the bounds at 25 %, 5 %
+      // and 2.5 % (or 75 % ... 97.5 %) fall among them.
+      const TEvidenceValue& bound = c.Outlier > c.Value ? interval.Lower : interval.Upper;
+      ASSERT_TRUE(bound.IsFinite()) << c.Name;
+      EXPECT_EQ(bound.Value, c.Value)
+          << c.Name << " at " << interval.Level << " %: " << std::setprecision(17) << bound.Value;
+    }
+  }
+}
+
+// The resample mean against a long double sum of the draws, on random small
+// lists of cents with repeats, values of every size and sign, and random
+// counts: within a unit or two in the last place of sum(c |x|) / n, and
+// exact when one value is drawn every time.
+TEST(ResampleMean, AgreesWithALongDoubleSumOfTheDraws) {
+  std::mt19937_64 rng(2026);
+  std::uniform_int_distribution<int> sizes(1, 9);
+  std::uniform_int_distribution<int> times(0, 6);
+  std::uniform_int_distribution<std::int64_t> cents(-2000000, 2000000);
+  std::uniform_int_distribution<int> scale(0, 4);
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int m = sizes(rng);
+    std::vector<double> values;
+    for (int i = 0; i < m; ++i) {
+      const double powers[] = {1, 0.01, 0.001, 1e-6, 1000};
+      values.push_back(static_cast<double>(cents(rng)) * powers[scale(rng)]);
+    }
+    std::vector<std::int32_t> counts(values.size());
+    std::int64_t n = 0;
+    for (std::int32_t& c : counts) n += c = times(rng);
+    if (n == 0) counts[0] = 1, n = 1;
+    long double exact = 0, magnitude = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      exact += static_cast<long double>(counts[i]) * values[i];
+      magnitude += static_cast<long double>(counts[i]) * std::fabs(values[i]);
+    }
+    exact /= n;
+    magnitude /= n;
+    const double mean = ResampleMean(values, counts);
+    EXPECT_LE(std::fabs(static_cast<long double>(mean) - exact), 2 * kEpsilon * magnitude)
+        << "trial " << trial << ": " << mean << " against " << static_cast<double>(exact);
+
+    // One of the values drawn n times: that value.
+    const std::size_t only = static_cast<std::size_t>(trial) % values.size();
+    std::vector<std::int32_t> one(values.size(), 0);
+    one[only] = static_cast<std::int32_t>(n) + trial % 50;
+    EXPECT_EQ(ResampleMean(values, one), values[only]) << "trial " << trial;
+  }
+}
+
+TEST(Evidence, StopsAtACancelBeforeTheResamplesAreDone) {
+  std::vector<double> trades;
+  for (int i = 0; i < 50; ++i) trades.push_back(i % 3 == 0 ? -7.5 : 4.25);
+  TRunControl cancelled;
+  cancelled.Cancel();
+  EXPECT_THROW(EvidenceOf(trades, std::vector<double>{95}, 3, 1000, &cancelled), TRunCancelled);
+  TRunControl running;
+  EXPECT_TRUE(EvidenceOf(trades, std::vector<double>{95}, 3, 1000, &running))
+      << "a control not cancelled lets it finish";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -18,10 +19,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Aggregate.h"
+#include "engine/BalanceBands.h"
+#include "engine/Evidence.h"
 #include "engine/PathGenerator.h"
 #include "engine/PathStream.h"
+#include "engine/Portfolio.h"
+#include "engine/RequiredCapital.h"
+#include "engine/RiskAggregate.h"
 #include "engine/RiskSettings.h"
 #include "engine/Simulation.h"
+#include "engine/TimeScale.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {
@@ -329,6 +337,95 @@ TEST(Simulate, StopsWhenCancelledAndReturnsNothing) {
   }
 }
 
+// Every step after the paths checks the control: one cancelled before it
+// begins throws TRunCancelled without finishing, and a run not cancelled
+// names the step it is in (the window shows it while the bar stands still).
+TEST(Simulate, EveryStepAfterThePathsStopsAtACancel) {
+  const TDoubleDynArray list = Trades(300, 21);
+  TSimulationOptions options;
+  options.Rounds = 200;
+  options.ComputeBands = true;
+  options.Risk.RequiredCapital = {5};
+  TRandom rng(TRandom::FixedSeed(3));
+  const TSimulationRun run = Simulate(list, options, rng);
+  const TTimeScale scale{2.0, 150.0};
+
+  TTradeRecords a, b;
+  for (int day = 0; day < 40; ++day) {
+    TTradeRecord record;
+    record.Close = TTradeTime{86400 * (19000 + day), std::nullopt};
+    record.Net = day % 3 == 0 ? -30 : 20;
+    a.push_back(record);
+    record.Net = day % 4 == 0 ? 25 : -10;
+    b.push_back(record);
+  }
+  const std::vector<TPortfolioStrategy> strategies = {{"a", a, 1}, {"b", b, 1}};
+  const TPortfolioDays days = PortfolioDays(strategies);
+
+  struct TStep {
+    const char* Name;
+    std::function<void(TRunControl*)> Run;
+  };
+  const TStep steps[] = {
+      {"the aggregate", [&](TRunControl* c) { AggregateSummaries(run.Summaries, c); }},
+      {"the risk figures",
+       [&](TRunControl* c) { AggregateRisk(run.Summaries, options.Risk, list.size(), c); }},
+      {"the bands of held paths", [&](TRunControl* c) { ComputeBalanceBands(*run.Paths, 0, c); }},
+      {"the bands drawn again",
+       [&](TRunControl* c) { ComputeBalanceBands(*run.Source, 0, 1 << 16, c); }},
+      {"the time figures",
+       [&](TRunControl* c) {
+         TRiskAggregate risk = run.Risk;
+         AddTimeFigures(risk, run.Summaries, list.size(), scale, c);
+       }},
+      {"the required capital",
+       [&](TRunControl* c) { SizingAnswersOf(list, options, run, std::nullopt, c); }},
+      {"the paths the required capital draws again",
+       [&](TRunControl* c) {
+         TSimulationOptions watched = options;
+         watched.Control = c;
+         PathReplayOf(list, watched, run.Seed).Survives(0, 1000);
+       }},
+      {"the evidence",
+       [&](TRunControl* c) { EvidenceOf(list, std::vector<double>{95}, run.Seed, 1000, c); }},
+      {"a portfolio's figures",
+       [&](TRunControl* c) {
+         TSimulationOptions portfolio = options;
+         portfolio.Risk.RequiredCapital.clear();
+         TRandom own(TRandom::FixedSeed(4));
+         const TSimulationRun combined = Simulate(days.Combined, portfolio, own);
+         AnalysePortfolio(days, portfolio, combined, c);
+       }},
+  };
+  for (const TStep& step : steps) {
+    TRunControl cancelled;
+    cancelled.Cancel();
+    EXPECT_THROW(step.Run(&cancelled), TRunCancelled) << step.Name;
+    TRunControl running;
+    EXPECT_NO_THROW(step.Run(&running)) << step.Name;
+  }
+
+  // The run names each step as it begins: after a whole run, the last one.
+  TRunControl control;
+  options.Control = &control;
+  TRandom again(TRandom::FixedSeed(3));
+  Simulate(list, options, again);
+  EXPECT_EQ(control.Phase(), TRunPhase::RiskFigures);
+  TRunControl sizing;
+  SizingAnswersOf(list, options, run, std::nullopt, &sizing);
+  EXPECT_EQ(sizing.Phase(), TRunPhase::SizingAnswers);
+
+  // A Cancel as the last path is handed over stops the steps after it.
+  TRunControl last;
+  options.Control = &last;
+  std::int32_t handed = 0;
+  options.PathSink = [&](std::span<const double>) {
+    if (++handed == options.Rounds) last.Cancel();
+  };
+  TRandom third(TRandom::FixedSeed(3));
+  EXPECT_THROW(Simulate(list, options, third), TRunCancelled);
+}
+
 // ----------------------------------------------- the risk settings in draws
 
 // The steps of a path: point j minus point j - 1.
@@ -507,8 +604,8 @@ TEST(Simulate, AShuffleEndsAtTheListsSumAtAnyInitialBalance) {
 // ------------------------------------------------- paths drawn again when read
 
 // Any stretch of a path's points, drawn alone or by a cursor going on from
-// stretch to stretch, is that stretch of the whole path, in every way of drawing (a shuffle draws its first steps as any
-// longer shuffle does; a stopped path holds its ruin).
+// stretch to stretch, is that stretch of the whole path, in every way of drawing (a shuffle draws
+// its first steps as any longer shuffle does; a stopped path holds its ruin).
 TEST(DrawPathPoints, AnyStretchIsThatStretchOfTheWholePath) {
   const TDoubleDynArray list = Trades(97, 31);
   struct TCase {
@@ -518,10 +615,10 @@ TEST(DrawPathPoints, AnyStretchIsThatStretchOfTheWholePath) {
     double SkipChance;
     bool StopAtRuin;
   };
-  for (const TCase& c : {TCase{"with replacement", true, 1, 0, false},
-                         TCase{"shuffle", false, 1, 0, false}, TCase{"blocks", true, 5, 0, false},
-                         TCase{"missed trades", true, 1, 0.2, false},
-                         TCase{"stopped at ruin", true, 1, 0, true}}) {
+  for (const TCase& c :
+       {TCase{"with replacement", true, 1, 0, false}, TCase{"shuffle", false, 1, 0, false},
+        TCase{"blocks", true, 5, 0, false}, TCase{"missed trades", true, 1, 0.2, false},
+        TCase{"stopped at ruin", true, 1, 0, true}}) {
     SCOPED_TRACE(c.Name);
     TPathRecipe recipe{list, 6, 300, c.WithReplacement, 99};
     recipe.BlockSize = c.BlockSize;

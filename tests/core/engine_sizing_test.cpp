@@ -13,6 +13,7 @@
 #include "engine/RiskSettingsText.h"
 #include "engine/Simulation.h"
 #include "engine/Sizing.h"
+#include "engine/TradeTransforms.h"
 
 namespace orvel {
 namespace {
@@ -335,6 +336,46 @@ TEST(SizedRun, TheOriginalSeriesTakesEachTradeAsItsSizingSays) {
   TRandom rng(TRandom::FixedSeed(5));
   const TSimulationRun run = Simulate(kNet, options, rng);
   EXPECT_NEAR(run.Paths->back()[1], 1000 + 80.0 / 120 * 10, 1e-9);
+}
+
+// What the monthly results add up: each trade as the run takes it, the
+// steps of the original series worked by hand above (a cost off first;
+// a sizing by percent in money of the balance before the trade).
+TEST(HistoryResults, AreTheStepsOfTheOriginalSeries) {
+  struct TCase {
+    const char* Name;
+    double Cost;
+    TSizing Sizing;
+    std::vector<double> Steps;
+  };
+  const TCase cases[] = {
+      {"as traded", 0, TSizing(), {100, -50, 200, -100}},
+      {"a cost of 20", 20, TSizing(), {80, -70, 180, -120}},
+      {"risk 10 a trade", 0, Sizing(TSizingMode::FixedRisk, 10), {10, -5, 20, -10}},
+      // R 120 after the cost: 80 / 120 * 10, -70 / 120 * 10, ...
+      {"a cost of 20, risk 10",
+       20,
+       Sizing(TSizingMode::FixedRisk, 10),
+       {80.0 / 12, -70.0 / 12, 180.0 / 12, -120.0 / 12}},
+      // 1000, 1020, 1009.8, 1050.192, 1029.18816.
+      {"2 % risk", 0, Sizing(TSizingMode::Percent, 2), {20, -10.2, 40.392, -21.00384}},
+      // -250 % takes the whole balance and no more.
+      {"ruined at zero",
+       0,
+       Sizing(TSizingMode::Percent, 50, 40.0),
+       {1250, -1406.25, 2109.375, -2953.125}},
+  };
+  for (const TCase& c : cases) {
+    TSimulationOptions options;
+    options.InitialBalance = 1000;
+    options.Risk.Cost = c.Cost;
+    options.Risk.Sizing = c.Sizing;
+    options.Sizing = PlanSizing(c.Sizing, ApplyCost(kNet, c.Cost), {}).Plan;
+    const TDoubleDynArray steps = HistoryResults(kNet, options);
+    ASSERT_EQ(steps.size(), c.Steps.size()) << c.Name;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      EXPECT_NEAR(steps[i], c.Steps[i], 1e-9) << c.Name << ", trade " << i;
+  }
 }
 
 TEST(SizingSettings, ReadCheckAndRefuseCompounding) {

@@ -218,14 +218,87 @@ TEST(AddTimeFigures, LeavesTheFiguresAbsentWhenNoneCanBeComputed) {
   for (const TConfidenceRow& row : rising.Confidence) EXPECT_FALSE(row.MAR) << row.Level;
 
   // A span of seconds: ten trades cover a hundred-millionth of a year, and
-  // a 21 % gain to that power leaves the doubles; no figure rather than
-  // an infinite one.
+  // a 21 % gain to that power leaves the doubles; no annual return rather
+  // than an infinite one, and the span, rate and days as ever.
   TRiskAggregate tooFast = plain;
   AddTimeFigures(tooFast, summaries, kSteps, TTimeScale{1e-8, 1e9});
-  EXPECT_FALSE(tooFast.Years);
+  EXPECT_EQ(tooFast.Years, 1e-8);
+  EXPECT_EQ(tooFast.TradesPerYear, 1e9);
+  EXPECT_TRUE(tooFast.AnnualReturnUnstated);
   EXPECT_FALSE(tooFast.MeanCAGR);
-  EXPECT_FALSE(tooFast.OriginalRow);
-  for (const TConfidenceRow& row : tooFast.Confidence) EXPECT_FALSE(row.CAGR) << row.Level;
+  EXPECT_FALSE(tooFast.MeanMAR);
+  EXPECT_TRUE(tooFast.MeanLongestUnderWaterDays);
+  ASSERT_TRUE(tooFast.OriginalRow);
+  EXPECT_FALSE(tooFast.OriginalRow->CAGR);
+  for (const TConfidenceRow& row : tooFast.Confidence) {
+    EXPECT_FALSE(row.CAGR) << row.Level;
+    EXPECT_FALSE(row.MAR) << row.Level;
+    EXPECT_TRUE(row.LongestUnderWaterDays) << row.Level;
+  }
+}
+
+// Each path's return within range (10,000 to 12,100 in ten trades at
+// 36,980 a year is about 1.38e308 %) but two of them summing past the
+// largest double: the mean cannot be stated, nor the rest of the returns.
+TEST(AddTimeFigures, ReturnsWhoseMeanLeavesTheDoublesAreNotStatedEither) {
+  const TMC_SummaryArray summaries = {PathSummary(12100, 5, 3), PathSummary(12100, 5, 3)};
+  const TTimeScale scale{10.0 / 36980, 36980};
+  ASSERT_TRUE(std::isfinite(PathTimeOf(summaries[0], kSteps, scale).CAGR));
+  TRiskAggregate risk = AggregateRisk(summaries, TRiskSettings{}, kSteps);
+  AddTimeFigures(risk, summaries, kSteps, scale);
+  EXPECT_TRUE(risk.AnnualReturnUnstated);
+  EXPECT_EQ(risk.TradesPerYear, 36980);
+  EXPECT_FALSE(risk.MeanCAGR);
+  EXPECT_FALSE(risk.MedianCAGR);
+  EXPECT_FALSE(risk.MeanMAR);
+  ASSERT_TRUE(risk.OriginalRow);
+  EXPECT_FALSE(risk.OriginalRow->CAGR);
+  for (const TConfidenceRow& row : risk.Confidence) EXPECT_FALSE(row.CAGR) << row.Level;
+  EXPECT_TRUE(risk.MedianLongestUnderWaterDays);
+}
+
+// Six trades a minute apart span five minutes, 300 s of a 365.25-day year
+// (31,557,600 s): 300 / 31,557,600 years, and 6 / that = 631,152 trades a
+// year. A path of six trades is that span again, so a year compounds
+// 105,192 paths: a 6 % gain (1.06^105192) overflows and a 6 % loss
+// (0.94^105192) underflows to 0, though the path kept 94 % of its balance.
+// The times are the same, so both lists have the same span and rate.
+TEST(AddTimeFigures, FiveMinutesOfTradesHaveTheirSpanAndRateWhetherTheyGainOrLose) {
+  TTradeRecords records;
+  for (int minute = 0; minute <= 5; ++minute)
+    records.push_back(ClosedAt(SecondsAt(2024, 3, 1, 10) + 60 * minute));
+  const std::optional<TTimeScale> scale = TimeScaleOf(records);
+  ASSERT_TRUE(scale);
+  const double years = 300.0 / 31557600.0;
+  EXPECT_NEAR(scale->Years, years, 1e-18);
+  EXPECT_NEAR(scale->TradesPerYear, 631152.0, 1e-6);
+
+  struct TCase {
+    std::string Name;
+    TMC_SummaryArray Summaries;
+    double UnderWaterTrades;  // the original series' longest time under water
+  };
+  const TCase cases[] = {
+      {"a gain", {PathSummary(10700, 1, 1), PathSummary(10600, 0, 0)}, 0},
+      {"a loss", {PathSummary(9300, 7, 6), PathSummary(9400, 6, 6)}, 6},
+  };
+  for (const TCase& c : cases) {
+    TRiskAggregate risk = AggregateRisk(c.Summaries, TRiskSettings{}, 6);
+    AddTimeFigures(risk, c.Summaries, 6, *scale);
+    ASSERT_TRUE(risk.Years) << c.Name;
+    EXPECT_NEAR(*risk.Years, years, 1e-18) << c.Name;
+    ASSERT_TRUE(risk.TradesPerYear) << c.Name;
+    EXPECT_NEAR(*risk.TradesPerYear, 631152.0, 1e-6) << c.Name;
+    EXPECT_TRUE(risk.AnnualReturnUnstated) << c.Name;
+    EXPECT_FALSE(risk.MeanCAGR) << c.Name;
+    EXPECT_FALSE(risk.MedianCAGR) << c.Name;
+    ASSERT_TRUE(risk.OriginalRow) << c.Name;
+    EXPECT_FALSE(risk.OriginalRow->CAGR) << c.Name;
+    // Six trades at 631,152 a year are 300 s, 1 / 288 of a day.
+    ASSERT_TRUE(risk.OriginalRow->LongestUnderWaterDays) << c.Name;
+    EXPECT_NEAR(*risk.OriginalRow->LongestUnderWaterDays, c.UnderWaterTrades / 6 / 288, 1e-12)
+        << c.Name;
+  }
 }
 
 }  // namespace

@@ -158,5 +158,52 @@ TEST(MonthlyResults, ReportSectionHasOneRowAYearAndTheSummaryLine) {
   EXPECT_NE(withTimes.find("Monthly Results"), std::string::npos);
 }
 
+// The run's own results in place of the records' (a cost, a sizing): the
+// fixture's trades in file order made 2, -1, 3, 4, 5 and -6 instead.
+// November 2023: 2 - 6 = -4; January 2024: -1; February: 3 + 4 = 7;
+// April: 5.
+TEST(MonthlyResults, TakeTheRunsResultsWhereGiven) {
+  const std::vector<double> nets = {2, -1, 3, 4, -6, 5};
+  const std::optional<TMonthlyResults> results = MonthlyResults(Fixture(), nets, 100);
+  ASSERT_TRUE(results);
+  const std::vector<double> expected = {-4, 0, -1, 7, 0, 5};
+  ASSERT_EQ(results->Months.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_DOUBLE_EQ(results->Months[i].Net, expected[i]) << "month " << i;
+  // February starts at 100 - 4 - 1 = 95.
+  EXPECT_DOUBLE_EQ(*results->Months[3].Percent, 7.0 / 95 * 100);
+  EXPECT_DOUBLE_EQ(results->Years[1].Net, 11);
+  EXPECT_FALSE(MonthlyResults(Fixture(), std::vector<double>{1, 2}, 100))
+      << "results of another list";
+}
+
+// What the months are net of: nothing said at the defaults, so the table
+// and its words stay as they were; a note under them otherwise.
+TEST(MonthlyResults, SayWhatTheyAreNetOfUnderTheTable) {
+  const TRegionalSettings regional;
+  TRiskSettings settings;
+  EXPECT_EQ(MonthlyNetOf(settings, regional), "");
+  settings.Cost = 2;
+  EXPECT_EQ(MonthlyNetOf(settings, regional), "Net of a cost of 2.00 a trade");
+  settings.Sizing.Mode = TSizingMode::Units;
+  settings.Sizing.Amount = 2;
+  EXPECT_EQ(MonthlyNetOf(settings, regional),
+            "Net of a cost of 2.00 a trade and the sizing (2 units a trade)");
+  settings.Cost = 0;
+  EXPECT_EQ(MonthlyNetOf(settings, regional), "Net of the sizing (2 units a trade)");
+
+  TMonthlyResults results = *MonthlyResults(Fixture(), 1000);
+  const std::vector<std::string> plain = MonthlyReportLines(results, regional);
+  EXPECT_EQ(plain.back().find("Net of"), std::string::npos);
+  EXPECT_EQ(plain.back().substr(plain.back().size() - 10), "</p></div>");
+  results.NetOf = "Net of a cost of 2.00 a trade";
+  const std::vector<std::string> noted = MonthlyReportLines(results, regional);
+  ASSERT_EQ(noted.size(), plain.size());
+  EXPECT_NE(noted.back().find(">Net of a cost of 2.00 a trade.</p></div>"), std::string::npos)
+      << noted.back();
+  EXPECT_EQ(noted.back().find(plain.back().substr(0, plain.back().size() - 6)), 0u)
+      << "the summary line stays as it was, the note after it";
+}
+
 }  // namespace
 }  // namespace orvel

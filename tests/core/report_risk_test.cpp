@@ -167,6 +167,25 @@ TEST(ConfidenceTableRows, TimeColumnsAndTheOriginalSeriesWithATimeScaleOnly) {
   EXPECT_EQ(figures[6].Value, "30.00 days");
 }
 
+// A list of minutes has its span and rate; its annual return, which no
+// double can hold, is named with the reason in its place.
+TEST(RiskFigures, AnAnnualReturnThatCannotBeStatedSaysWhyWhereItWouldStand) {
+  TRiskAggregate risk = OneLevel();
+  risk.Years = 300.0 / 31557600.0;
+  risk.TradesPerYear = 631152;
+  risk.MedianLongestUnderWaterDays = 0.25;
+  risk.AnnualReturnUnstated = true;
+  const std::vector<TRiskFigure> figures =
+      RiskFigures(risk, TRiskSettings{}, kDotComma, TTextStyle::Table);
+  ASSERT_EQ(figures.size(), 7u);
+  EXPECT_EQ(figures[3].Label, "Span of the Trades (years)");
+  EXPECT_EQ(figures[4].Label, "Trades per Year");
+  EXPECT_EQ(figures[4].Value, "631,152.00");
+  EXPECT_EQ(figures[5].Label, "Annual Return (CAGR)");
+  EXPECT_EQ(figures[5].Value, "not stated: the paths span too little time to compound into a year");
+  EXPECT_EQ(figures[6].Label, "Median Time Under Water in Days");
+}
+
 TEST(RiskFigures, TimeUnderWaterAlwaysAndTheGoalWhenOneWasSet) {
   TRiskAggregate risk = OneLevel();
   TRiskSettings settings;

@@ -206,6 +206,39 @@ TEST_F(RiskWindow, TheMonthlyPageShowsTheRunsTradesByMonthAgainstItsInitialBalan
   EXPECT_EQ(grid->rowCount(), 0);
 }
 
+// One run, one history: with a cost of 2 and two units a trade the same
+// months make 228 in December (from 1,000), 72 in February (from 1,228)
+// and 240 in March (from 1,300), and the words under the table say so.
+TEST_F(RiskWindow, TheMonthlyPageIsNetOfTheRunsCostAndSizing) {
+  prompts.ConfirmAnswers.push_back(true);
+  prompts.OpenAnswers.push_back(
+      files.Write(QStringLiteral("months.csv"), Fixture("export_topstepx_months.csv")));
+  form->Button1Click();
+  form->ComboBox2->setCurrentIndex(1);  // 1000
+  form->RiskSettings.Cost = 2;
+  form->RiskSettings.Sizing.Mode = orvel::TSizingMode::Units;
+  form->RiskSettings.Sizing.Amount = 2;
+  form->Button2Click();
+
+  const QTableWidget* grid = form->MonthlyTable1;
+  ASSERT_EQ(grid->rowCount(), 2);
+  struct TCell {
+    int Row, Column;
+    const char* Text;
+  };
+  for (const TCell& cell : {TCell{0, 11, "22.80 %\n228.00"}, TCell{1, 1, "5.86 %\n72.00"},
+                            TCell{1, 2, "18.46 %\n240.00"}}) {
+    const QTableWidgetItem* item = grid->item(cell.Row, cell.Column);
+    ASSERT_NE(item, nullptr) << cell.Row << "," << cell.Column;
+    EXPECT_EQ(item->text(), QString::fromUtf8(cell.Text)) << cell.Row << "," << cell.Column;
+  }
+  EXPECT_TRUE(form->MonthlyLabel1->text().endsWith(
+      QStringLiteral("\nNet of a cost of 2.00 a trade and the sizing (2 units a trade).")))
+      << form->MonthlyLabel1->text().toStdString();
+  EXPECT_EQ(form->State.SimPaths()->back().back(), 1000 + 228 + 72 + 240)
+      << "the original series ends where the months do";
+}
+
 TEST_F(RiskWindow, WrongValuesAreRefusedBesideTheirFieldsAndNothingIsApplied) {
   Upload(40);
   Settings([](TSettingsForm& dialog) {

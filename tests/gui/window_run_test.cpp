@@ -1,6 +1,7 @@
 // START while its engine runs: the window goes on answering with its
 // controls off, a long run can be cancelled without touching the last
-// one's results, and what the engine throws on its threads reaches the
+// one's results (in the steps after the paths too, which the progress
+// window names), and what the engine throws on its threads reaches the
 // handler as if it had run on the window's own.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "charts/Chart.h"
@@ -122,6 +124,54 @@ TEST_F(RunningStart, CancellingARunLeavesTheEarlierResultsInPlace) {
   EXPECT_TRUE(form.Panel1->isEnabled());
   EXPECT_TRUE(form.menuBar()->isEnabled());
   EXPECT_FALSE(form.RunInProgress());
+}
+
+// After the paths the bar stands at its end while the evidence resamples
+// the list: the progress window says so, and Cancel ends the run there as
+// it does while the paths are drawn. A million resamples of 20,000 trades
+// would take minutes.
+TEST_F(RunningStart, CancelInTheStepsAfterThePathsEndsTheRunAsCancelled) {
+  form.Button2Click();  // a first, quick run
+  const auto paths = form.State.SimPaths();
+  const double mean = form.State.SimAggregate().MeanEndBalance;
+  ASSERT_EQ(paths->size(), 500u);
+
+  orvel::TDoubleDynArray list(20000);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    list[i] = std::round(std::sin(i * 0.37) * 9000) / 100;
+  form.State.ProfitLoss = list;
+  form.RiskSettings.Resamples = 1'000'000;
+  std::vector<QString> texts;
+  bool clicked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+    auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("RunProgress"));
+    if (progress == nullptr || !progress->isVisible() || clicked) return;
+    if (texts.empty() || texts.back() != progress->labelText())
+      texts.push_back(progress->labelText());
+    if (progress->labelText() != QStringLiteral("Evidence...")) return;
+    for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("Cancel")) {
+        clicked = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+    }
+  });
+  poll.start(20);
+  TErrorRecorder errors;
+  form.Button2Click();
+  poll.stop();
+
+  EXPECT_TRUE(clicked) << "the progress window never said it was on the evidence";
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), QStringLiteral("Evidence..."));
+  EXPECT_EQ(form.State.SimPaths(), paths) << "a cancelled run replaced the paths";
+  EXPECT_EQ(form.State.SimAggregate().MeanEndBalance, mean);
+  EXPECT_TRUE(errors.Shown.empty()) << "cancelling is not an error";
+  EXPECT_TRUE(form.Panel1->isEnabled());
+  EXPECT_TRUE(form.menuBar()->isEnabled());
+  EXPECT_FALSE(form.RunInProgress());
+  EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(RunningStart, WhatTheEngineThrowsOnItsThreadsReachesTheHandler) {
