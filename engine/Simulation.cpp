@@ -113,7 +113,7 @@ TSimulationRun Simulate(const TDoubleDynArray& list, const TSimulationOptions& o
   if (!list.empty() && options.Rounds > 0) rng.Reseed();
   run.Seed = rng.LastSeed();
 
-  const TRiskSettings& risk = run.Settings = options.Risk;
+  run.Settings = options.Risk;
   const TDoubleDynArray trades = RunTrades(list, options);
   TPathRecipe recipe = RunRecipe(trades, options, run.Seed);
   // A shuffle has only the list's trades to take.

@@ -222,7 +222,8 @@ TEST(SurvivingStart, ByHand) {
 TEST(RequiredPercentRisk, StopsAtTheFirstPointOverP) {
   TFractionCurve curve;
   const double ruin[] = {0, 0.5, 6, 2, 12};
-  for (int i = 0; i < 5; ++i) curve.Points.push_back({.Percent = i + 1.0, .ProbRuin = ruin[i]});
+  for (int i = 0; i < 5; ++i)
+    curve.Points.push_back({.Percent = i + 1.0, .ProbRuin = ruin[i], .ProbGoal = std::nullopt});
   const std::vector<TRequiredCapital> answers = RequiredPercentRisk(curve, {{0, 0.5, 5, 20}});
   // At 5 %, the fourth point dips back under p after the third went over:
   // not offered.
