@@ -15,29 +15,11 @@ namespace {
 const QString kFreqtradeCaption =
     QStringLiteral("Orvel MonteCarloSimulator: [%1] (Freqtrade Backtest Result)");
 
-class FreqtradeUpload : public ::testing::Test {
+class FreqtradeUpload : public TUploadWindowTest {
  protected:
-  FreqtradeUpload() : form(prompts, orvel::TRandom::FixedSeed(7)) {
-    form.Regional = {".", ","};
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-
-  // Presses "Upload File", answers OK and chooses `path`.
-  void UploadFile(const QString& path) {
-    prompts.ConfirmAnswers.push_back(true);
-    prompts.OpenAnswers.push_back(path);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-  }
-
   QString FixtureCopy(const char* name) {
     return files.Write(QString::fromUtf8(name), Fixture(name));
   }
-
-  TScriptedPrompts prompts;
-  TErrorRecorder errors;
-  TTradeFiles files;
-  TForm1 form;
 };
 
 TEST_F(FreqtradeUpload, AsksWhichStrategyOfSeveralToReadAndReadsTheOneChosen) {

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <vector>
 
 #include "ScriptedPrompts.h"
 #include "app/Application.h"
+#include "app/Unit1.h"
 
 using gui_test::TScriptedPrompts;
 
@@ -71,4 +73,28 @@ class TTradeFiles final {
 
  private:
   QTemporaryDir dir_;
+};
+
+// A shown main window with scripted prompts, a fixed seed and "." as the
+// decimal point, the error handler's messages recorded and a folder for
+// trade files: the start of every test that uploads files.
+class TUploadWindowTest : public ::testing::Test {
+ protected:
+  TUploadWindowTest() : form(prompts, orvel::TRandom::FixedSeed(7)) {
+    form.Regional = {".", ","};
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+
+  // Presses "Upload File", answers OK and chooses `path`.
+  void UploadFile(const QString& path) {
+    prompts.ConfirmAnswers.push_back(true);
+    prompts.OpenAnswers.push_back(path);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+
+  TScriptedPrompts prompts;
+  TErrorRecorder errors;
+  TTradeFiles files;
+  TForm1 form;
 };

@@ -34,32 +34,14 @@ QByteArray TesterReport(int count) {
   return html + "</table>\r\n</body></html>\r\n";
 }
 
-class Upload : public ::testing::Test {
+class Upload : public TUploadWindowTest {
  protected:
-  Upload() : form(prompts, orvel::TRandom::FixedSeed(7)) {
-    form.Regional = {".", ","};
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-
-  // Presses "Upload File", answers OK and chooses `path`.
-  void UploadFile(const QString& path) {
-    prompts.ConfirmAnswers.push_back(true);
-    prompts.OpenAnswers.push_back(path);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-  }
-
   QStringList TableTexts() const {
     QStringList texts;
     for (int row = 0; row < form.SumTable1->rowCount(); ++row)
       for (int column = 0; column < 2; ++column) texts << form.SumTable1->item(row, column)->text();
     return texts;
   }
-
-  TScriptedPrompts prompts;
-  TErrorRecorder errors;
-  TTradeFiles files;
-  TForm1 form;
 };
 
 // ---- Files that reach a reader ----
@@ -150,16 +132,19 @@ TEST_F(Upload, TheStatusBarSaysWhatWasReadUnderTheRegionalSeparators) {
       {"mt5.htm",
        Fixture("mt5_tester_report_utf16le.htm"),
        {".", ","},
-       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, long and short, 4 symbols, sum 3,221.25"},
+       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
+       "2023-03-02, long and short, 4 symbols, sum 3,221.25"},
       {"mt5.htm",
        Fixture("mt5_tester_report_utf16le.htm"),
        {",", "."},
-       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to 2023-03-02, long and short, 4 symbols, sum 3.221,25"},
+       "22 trades from the Deals table, net of swap, commission and fees, 2023-03-01 to "
+       "2023-03-02, long and short, 4 symbols, sum 3.221,25"},
       {"lines.txt", "1000,5\n234\n", {",", "."}, "2 values, one a line, sum 1.234,50"},
       {"journal.csv",
        Fixture("export_prop_journal.csv"),
        {".", ","},
-       "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum 1,255.60"},
+       "4 trades from the column \"NET P&L\", 2023-06-01 to 2023-06-04, all long, NQ, sum "
+       "1,255.60"},
       {"words.txt",
        "alpha\r\nbeta\r\n",
        {".", ","},
