@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QUrl>
@@ -76,8 +77,14 @@ bool TQtPrompts::ShowModal(QDialog& dialog) { return dialog.exec() == QDialog::A
 
 int TQtPrompts::ChooseItem(QWidget* parent, const QString& title, const QString& label,
                            const QStringList& items) {
-  bool accepted = false;
-  const QString chosen =
-      QInputDialog::getItem(parent, title, label, items, 0, /*editable=*/false, &accepted);
-  return accepted ? static_cast<int>(items.indexOf(chosen)) : -1;
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  // The label quotes a file name and the items come from the file: they
+  // show as their characters, never as markup.
+  for (QLabel* shown : dialog.findChildren<QLabel*>()) shown->setTextFormat(Qt::PlainText);
+  if (dialog.exec() != QDialog::Accepted) return -1;
+  return static_cast<int>(items.indexOf(dialog.textValue()));
 }

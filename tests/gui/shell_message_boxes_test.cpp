@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -69,6 +70,30 @@ TEST(MessageBoxes, ShowOutsideTextAsItsCharacters) {
     EXPECT_EQ(shown.Text, kMarkup) << box.Name;
   }
   TApplication::ErrorSink = previousSink;
+}
+
+// The choice of a strategy quotes the file's name: its label shows it as
+// characters, and the choice made is the item's index.
+TEST(MessageBoxes, TheChoiceShowsItsLabelAsCharacters) {
+  TQtPrompts prompts;
+  Qt::TextFormat format = Qt::AutoText;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    const QLabel* label = dialog->findChild<QLabel*>();
+    if (label != nullptr) {
+      format = label->textFormat();
+      text = label->text();
+    }
+    dialog->setTextValue(QStringLiteral("<b>second</b>"));
+    dialog->accept();
+  });
+  const int chosen = prompts.ChooseItem(nullptr, QStringLiteral("Choose"), kMarkup,
+                                        {QStringLiteral("first"), QStringLiteral("<b>second</b>")});
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(text, kMarkup);
+  EXPECT_EQ(chosen, 1);
 }
 
 // The dialogs' labels take their text as characters too: a reason quotes
