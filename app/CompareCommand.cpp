@@ -12,7 +12,7 @@
 #include "app/RememberedFolders.h"
 #include "app/StrategyChoice.h"
 #include "app/Unit1.h"
-#include "engine/Compare.h"
+#include "engine/evidence/Compare.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
 #include "text/Regional.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 // The "Evidence" page of the risk pages: how far the list's own figures
 // could lie from what the strategy really does, and whether the list shows
-// an edge at all (engine/Evidence.h). On top, the method and the two
+// an edge at all (engine/evidence/Evidence.h). On top, the method and the two
 // p-values in words; below, the table of every figure's estimate and its
 // interval at each confidence level, and a chart of the six figures, each
 // in a plot of its own, as their units differ: a bar at the estimate and
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "engine/Evidence.h"
+#include "engine/evidence/Evidence.h"
 #include "text/Regional.h"
 
 class QLabel;

@@ -25,7 +25,7 @@
 #include "import/TradeFilter.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
-#include "report/PrepareRun.h"
+#include "analysis/PrepareRun.h"
 #include "report/RiskReport.h"
 #include "text/Formats.h"
 

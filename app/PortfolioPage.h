@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "engine/Portfolio.h"
+#include "engine/portfolio/Portfolio.h"
 #include "report/PortfolioText.h"
 #include "text/Regional.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/Random.h"
+#include "engine/common/Random.h"
 
 class TForm1;
 class TMyConsoleForm;

@@ -39,7 +39,7 @@
 #include "charts/ChartSetup.h"
 #include "charts/FanChart.h"
 #include "charts/TimeUnderWater.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Simulation.h"
 #include "import/Import.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Portfolio.h"
-#include "engine/Simulation.h"
-#include "engine/TimeScale.h"
-#include "engine/TradeRecord.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/paths/Simulation.h"
+#include "engine/time/TimeScale.h"
+#include "engine/common/TradeRecord.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/DesignScale.h"
-#include "engine/RiskSettingsText.h"
+#include "engine/risk/RiskSettingsText.h"
 #include "import/Import.h"
 #include "report/RiskReport.h"
 #include "text/Numbers.h"

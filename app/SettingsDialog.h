@@ -40,9 +40,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/RiskSettings.h"
-#include "engine/SimTypes.h"
-#include "engine/TradeRecord.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/common/SimTypes.h"
+#include "engine/common/TradeRecord.h"
 #include "import/TradeFilter.h"
 #include "text/Regional.h"
 

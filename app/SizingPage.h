@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/FractionCurve.h"
-#include "engine/RequiredCapital.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "text/Regional.h"
 
 class QLabel;

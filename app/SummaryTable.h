@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 #include "text/Regional.h"
 
 class QTableWidget;

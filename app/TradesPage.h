@@ -9,7 +9,7 @@
 #include <QString>
 #include <span>
 
-#include "engine/TradeRecord.h"
+#include "engine/common/TradeRecord.h"
 #include "text/Regional.h"
 
 class QLabel;

@@ -17,7 +17,7 @@
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
-#include "report/PrepareRun.h"
+#include "analysis/PrepareRun.h"
 
 namespace {
 const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nContinue?");

@@ -9,7 +9,7 @@
 #include "app/Program.h"
 #include "app/Prompts.h"
 #include "app/Unit1.h"
-#include "engine/Memory.h"
+#include "engine/paths/Memory.h"
 
 namespace {
 

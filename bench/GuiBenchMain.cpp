@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "engine/Memory.h"
+#include "engine/paths/Memory.h"
 
 int main(int argc, char** argv) {
   orvel::KeepFreedMemoryForReuse();  // as the programs do

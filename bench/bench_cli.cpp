@@ -43,9 +43,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Memory.h"
-#include "engine/Random.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Memory.h"
+#include "engine/common/Random.h"
+#include "engine/paths/Simulation.h"
 #include "import/TradeList.h"
 
 extern char** environ;

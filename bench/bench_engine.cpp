@@ -44,17 +44,17 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Aggregate.h"
-#include "engine/DisplayPaths.h"
-#include "engine/Evidence.h"
-#include "engine/FractionCurve.h"
-#include "engine/Memory.h"
-#include "engine/PathGenerator.h"
-#include "engine/PathLanes.h"
-#include "engine/Portfolio.h"
-#include "engine/RequiredCapital.h"
-#include "engine/RiskSettings.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/paths/DisplayPaths.h"
+#include "engine/evidence/Evidence.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/paths/Memory.h"
+#include "engine/paths/PathGenerator.h"
+#include "engine/paths/PathLanes.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/paths/Simulation.h"
 #include "tests/core/engine_reference.h"
 
 #ifdef ORVEL_GLIBC_HEAP

@@ -28,7 +28,7 @@
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Simulation.h"
 #include "tests/core/engine_reference.h"
 
 namespace {

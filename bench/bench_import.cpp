@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Memory.h"
+#include "engine/paths/Memory.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/common/Random.h"
 
 namespace orvel {
 

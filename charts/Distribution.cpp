@@ -7,7 +7,7 @@
 
 #include "charts/Chart.h"
 #include "charts/ChartFit.h"
-#include "engine/Histogram.h"
+#include "engine/common/Histogram.h"
 
 namespace {
 

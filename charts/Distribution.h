@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 
 class TChart;
 

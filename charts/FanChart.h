@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/BalanceBands.h"
+#include "engine/risk/BalanceBands.h"
 
 class TChart;
 

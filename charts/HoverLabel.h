@@ -15,8 +15,8 @@
 #include <QString>
 #include <optional>
 
-#include "engine/BalanceBands.h"
-#include "engine/FractionCurve.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/sizing/FractionCurve.h"
 
 class QPainter;
 class TChart;

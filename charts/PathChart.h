@@ -14,9 +14,9 @@
 #include <span>
 #include <utility>
 
-#include "engine/PathStore.h"
-#include "engine/Random.h"
-#include "engine/SimTypes.h"
+#include "engine/paths/PathStore.h"
+#include "engine/common/Random.h"
+#include "engine/common/SimTypes.h"
 
 class TChart;
 class TDrawnLineCache;

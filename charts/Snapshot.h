@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "charts/PathChart.h"
-#include "engine/Random.h"
-#include "engine/SimTypes.h"
+#include "engine/common/Random.h"
+#include "engine/common/SimTypes.h"
 
 class QPainter;
 class TChart;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 
 class TChart;
 

@@ -20,7 +20,7 @@
 
 #include "cli/EscapedErrors.h"
 #include "cli/Progress.h"
-#include "engine/RunControl.h"
+#include "engine/common/RunControl.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "text/ControlCharacters.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RiskSettingsText.h"
+#include "engine/risk/RiskSettingsText.h"
 #include "import/TradeFilter.h"
 #include "import/TradeList.h"
 #include "text/Regional.h"
@@ -82,7 +82,7 @@ struct TSimulateOptions {
   // trades, as a batch prints it (with Json).
   bool BatchLine = false;
   // Every file given run together as one portfolio, resampled by day
-  // (engine/Portfolio.h); File is then the first of Files.
+  // (engine/portfolio/Portfolio.h); File is then the first of Files.
   bool Portfolio = false;
   std::vector<std::string> Files;
   // The portfolio's multipliers, one a file in their order, separated as

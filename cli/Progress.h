@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/RunControl.h"
+#include "engine/common/RunControl.h"
 
 namespace orvel::cli {
 

@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
-#include "engine/BalanceBands.h"
-#include "engine/PathStore.h"
-#include "engine/Random.h"
-#include "engine/SimTypes.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/paths/PathStore.h"
+#include "engine/common/Random.h"
+#include "engine/common/SimTypes.h"
 
 #if defined(_WIN32)
 #define ORVEL_REPORT_MODULE_EXPORT __declspec(dllexport)

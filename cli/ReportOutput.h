@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Compare.h"
-#include "engine/Evidence.h"
-#include "engine/FractionCurve.h"
-#include "engine/Random.h"
-#include "engine/RequiredCapital.h"
-#include "engine/Simulation.h"
+#include "engine/evidence/Compare.h"
+#include "engine/evidence/Evidence.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/common/Random.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/paths/Simulation.h"
 #include "import/Import.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"

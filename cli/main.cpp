@@ -23,7 +23,7 @@
 #include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/EscapedErrors.h"
-#include "engine/Memory.h"
+#include "engine/paths/Memory.h"
 #include "import/Import.h"
 #include "platform/SystemRegional.h"
 #include "text/ControlCharacters.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 #include "import/Readers.h"
 #include "text/Regional.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SimTypes.h"
-#include "import/HtmlTables.h"
+#include "engine/common/SimTypes.h"
+#include "import/readers/HtmlTables.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"

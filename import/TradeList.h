@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SimTypes.h"
-#include "engine/TradeRecord.h"
+#include "engine/common/SimTypes.h"
+#include "engine/common/TradeRecord.h"
 #include "import/Import.h"
 #include "text/Regional.h"
 
@@ -25,7 +25,7 @@ inline constexpr std::string_view TooFewValuesMessage =
 // The way out a list refused under the region's decimal separator names in
 // general words, when its numbers read with the other one; each program puts
 // its own control in their place (the command line's flag, the window's
-// regional setting) with NameTheWayOut (report/PrepareRun.h).
+// regional setting) with NameTheWayOut (analysis/PrepareRun.h).
 inline constexpr std::string_view kChooseThatDecimalSeparator = "choose that decimal separator";
 // The same for a Freqtrade result of several strategies read without naming
 // one (the command line's --strategy, the window's choice).

@@ -1,5 +1,5 @@
 #pragma once
-// The evidence on a list (engine/Evidence.h) in words and cells, the same in
+// The evidence on a list (engine/evidence/Evidence.h) in words and cells, the same in
 // the command line's table, the report and the window: the figures' names,
 // their values (a profit factor without losses reads "infinite (no
 // losses)", a bound that reaches into such resamples "unbounded"), and the
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Compare.h"
-#include "engine/Evidence.h"
+#include "engine/evidence/Compare.h"
+#include "engine/evidence/Evidence.h"
 #include "text/Regional.h"
 
 namespace orvel {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TradeRecord.h"
+#include "engine/common/TradeRecord.h"
 #include "text/Regional.h"
 
 namespace orvel {

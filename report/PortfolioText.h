@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Portfolio.h"
+#include "engine/portfolio/Portfolio.h"
 #include "text/Regional.h"
 
 namespace orvel {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 #include "text/Regional.h"
 
 namespace orvel {

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Compare.h"
-#include "engine/Evidence.h"
-#include "engine/FractionCurve.h"
-#include "engine/RequiredCapital.h"
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
-#include "engine/SimTypes.h"
+#include "engine/evidence/Compare.h"
+#include "engine/evidence/Evidence.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/common/SimTypes.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
 #include "report/Statistics.h"

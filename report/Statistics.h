@@ -18,9 +18,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
-#include "engine/SimTypes.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/common/SimTypes.h"
 #include "text/Regional.h"
 
 namespace orvel {

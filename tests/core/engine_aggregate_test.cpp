@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Aggregate.h"
-#include "engine/Sort.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/common/Sort.h"
 #include "tests/core/engine_reference.h"
 #include "text/Numbers.h"
 

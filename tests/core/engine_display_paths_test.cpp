@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DisplayPaths.h"
+#include "engine/paths/DisplayPaths.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/FractionCurve.h"
+#include "engine/sizing/FractionCurve.h"
 
 namespace orvel {
 namespace {

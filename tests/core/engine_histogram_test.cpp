@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Histogram.h"
-#include "engine/Random.h"
+#include "engine/common/Histogram.h"
+#include "engine/common/Random.h"
 
 namespace orvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Memory.h"
+#include "engine/paths/Memory.h"
 
 namespace orvel {
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "engine/PathStream.h"
-#include "engine/Simulation.h"
+#include "engine/paths/PathStream.h"
+#include "engine/paths/Simulation.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PathGenerator.h"
-#include "engine/PathLanes.h"
+#include "engine/paths/PathGenerator.h"
+#include "engine/paths/PathLanes.h"
 
 namespace orvel {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Portfolio.h"
-#include "engine/Random.h"
-#include "engine/RiskSettings.h"
-#include "engine/Simulation.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/common/Random.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/paths/Simulation.h"
 
 namespace orvel {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Range.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Range.h"
+#include "engine/paths/Simulation.h"
 #include "report/Statistics.h"
 
 namespace orvel {

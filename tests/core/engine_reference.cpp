@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/Aggregate.h"
-#include "engine/DisplayPaths.h"
-#include "engine/PathEvaluator.h"
-#include "engine/PathGenerator.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/paths/DisplayPaths.h"
+#include "engine/paths/PathEvaluator.h"
+#include "engine/paths/PathGenerator.h"
 
 namespace orvel {
 

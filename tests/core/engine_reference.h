@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/PathRules.h"
-#include "engine/Random.h"
-#include "engine/SimTypes.h"
+#include "engine/paths/PathRules.h"
+#include "engine/common/Random.h"
+#include "engine/common/SimTypes.h"
 
 namespace orvel {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/FractionCurve.h"
-#include "engine/Random.h"
-#include "engine/RequiredCapital.h"
-#include "engine/Simulation.h"
-#include "engine/Sizing.h"
-#include "engine/TradeTransforms.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/common/Random.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/paths/Simulation.h"
+#include "engine/sizing/Sizing.h"
+#include "engine/common/TradeTransforms.h"
 
 namespace orvel {
 namespace {

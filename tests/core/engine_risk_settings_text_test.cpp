@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/MessageNumber.h"
-#include "engine/RiskSettingsText.h"
+#include "engine/common/MessageNumber.h"
+#include "engine/risk/RiskSettingsText.h"
 
 namespace orvel {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Aggregate.h"
-#include "engine/BalanceBands.h"
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
-#include "engine/Simulation.h"
-#include "engine/TradeTransforms.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/paths/Simulation.h"
+#include "engine/common/TradeTransforms.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {

@@ -19,17 +19,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Aggregate.h"
-#include "engine/BalanceBands.h"
-#include "engine/Evidence.h"
-#include "engine/PathGenerator.h"
-#include "engine/PathStream.h"
-#include "engine/Portfolio.h"
-#include "engine/RequiredCapital.h"
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
-#include "engine/Simulation.h"
-#include "engine/TimeScale.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/evidence/Evidence.h"
+#include "engine/paths/PathGenerator.h"
+#include "engine/paths/PathStream.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/paths/Simulation.h"
+#include "engine/time/TimeScale.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {

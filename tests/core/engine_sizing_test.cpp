@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Random.h"
-#include "engine/RiskSettings.h"
-#include "engine/RiskSettingsText.h"
-#include "engine/Simulation.h"
-#include "engine/Sizing.h"
-#include "engine/TradeTransforms.h"
+#include "engine/common/Random.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/risk/RiskSettingsText.h"
+#include "engine/paths/Simulation.h"
+#include "engine/sizing/Sizing.h"
+#include "engine/common/TradeTransforms.h"
 
 namespace orvel {
 namespace {

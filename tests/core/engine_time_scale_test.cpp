@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Aggregate.h"
-#include "engine/RiskAggregate.h"
-#include "engine/TimeScale.h"
+#include "engine/paths/Aggregate.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/time/TimeScale.h"
 
 namespace orvel {
 namespace {

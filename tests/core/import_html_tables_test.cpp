@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "import/HtmlTables.h"
+#include "import/readers/HtmlTables.h"
 
 namespace orvel {
 namespace {

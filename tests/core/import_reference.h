@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SimTypes.h"
+#include "engine/common/SimTypes.h"
 #include "import/Import.h"
 #include "import/Lines.h"
 #include "text/Numbers.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "report/PrepareRun.h"
+#include "analysis/PrepareRun.h"
 
 namespace orvel {
 namespace {

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <span>
 
-#include "engine/BalanceBands.h"
-#include "engine/PathRules.h"
-#include "engine/Range.h"
-#include "engine/RiskAggregate.h"
-#include "engine/RiskSettings.h"
-#include "engine/Simulation.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/paths/PathRules.h"
+#include "engine/paths/Range.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/paths/Simulation.h"
 #include "report/Statistics.h"
 #include "tests/core/engine_reference.h"
 

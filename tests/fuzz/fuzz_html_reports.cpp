@@ -13,7 +13,7 @@
 #include <string>
 
 #include "import/CodePages.h"
-#include "import/HtmlTables.h"
+#include "import/readers/HtmlTables.h"
 #include "import/TradeList.h"
 #include "trade_records_check.h"
 

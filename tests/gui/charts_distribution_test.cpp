@@ -11,7 +11,7 @@
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/Distribution.h"
-#include "engine/Histogram.h"
+#include "engine/common/Histogram.h"
 #include "charts_test_support.h"
 
 namespace {

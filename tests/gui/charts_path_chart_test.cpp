@@ -15,7 +15,7 @@
 #include "charts/ChartSetup.h"
 #include "charts/PathChart.h"
 #include "charts_test_support.h"
-#include "engine/Simulation.h"
+#include "engine/paths/Simulation.h"
 
 namespace {
 

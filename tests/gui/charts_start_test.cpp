@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "app/RadioGroup.h"
-#include "engine/Histogram.h"
+#include "engine/common/Histogram.h"
 #include "charts_test_support.h"
 
 namespace {

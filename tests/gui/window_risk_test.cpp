@@ -37,9 +37,9 @@
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
-#include "engine/RequiredCapital.h"
-#include "engine/RiskAggregate.h"
-#include "engine/Simulation.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/paths/Simulation.h"
 #include "window_support.h"
 
 namespace {
