@@ -249,32 +249,10 @@ const std::vector<std::string>& ConfidenceColumnTitles() {
   return titles;
 }
 
-namespace {
-
-// A label or value counted in trades, for a run whose steps are a
-// portfolio's trading days: in those days instead.
-std::string InSteps(std::string text, const TRiskAggregate& risk) {
-  if (!risk.StepsAreDays) return text;
-  for (const auto& [trades, days] :
-       {std::pair<std::string_view, std::string_view>{"Span of the Trades", "Span of the Days"},
-        {"Trades per Year", "Trading Days per Year"},
-        {"(trades)", "(trading days)"},
-        {" trades", " trading days"},
-        {" trade", " trading day"}}) {
-    if (const std::size_t at = text.find(trades); at != std::string::npos) {
-      text.replace(at, trades.size(), days);
-      break;
-    }
-  }
-  return text;
-}
-
-}  // namespace
-
 std::vector<std::string> ConfidenceColumnTitles(const TRiskAggregate& risk) {
   std::vector<std::string> titles;
   for (const TStatistic* column : ConfidenceColumnsShown(risk))
-    titles.push_back(InSteps(std::string(column->RiskLabel), risk));
+    titles.push_back(UnitLabel(column->RiskLabel, column->Unit, risk.StepsAreDays));
   return titles;
 }
 
@@ -314,8 +292,8 @@ std::vector<TRiskFigure> RiskFigures(const TRiskAggregate& risk, const TRiskSett
       label.replace(at, kGoal.size(),
                     FormatFigure(*settings.Goal, TValueFormat::Amount, style, regional));
     }
-    figures.push_back({InSteps(std::move(label), risk),
-                       InSteps(FormatFigure(*value, statistic.Format, style, regional), risk)});
+    figures.push_back({UnitLabel(label, statistic.Unit, risk.StepsAreDays),
+                       FormatStatistic(risk, statistic, style, regional)});
   }
   return figures;
 }

@@ -36,7 +36,10 @@ constexpr std::string_view kLossHint =
 constexpr TStatistic Figure(std::string_view name, TStatisticField field, TValueFormat format,
                             TPlace<TGridSection> grid, TPlace<TReportSection> report = {},
                             std::string_view hint = {}) {
-  return {name, field, format, grid, report, {}, hint};
+  const TUnit unit = format == F::Percent ? TUnit::Percent
+                     : format == F::Count ? TUnit::Count
+                                          : TUnit::Money;
+  return {name, field, format, grid, report, {}, hint, unit};
 }
 
 // The balance extremes' percentages are in the report only, the drawdown
@@ -122,59 +125,66 @@ const TStatistic kAggregate[] = {
 // JSON, and where it has a label, above the confidence table or as the
 // column's title.
 constexpr TStatistic RiskFigure(std::string_view name, TStatisticField field, TValueFormat format,
-                                std::string_view label = {}) {
-  return {name, field, format, {}, {}, label};
+                                TUnit unit, std::string_view label = {}) {
+  return {name, field, format, {}, {}, label, {}, unit};
 }
 
 using R = TRiskAggregate;
+using U = TUnit;
 
 const TStatistic kRisk[] = {
-    RiskFigure("MaxDDDuration", &R::MaxDDDuration, F::WholeTrades, "Longest Time Under Water"),
-    RiskFigure("AvgDDDuration", &R::AvgDDDuration, F::Trades, "Average Time Under Water"),
-    RiskFigure("ProbGoal", &R::ProbGoal, F::Percent, "Probability of Reaching the Goal ({goal})"),
+    RiskFigure("MaxDDDuration", &R::MaxDDDuration, F::Count, U::Trades, "Longest Time Under Water"),
+    RiskFigure("AvgDDDuration", &R::AvgDDDuration, F::Amount, U::Trades,
+               "Average Time Under Water"),
+    RiskFigure("ProbGoal", &R::ProbGoal, F::Percent, U::Percent,
+               "Probability of Reaching the Goal ({goal})"),
     // Where the original series stands: told in a sentence, not as figures
     // (OriginalSeriesSentence).
-    RiskFigure("OriginalEndRank", &R::OriginalEndRank, F::Percent),
-    RiskFigure("OriginalMaxDDRank", &R::OriginalMaxDDRank, F::Percent),
-    RiskFigure("OriginalMaxDDBelowOthers", &R::OriginalMaxDDBelowOthers, F::Percent),
-    RiskFigure("MedianMaxDD", &R::MedianMaxDD, F::Amount, "Median Max DD"),
+    RiskFigure("OriginalEndRank", &R::OriginalEndRank, F::Percent, U::Percent),
+    RiskFigure("OriginalMaxDDRank", &R::OriginalMaxDDRank, F::Percent, U::Percent),
+    RiskFigure("OriginalMaxDDBelowOthers", &R::OriginalMaxDDBelowOthers, F::Percent, U::Percent),
+    RiskFigure("MedianMaxDD", &R::MedianMaxDD, F::Amount, U::Money, "Median Max DD"),
     // The time figures, with the list's close times only.
-    RiskFigure("Years", &R::Years, F::Amount, "Span of the Trades (years)"),
-    RiskFigure("TradesPerYear", &R::TradesPerYear, F::Amount, "Trades per Year"),
-    RiskFigure("CAGR/Mean", &R::MeanCAGR, F::Percent, "Mean Annual Return (CAGR)"),
-    RiskFigure("CAGR/Median", &R::MedianCAGR, F::Percent, "Median Annual Return (CAGR)"),
-    RiskFigure("MAR/Mean", &R::MeanMAR, F::Amount, "Mean MAR (CAGR / Deepest Fall %)"),
-    RiskFigure("MAR/Median", &R::MedianMAR, F::Amount, "Median MAR (CAGR / Deepest Fall %)"),
-    RiskFigure("LongestUnderWaterDays/Mean", &R::MeanLongestUnderWaterDays, F::Days,
+    RiskFigure("Years", &R::Years, F::Amount, U::Ratio, "Span of the {Steps} (years)"),
+    RiskFigure("TradesPerYear", &R::TradesPerYear, F::Amount, U::Ratio, "{Steps} per Year"),
+    RiskFigure("CAGR/Mean", &R::MeanCAGR, F::Percent, U::Percent, "Mean Annual Return (CAGR)"),
+    RiskFigure("CAGR/Median", &R::MedianCAGR, F::Percent, U::Percent,
+               "Median Annual Return (CAGR)"),
+    RiskFigure("MAR/Mean", &R::MeanMAR, F::Amount, U::Ratio, "Mean MAR (CAGR / Deepest Fall %)"),
+    RiskFigure("MAR/Median", &R::MedianMAR, F::Amount, U::Ratio,
+               "Median MAR (CAGR / Deepest Fall %)"),
+    RiskFigure("LongestUnderWaterDays/Mean", &R::MeanLongestUnderWaterDays, F::Amount, U::Days,
                "Average Time Under Water in Days"),
-    RiskFigure("LongestUnderWaterDays/Median", &R::MedianLongestUnderWaterDays, F::Days,
+    RiskFigure("LongestUnderWaterDays/Median", &R::MedianLongestUnderWaterDays, F::Amount, U::Days,
                "Median Time Under Water in Days"),
-    RiskFigure("RecoveryDays/Mean", &R::MeanRecoveryDays, F::Days,
+    RiskFigure("RecoveryDays/Mean", &R::MeanRecoveryDays, F::Amount, U::Days,
                "Average Recovery from the Deepest Fall in Days"),
-    RiskFigure("RecoveryDays/Median", &R::MedianRecoveryDays, F::Days,
+    RiskFigure("RecoveryDays/Median", &R::MedianRecoveryDays, F::Amount, U::Days,
                "Median Recovery from the Deepest Fall in Days"),
-    RiskFigure("NotRecoveredPercent", &R::NotRecoveredPercent, F::Percent,
+    RiskFigure("NotRecoveredPercent", &R::NotRecoveredPercent, F::Percent, U::Percent,
                "Not Back from the Deepest Fall by the End"),
 };
 
 using C = TConfidenceRow;
 
 const TStatistic kConfidence[] = {
-    RiskFigure("Level", &C::Level, F::Level, "Confidence"),
-    RiskFigure("EndBalance", &C::EndBalance, F::Amount, "End Balance"),
-    RiskFigure("NetProfit", &C::NetProfit, F::Amount, "Net Profit"),
-    RiskFigure("ReturnPercent", &C::ReturnPercent, F::Percent, "Return %"),
-    RiskFigure("MaxDD", &C::MaxDD, F::Amount, "Max DD"),
-    RiskFigure("MaxDDPercent", &C::MaxDDPercent, F::Percent, "Deepest Fall %"),
-    // Percentiles of whole numbers may fall between two, hence two decimals.
-    RiskFigure("LongestDDTrades", &C::LongestDDTrades, F::Amount,
-               "Longest Time Under Water (trades)"),
-    RiskFigure("MaxConsecutiveLoss", &C::MaxConsecutiveLoss, F::Amount, "Max Consecutive Loss"),
+    RiskFigure("Level", &C::Level, F::Level, U::Level, "Confidence"),
+    RiskFigure("EndBalance", &C::EndBalance, F::Amount, U::Money, "End Balance"),
+    RiskFigure("NetProfit", &C::NetProfit, F::Amount, U::Money, "Net Profit"),
+    RiskFigure("ReturnPercent", &C::ReturnPercent, F::Percent, U::Percent, "Return %"),
+    RiskFigure("MaxDD", &C::MaxDD, F::Amount, U::Money, "Max DD"),
+    RiskFigure("MaxDDPercent", &C::MaxDDPercent, F::Percent, U::Percent, "Deepest Fall %"),
+    // A percentile of whole numbers is written whole, as the figure itself
+    // is everywhere else (the JSON keeps the percentile as computed).
+    RiskFigure("LongestDDTrades", &C::LongestDDTrades, F::Count, U::Trades,
+               "Longest Time Under Water ({unit})"),
+    RiskFigure("MaxConsecutiveLoss", &C::MaxConsecutiveLoss, F::Count, U::Count,
+               "Max Consecutive Loss"),
     // With the list's close times only.
-    RiskFigure("CAGR", &C::CAGR, F::Percent, "CAGR %"),
-    RiskFigure("MAR", &C::MAR, F::Amount, "MAR"),
-    RiskFigure("LongestUnderWaterDays", &C::LongestUnderWaterDays, F::Amount,
-               "Longest Time Under Water (days)"),
+    RiskFigure("CAGR", &C::CAGR, F::Percent, U::Percent, "CAGR %"),
+    RiskFigure("MAR", &C::MAR, F::Amount, U::Ratio, "MAR"),
+    RiskFigure("LongestUnderWaterDays", &C::LongestUnderWaterDays, F::Amount, U::Days,
+               "Longest Time Under Water ({unit})"),
 };
 
 // The sections' titles, in the order of their enumerations (None first).
@@ -312,23 +322,70 @@ std::string FormatFigure(const TFigureValue& value, TValueFormat format, TTextSt
       return table ? FormatPercent(number, regional) : FormatReportPercent(number, regional);
     case F::Count:
       break;
-    case F::Trades:
-      return FormatFigure(value, F::Amount, style, regional) + " trades";
-    case F::WholeTrades:
-      return WholeNumber(value) + (number == 1 ? " trade" : " trades");
     case F::Level:
       return FormatSettingNumber(number, regional) + (table ? " %" : "%");
-    case F::Days:
-      return FormatFigure(value, F::Amount, style, regional) + " days";
+    case F::Grouped:
+      return FormatDecimals(number, 0, regional);
+    case F::Decimals1:
+      return FormatDecimals(number, 1, regional);
+    case F::Decimals3:
+      return FormatDecimals(number, 3, regional);
+    case F::Setting:
+      return FormatSettingNumber(number, regional);
+    case F::Text:
+      return {};
   }
   return WholeNumber(value);
+}
+
+std::string FormatFigure(const TFigureValue& value, TValueFormat format, TUnit unit,
+                         TTextStyle style, const TRegionalSettings& regional) {
+  std::string text = FormatFigure(value, format, style, regional);
+  // "1 trade" but "1.00 trades": the singular for the whole number one only.
+  const bool one = format == F::Count && FigureAsDouble(value) == 1;
+  if (const std::string_view word = UnitWord(unit, !one); !word.empty())
+    text += " " + std::string(word);
+  return text;
+}
+
+TUnit InSteps(TUnit unit, bool stepsAreDays) {
+  return unit == TUnit::Trades && stepsAreDays ? TUnit::TradingDays : unit;
+}
+
+std::string_view UnitWord(TUnit unit, bool plural) {
+  switch (unit) {
+    case TUnit::Trades:
+      return plural ? "trades" : "trade";
+    case TUnit::TradingDays:
+      return plural ? "trading days" : "trading day";
+    case TUnit::Days:
+      return plural ? "days" : "day";
+    default:
+      return {};
+  }
+}
+
+std::string UnitLabel(std::string_view label, TUnit unit, bool stepsAreDays) {
+  std::string text(label);
+  if (const std::size_t at = text.find("{unit}"); at != std::string::npos)
+    text.replace(at, 6, UnitWord(InSteps(unit, stepsAreDays), true));
+  if (const std::size_t at = text.find("{Steps}"); at != std::string::npos)
+    text.replace(at, 7, stepsAreDays ? "Trading Days" : "Trades");
+  return text;
 }
 
 template <class TFigures>
 std::string FormatStatistic(const TFigures& figures, const TStatistic& statistic, TTextStyle style,
                             const TRegionalSettings& regional) {
   const std::optional<TFigureValue> value = FigureOf(figures, statistic);
-  return value ? FormatFigure(*value, statistic.Format, style, regional) : std::string();
+  if (!value) return {};
+  // A label that names the unit leaves it out of the value.
+  if (statistic.RiskLabel.find("{unit}") != std::string_view::npos)
+    return FormatFigure(*value, statistic.Format, style, regional);
+  bool stepsAreDays = false;
+  if constexpr (std::is_same_v<TFigures, TRiskAggregate>) stepsAreDays = figures.StepsAreDays;
+  return FormatFigure(*value, statistic.Format, InSteps(statistic.Unit, stepsAreDays), style,
+                      regional);
 }
 
 template std::string FormatStatistic(const TMC_Aggregate&, const TStatistic&, TTextStyle,

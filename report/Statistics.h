@@ -18,23 +18,52 @@
 #include <variant>
 #include <vector>
 
+#include "engine/common/SimTypes.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/common/SimTypes.h"
 #include "text/Regional.h"
 
 namespace orvel {
 
-// How a figure is written, in the table style / the report style.
+// How a figure's number is written, in the table style / the report style.
+// What the number counts or measures is its unit (TUnit), apart.
 enum class TValueFormat {
-  Amount,       // two decimals, grouped: "1,234.50" / "1,234.50"
-  Percent,      // a percentage: "1,234.50 %" / "1234.50%" (ungrouped)
-  Count,        // a whole number without separators: "17"
-  Trades,       // a number of trades, two decimals: "23.46 trades"
-  WholeTrades,  // a whole number of trades: "1 trade", "57 trades"
-  Level,        // a confidence level as the user typed it: "97.5 %" / "97.5%"
-  Days,         // a number of days, two decimals: "12.50 days"
+  Amount,     // two decimals, grouped: "1,234.50" / "1,234.50"
+  Percent,    // a percentage: "1,234.50 %" / "1234.50%" (ungrouped)
+  Count,      // a whole number without separators: "17"
+  Level,      // a confidence level as the user typed it: "97.5 %" / "97.5%"
+  Grouped,    // a whole number, grouped: "1,305"
+  Decimals1,  // one decimal, grouped: "62.5"
+  Decimals3,  // three decimals, grouped: "0.125"
+  Setting,    // a setting as typed, no percent sign: "0.5", "2"
+  Text,       // words, a date or a name, as they are
 };
+
+// What a figure counts or measures. The word after a number ("57 trades")
+// or in a title ("Longest Time Under Water (trading days)") comes from the
+// unit, never from words swapped in a text.
+enum class TUnit {
+  Money,
+  Percent,
+  Count,        // a number of things a label names: simulations, a streak, months
+  Trades,       // a number of a run's steps: trades, or a portfolio's trading days
+  TradingDays,  // a number of a portfolio's trading days
+  Days,         // calendar days
+  Ratio,        // a plain number: a ratio, years, a coefficient
+  Level,        // a confidence level or a probability as typed
+  Text,         // words, a date or a name
+};
+
+// The unit as a run counts it: Trades is TradingDays where the run's steps
+// are a portfolio's days (TRiskAggregate::StepsAreDays).
+TUnit InSteps(TUnit unit, bool stepsAreDays);
+// The unit's word after a number: "trade", "trades", "trading day",
+// "trading days", "day", "days"; empty for a unit that has none.
+std::string_view UnitWord(TUnit unit, bool plural);
+// A label with its words for the unit put in: "{unit}" becomes the unit's
+// plural word ("Longest Time Under Water ({unit})": "... (trading days)"),
+// "{Steps}" the steps' name in a title ("Trades", "Trading Days").
+std::string UnitLabel(std::string_view label, TUnit unit, bool stepsAreDays);
 
 // How figures are written: as the window's tables and the command line write
 // them ("12.50 %"), or as the report does ("12.50%").
@@ -92,6 +121,10 @@ struct TStatistic {
   std::string_view RiskLabel = {};
   // The hint the summary grid shows on the figure's row; empty for none.
   std::string_view Hint = {};
+  // What it counts or measures. A unit that counts (trades, days) is
+  // written after the value ("57 trades") unless the label names it with
+  // "{unit}".
+  TUnit Unit = TUnit::Money;
 };
 
 // The figures of TMC_Aggregate, in the order of its fields (the JSON's).
@@ -127,6 +160,10 @@ double FigureAsDouble(const TFigureValue& value);
 // A figure in `format`, in `style`, under the regional separators.
 std::string FormatFigure(const TFigureValue& value, TValueFormat format, TTextStyle style,
                          const TRegionalSettings& regional);
+// The same followed by its unit's word where the unit has one ("57
+// trades", "1 trading day", "12.50 days"); `unit` as InSteps resolves it.
+std::string FormatFigure(const TFigureValue& value, TValueFormat format, TUnit unit,
+                         TTextStyle style, const TRegionalSettings& regional);
 
 // The figure `statistic` reads from `figures`, in its format and `style`;
 // empty when FigureOf has none.

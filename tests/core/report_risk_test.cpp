@@ -114,16 +114,18 @@ TRiskAggregate OneLevel() {
   return risk;
 }
 
+// A percentile of counts (time under water in trades, a losing streak) is
+// written whole, as the figure is in the summary table.
 TEST(ConfidenceTableRows, FormatAsTheSummaryTableOrAsTheReport) {
   const TRiskAggregate risk = OneLevel();
   ASSERT_EQ(ConfidenceColumnTitles().size(), 8u);
   EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Table),
             (std::vector<std::vector<std::string>>{{"95 %", "12,345.68", "2,345.68", "-3.25 %",
-                                                    "1,234.50", "1,234.50 %", "57.50", "6.00"}}));
+                                                    "1,234.50", "1,234.50 %", "58", "6"}}));
   EXPECT_EQ(ConfidenceTableRows(risk, kCommaDot, TTextStyle::Table)[0][1], "12.345,68");
   EXPECT_EQ(ConfidenceTableRows(risk, kDotComma, TTextStyle::Report),
-            (std::vector<std::vector<std::string>>{{"95%", "12,345.68", "2,345.68", "-3.25%",
-                                                    "1,234.50", "1234.50%", "57.50", "6.00"}}));
+            (std::vector<std::vector<std::string>>{
+                {"95%", "12,345.68", "2,345.68", "-3.25%", "1,234.50", "1234.50%", "58", "6"}}));
 }
 
 // A list with close times: three more columns, the original series' own

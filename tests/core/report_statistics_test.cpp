@@ -148,10 +148,6 @@ TEST(FormatFigure, WritesEachFormatInBothStyles) {
       {-1234.567, TValueFormat::Amount, kCommaDot, "-1.234,57", "-1.234,57"},
       {1234.5, TValueFormat::Percent, kDotComma, "1,234.50 %", "1234.50%"},
       {std::int32_t{1000}, TValueFormat::Count, kDotComma, "1000", "1000"},
-      {23.456, TValueFormat::Trades, kDotComma, "23.46 trades", "23.46 trades"},
-      {std::int32_t{1}, TValueFormat::WholeTrades, kDotComma, "1 trade", "1 trade"},
-      {std::int32_t{0}, TValueFormat::WholeTrades, kDotComma, "0 trades", "0 trades"},
-      {std::int32_t{57}, TValueFormat::WholeTrades, kDotComma, "57 trades", "57 trades"},
       {97.5, TValueFormat::Level, kDotComma, "97.5 %", "97.5%"},
       {97.5, TValueFormat::Level, kCommaDot, "97,5 %", "97,5%"},
       {50.0, TValueFormat::Level, kDotComma, "50 %", "50%"},
@@ -161,6 +157,40 @@ TEST(FormatFigure, WritesEachFormatInBothStyles) {
     EXPECT_EQ(FormatFigure(c.Value, c.Format, TTextStyle::Report, c.Regional), c.Report)
         << c.Report;
   }
+}
+
+// A counted unit's word follows the number, in the singular for one whole
+// thing only; a run of a portfolio's days counts trading days.
+TEST(FormatFigure, WritesTheUnitsWordAfterTheNumber) {
+  struct TCase {
+    TFigureValue Value;
+    TValueFormat Format;
+    TUnit Unit;
+    bool StepsAreDays;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {23.456, TValueFormat::Amount, TUnit::Trades, false, "23.46 trades"},
+      {1.0, TValueFormat::Amount, TUnit::Trades, false, "1.00 trades"},
+      {std::int32_t{1}, TValueFormat::Count, TUnit::Trades, false, "1 trade"},
+      {std::int32_t{0}, TValueFormat::Count, TUnit::Trades, false, "0 trades"},
+      {std::int32_t{57}, TValueFormat::Count, TUnit::Trades, false, "57 trades"},
+      {std::int32_t{57}, TValueFormat::Count, TUnit::Trades, true, "57 trading days"},
+      {std::int32_t{1}, TValueFormat::Count, TUnit::Trades, true, "1 trading day"},
+      {12.5, TValueFormat::Amount, TUnit::Days, true, "12.50 days"},
+      {12.5, TValueFormat::Amount, TUnit::Ratio, false, "12.50"},
+      {std::int32_t{17}, TValueFormat::Count, TUnit::Count, false, "17"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FormatFigure(c.Value, c.Format, InSteps(c.Unit, c.StepsAreDays), TTextStyle::Table,
+                           kDotComma),
+              c.Text);
+  EXPECT_EQ(UnitLabel("Longest Time Under Water ({unit})", TUnit::Trades, true),
+            "Longest Time Under Water (trading days)");
+  EXPECT_EQ(UnitLabel("Longest Time Under Water ({unit})", TUnit::Days, true),
+            "Longest Time Under Water (days)");
+  EXPECT_EQ(UnitLabel("{Steps} per Year", TUnit::Ratio, false), "Trades per Year");
+  EXPECT_EQ(UnitLabel("{Steps} per Year", TUnit::Ratio, true), "Trading Days per Year");
 }
 
 TEST(FigureOf, KeepsWholeNumbersWholeAndLeavesOutWhatTheRunDidNotCompute) {
