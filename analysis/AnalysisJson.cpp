@@ -4,9 +4,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "engine/risk/RiskSettings.h"
+#include "report/Descriptions.h"
 #include "report/EvidenceText.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
@@ -34,6 +36,37 @@ void AddStatisticsJson(nlohmann::ordered_json& j, const TFigures& figures,
         slash == std::string::npos ? j[name] : j[name.substr(0, slash)][name.substr(slash + 1)];
     std::visit([&](auto v) { place = v; }, *value);
   }
+}
+
+// A cell under its column's key: none is null, words are made valid UTF-8
+// (file names from any system).
+nlohmann::ordered_json CellJson(const TCellValue& value) {
+  return std::visit(
+      [](const auto& v) -> nlohmann::ordered_json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return nullptr;
+        else if constexpr (std::is_same_v<T, std::string>)
+          return ToValidUtf8(v);
+        else
+          return v;
+      },
+      value);
+}
+
+// The figures of `row` that `columns` describe, under their keys, in the
+// description's order; a figure the row lacks is null or left out, as its
+// column says.
+template <class TRow>
+nlohmann::ordered_json RowJson(const TRow& row, std::span<const TColumn<TRow>> columns) {
+  nlohmann::ordered_json o = nlohmann::ordered_json::object();
+  for (const TColumn<TRow>& column : columns) {
+    if (column.Has && !column.Has(row)) continue;
+    const TCellValue value = column.Read(row);
+    if (std::holds_alternative<std::monostate>(value) && !column.NullWhenNone) continue;
+    o[std::string(column.Key)] = CellJson(value);
+  }
+  return o;
 }
 
 // Every statistic of the aggregate under its own name, in the order of the
@@ -83,25 +116,15 @@ nlohmann::ordered_json SizingJson(const TSizing& sizing, const TSizingPlan& plan
 // The fraction curve, its settings and its two marks.
 void AddFractionCurveJson(nlohmann::ordered_json& j, const TFractionCurve& curve) {
   nlohmann::ordered_json points = nlohmann::ordered_json::array();
-  for (const TFractionPoint& p : curve.Points) {
-    nlohmann::ordered_json o;
-    o["Percent"] = p.Percent;
-    o["MedianEndBalance"] = p.MedianEndBalance;
-    o["EndBalance5"] = p.EndBalance5;
-    o["EndBalance95"] = p.EndBalance95;
-    o["MaxDDPercentAtConfidence"] = p.MaxDDPercentAtConfidence;
-    o["ProbRuin"] = p.ProbRuin;
-    if (p.ProbGoal) o["ProbGoal"] = *p.ProbGoal;
-    points.push_back(o);
-  }
+  for (const TFractionPoint& p : curve.Points) points.push_back(RowJson(p, FractionCurveColumns()));
   j["FractionCurveSettings"] = {{"MaxPercent", curve.Settings.MaxPercent},
                                 {"Points", curve.Settings.Points},
                                 {"Spacing", "log"},
                                 {"Confidence", curve.Settings.Confidence},
                                 {"DDLimit", curve.Settings.DrawdownLimit}};
   j["FractionCurve"] = points;
-  if (curve.OptimalPercent) j["OptimalPercent"] = *curve.OptimalPercent;
-  if (curve.LargestPercentWithinDD) j["LargestPercentWithinDD"] = *curve.LargestPercentWithinDD;
+  const nlohmann::ordered_json marks = RowJson(curve, FractionCurveMarks());
+  for (const auto& item : marks.items()) j[item.key()] = item.value();
 }
 
 // The risk answers under their own names; every number finite.
@@ -143,19 +166,8 @@ void AddRiskJson(nlohmann::ordered_json& j, const TSimulationRun& run,
   if (bandPaths > 0) j["BandsFromPaths"] = bandPaths;
   if (!settings.RequiredCapital.empty()) {
     nlohmann::ordered_json balances = nlohmann::ordered_json::array();
-    for (const TRequiredCapital& c : capital) {
-      nlohmann::ordered_json o = {{"RuinProbability", c.RuinProbability}};
-      // Under percent risk: the largest percent, null when none of the curve.
-      // AtCurveEnd: no point of the curve ruins more than p %, so the
-      // answer is that percent or more.
-      if (c.OfPercentRisk) {
-        o["LargestPercent"] = c.LargestPercent ? nlohmann::ordered_json(*c.LargestPercent)
-                                               : nlohmann::ordered_json(nullptr);
-        o["AtCurveEnd"] = c.AtCurveEnd;
-      } else
-        o["Balance"] = c.Balance;
-      balances.push_back(o);
-    }
+    for (const TRequiredCapital& c : capital)
+      balances.push_back(RowJson(c, RequiredCapitalColumns()));
     j["RequiredCapital"] = balances;
   }
 }
@@ -170,18 +182,11 @@ void AddEvidenceJson(nlohmann::ordered_json& j, const TEvidence& evidence) {
            : v.IsInfinite() ? nlohmann::ordered_json("infinite")
                             : nlohmann::ordered_json(nullptr);
   };
-  nlohmann::ordered_json e;
-  e["Resamples"] = evidence.Resamples;
-  e["Trades"] = evidence.Trades;
-  e["Method"] = "percentile";
-  e["PValueBootstrap"] = evidence.PValueBootstrap
-                             ? nlohmann::ordered_json(*evidence.PValueBootstrap)
-                             : nlohmann::ordered_json(nullptr);
-  e["PValueSignFlip"] = evidence.PValueSignFlip;
+  nlohmann::ordered_json e = RowJson(evidence, EvidenceColumns());
   nlohmann::ordered_json intervals = nlohmann::ordered_json::array();
   for (const TFigureEvidence& f : evidence.Figures) {
     nlohmann::ordered_json o;
-    o["Figure"] = EvidenceFigureKey(f.Figure);
+    o["Figure"] = DescriptionOf(f.Figure).Key;
     o["Estimate"] = value(f.Estimate);
     nlohmann::ordered_json lower = nlohmann::ordered_json::object();
     nlohmann::ordered_json upper = nlohmann::ordered_json::object();
@@ -199,15 +204,7 @@ void AddEvidenceJson(nlohmann::ordered_json& j, const TEvidence& evidence) {
 
 // The live trades against the simulations of as many trades.
 void AddCompareJson(nlohmann::ordered_json& j, const TComparison& c) {
-  nlohmann::ordered_json o;
-  o["Trades"] = c.Trades;
-  o["Paths"] = c.Paths;
-  o["EndBalance"] = c.Live.EndBalance;
-  o["EndBalanceBelowPercent"] = c.EndBalanceBelowPercent;
-  o["MaxDD"] = c.Live.MaxDD;
-  o["MaxDDDeeperPercent"] = c.MaxDDDeeperPercent;
-  o["LongestUnderWater"] = c.Live.MaxDDDuration;
-  o["LongerPercent"] = c.LongerPercent;
+  nlohmann::ordered_json o = RowJson(c, ComparisonColumns());
   o["Verdict"] = CompareVerdict(c, TRegionalSettings{});
   if (const std::string warning = CompareWarning(c); !warning.empty()) o["Warning"] = warning;
   j["Compare"] = o;
@@ -218,31 +215,18 @@ void AddCompareJson(nlohmann::ordered_json& j, const TComparison& c) {
 // share of profitable months. A month whose starting balance was at or
 // below 0 has no percent.
 void AddMonthlyJson(nlohmann::ordered_json& j, const TMonthlyResults& monthly) {
-  const auto month = [](const TMonthResult& m) {
-    nlohmann::ordered_json o;
-    o["Year"] = m.Year;
-    o["Month"] = m.Month;
-    o["Net"] = m.Net;
-    if (m.Percent) o["Percent"] = *m.Percent;
-    return o;
-  };
   nlohmann::ordered_json months = nlohmann::ordered_json::array();
-  for (const TMonthResult& m : monthly.Months) months.push_back(month(m));
+  for (const TMonthResult& m : monthly.Months) months.push_back(RowJson(m, MonthColumns()));
   j["Monthly"] = months;
   nlohmann::ordered_json years = nlohmann::ordered_json::array();
-  for (const TYearResult& y : monthly.Years) {
-    nlohmann::ordered_json o;
-    o["Year"] = y.Year;
-    o["Net"] = y.Net;
-    if (y.Percent) o["Percent"] = *y.Percent;
-    years.push_back(o);
-  }
+  for (const TYearResult& y : monthly.Years) years.push_back(RowJson(y, YearColumns()));
   nlohmann::ordered_json summary;
   summary["Years"] = years;
-  summary["Best"] = month(monthly.Best);
-  summary["Worst"] = month(monthly.Worst);
-  summary["AverageNet"] = monthly.AverageNet;
-  summary["ProfitableMonthsPercent"] = monthly.ProfitablePercent;
+  for (const TMonthlyFigure& figure : MonthlySummaryFigures()) {
+    summary[std::string(figure.Figure.Key)] = figure.Month
+                                                  ? RowJson(*figure.Month(monthly), MonthColumns())
+                                                  : CellJson(figure.Figure.Read(monthly));
+  }
   if (!monthly.NetOf.empty()) summary["NetOf"] = monthly.NetOf;
   j["MonthlySummary"] = summary;
 }
@@ -257,12 +241,7 @@ void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
   nlohmann::ordered_json o;
   nlohmann::ordered_json strategies = nlohmann::ordered_json::array();
   for (const TPortfolioReport::TStrategy& s : p.Strategies)
-    strategies.push_back({{"File", ToValidUtf8(s.File)},
-                          {"Kind", s.Kind},
-                          {"Trades", s.Trades},
-                          {"First", s.First},
-                          {"Last", s.Last},
-                          {"Multiplier", s.Multiplier}});
+    strategies.push_back(RowJson(s, PortfolioStrategyColumns()));
   o["Strategies"] = strategies;
   o["Days"] = p.Days;
   // The days a draw takes at once (1 for single days and shuffles).
@@ -293,30 +272,25 @@ void AddPortfolioJson(nlohmann::ordered_json& j, const TPortfolioReport& p,
   if (const std::optional<TPortfolioContribution>& c = p.Analysis.Contribution) {
     nlohmann::ordered_json parts = nlohmann::ordered_json::array();
     for (const TStrategyContribution& s : c->Strategies)
-      parts.push_back({{"Net", s.Net},
-                       {"EndMean", s.EndMean},
-                       {"EndShare", s.EndShare},
-                       {"DrawdownMean", s.DrawdownMean},
-                       {"DrawdownShare", s.DrawdownShare}});
+      parts.push_back(RowJson(s, ContributionColumns()));
     o["Contribution"] = parts;
     o["ContributionWorst"] = {{"Percent", c->WorstPercent},
                               {"Paths", c->WorstPaths},
                               {"MeanDrawdown", c->MeanDrawdown},
                               {"EndMean", c->EndMean}};
   }
+  // The table by columns: each column's key over its values at every
+  // level; each strategy's own drawdowns, a row a strategy, after their sum.
   const TAloneDrawdowns& a = p.Analysis.Alone;
-  nlohmann::ordered_json diversification = nlohmann::ordered_json::array();
-  nlohmann::ordered_json percent = nlohmann::ordered_json::array();
-  for (std::size_t l = 0; l < a.Levels.size(); ++l) {
-    diversification.push_back(a.Diversification(l));
-    percent.push_back(a.DiversificationPercent(l));
+  nlohmann::ordered_json alone = nlohmann::ordered_json::object();
+  for (const TColumn<TAloneRow>& column : AloneDrawdownColumns()) {
+    nlohmann::ordered_json values = nlohmann::ordered_json::array();
+    for (std::size_t l = 0; l < a.Levels.size(); ++l)
+      values.push_back(CellJson(column.Read(TAloneRow{&a, l})));
+    alone[std::string(column.Key)] = values;
+    if (column.Key == "SumAlone") alone["Strategies"] = a.Alone;
   }
-  o["AloneMaxDD"] = {{"Levels", a.Levels},
-                     {"Portfolio", a.Portfolio},
-                     {"SumAlone", a.SumAlone},
-                     {"Strategies", a.Alone},
-                     {"Diversification", diversification},
-                     {"DiversificationPercent", percent}};
+  o["AloneMaxDD"] = alone;
   j["Portfolio"] = o;
 }
 }  // namespace
@@ -328,9 +302,10 @@ std::string AnalysisJson(const TAnalysis& analysis, const TAnalysisJsonOptions& 
   nlohmann::ordered_json j = AggregateJson(run.Aggregate, run.Seed);
   // The trades a filter chose, beside the figures drawn from them.
   if (filter.Any()) {
-    j["TradesChosen"] = {{"Filter", DescribeTradeFilter(filter)},
-                         {"Trades", plan.List.size()},
-                         {"TradesInFile", plan.FileTrades}};
+    j["TradesChosen"] = RowJson(
+        TTradesChosen{DescribeTradeFilter(filter), static_cast<std::int64_t>(plan.List.size()),
+                      static_cast<std::int64_t>(plan.FileTrades)},
+        TradesChosenColumns());
     // The filter's words are for people, its symbols escaped and cut
     // short; the symbols themselves, as the details hold them, beside.
     if (!filter.Symbols.empty()) {
@@ -341,17 +316,16 @@ std::string AnalysisJson(const TAnalysis& analysis, const TAnalysisJsonOptions& 
   }
   const bool risk = options.RiskAnswers;
   if (risk)
-    AddRiskJson(j, run, plan.Shown, plan.Options.Sizing, analysis.RequiredCapital,
-                plan.List.size(), analysis.BandsFromPaths);
+    AddRiskJson(j, run, plan.Shown, plan.Options.Sizing, analysis.RequiredCapital, plan.List.size(),
+                analysis.BandsFromPaths);
   if (risk && plan.Monthly) AddMonthlyJson(j, *plan.Monthly);
   if (analysis.FractionCurve) AddFractionCurveJson(j, *analysis.FractionCurve);
   if (risk && analysis.Evidence) AddEvidenceJson(j, *analysis.Evidence);
   if (analysis.Comparison) AddCompareJson(j, *analysis.Comparison);
   if (analysis.Portfolio)
-    AddPortfolioJson(j, *analysis.Portfolio,
-                     plan.Options.WithReplacement
-                         ? EffectiveBlockSize(plan.Options.Risk, plan.List.size())
-                         : 1);
+    AddPortfolioJson(
+        j, *analysis.Portfolio,
+        plan.Options.WithReplacement ? EffectiveBlockSize(plan.Options.Risk, plan.List.size()) : 1);
   if (options.BatchLine) {
     nlohmann::ordered_json line = {{"File", options.File},
                                    {"Kind", SourceKindName(options.Kind)},

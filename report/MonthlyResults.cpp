@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "report/Descriptions.h"
 #include "text/Formats.h"
 
 namespace orvel {
@@ -27,19 +28,6 @@ std::optional<double> PercentOf(double net, double balance) {
 }
 
 constexpr const char* kSeparator = " \u00B7 ";
-
-std::string MonthName(const TMonthResult& month) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d", month.Year, month.Month);
-  return text;
-}
-
-std::string MoneyAndPercent(double net, const std::optional<double>& percent,
-                            const TRegionalSettings& regional) {
-  std::string text = FormatAmount(net, regional);
-  if (percent) text += " (" + FormatPercent(*percent, regional) + ")";
-  return text;
-}
 
 }  // namespace
 
@@ -85,11 +73,14 @@ std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records,
   results.Best = results.Worst = results.Months.front();
   double sum = 0;
   std::size_t profitable = 0;
+  int losing = 0;  // the months in a row lost so far
   for (const TMonthResult& month : results.Months) {
     if (month.Net > results.Best.Net) results.Best = month;
     if (month.Net < results.Worst.Net) results.Worst = month;
     sum += month.Net;
     if (month.Net > 0) ++profitable;
+    losing = month.Net < 0 ? losing + 1 : 0;
+    results.LongestLosingMonths = std::max(results.LongestLosingMonths, losing);
   }
   const double count = double(results.Months.size());
   results.AverageNet = sum / count;
@@ -104,17 +95,12 @@ const char* MonthAbbreviation(int month) {
 }
 
 std::string MonthlySummaryLine(const TMonthlyResults& results, const TRegionalSettings& regional) {
-  std::size_t profitable = 0;
-  for (const TMonthResult& month : results.Months)
-    if (month.Net > 0) ++profitable;
-  return "Best month: " + MonthName(results.Best) + ", " +
-         MoneyAndPercent(results.Best.Net, results.Best.Percent, regional) + kSeparator +
-         "Worst month: " + MonthName(results.Worst) + ", " +
-         MoneyAndPercent(results.Worst.Net, results.Worst.Percent, regional) + kSeparator +
-         "Average month: " + FormatAmount(results.AverageNet, regional) + kSeparator +
-         "Profitable months: " + std::to_string(profitable) + " of " +
-         std::to_string(results.Months.size()) + " (" +
-         FormatPercent(results.ProfitablePercent, regional) + ")";
+  std::string line;
+  for (const TMonthlyFigure& figure : MonthlySummaryFigures()) {
+    if (!line.empty()) line += kSeparator;
+    line += std::string(figure.Figure.Label) + ": " + MonthlyFigureText(results, figure, regional);
+  }
+  return line;
 }
 
 std::string HeatColour(double value, double scale) {

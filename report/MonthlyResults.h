@@ -40,6 +40,9 @@ struct TMonthlyResults {
   double AverageNet = 0;  // the mean net of all months of the span, empty ones included
   // Months with a net above 0 in percent of all months of the span.
   double ProfitablePercent = 0;
+  // The most months in a row with a net below 0 (a month without a trade
+  // ends a run): how long the history's worst losing spell lasted.
+  int LongestLosingMonths = 0;
   // What the nets are net of besides the trades' own results, where the
   // run took them after a cost or a sizing ("Net of a cost of 2.00 a
   // trade"): a note under the table. Empty: the trades' results as read.
@@ -59,9 +62,10 @@ std::optional<TMonthlyResults> MonthlyResults(const TTradeRecords& records,
 // "Jan" .. "Dec".
 const char* MonthAbbreviation(int month);
 
-// The words under the monthly table: "Best month: 2024-03, 1,204.50 (3.10 %) ·
-// Worst month: ... · Average month: 120.00 · Profitable months: 7 of 12
-// (58.33 %)".
+// The words under the monthly table, a figure of MonthlySummaryFigures each
+// (report/Descriptions.h): "Best month: 2024-03, 1,204.50 (3.10 %) · Worst
+// month: ... · Average month: 120.00 · Profitable months: 7 of 12 (58.33 %) ·
+// Longest run of losing months: 2".
 std::string MonthlySummaryLine(const TMonthlyResults& results, const TRegionalSettings& regional);
 
 // The report's "Monthly Results" section as lines without line ends: one

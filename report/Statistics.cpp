@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -369,8 +370,15 @@ std::string UnitLabel(std::string_view label, TUnit unit, bool stepsAreDays) {
   std::string text(label);
   if (const std::size_t at = text.find("{unit}"); at != std::string::npos)
     text.replace(at, 6, UnitWord(InSteps(unit, stepsAreDays), true));
-  if (const std::size_t at = text.find("{Steps}"); at != std::string::npos)
-    text.replace(at, 7, stepsAreDays ? "Trading Days" : "Trades");
+  // A step in a title and in words: "Average Trade", "per trading day".
+  for (const auto& [mark, trades, days] :
+       {std::tuple<std::string_view, std::string_view, std::string_view>{"{Steps}", "Trades",
+                                                                        "Trading Days"},
+        {"{Step}", "Trade", "Trading Day"},
+        {"{step}", "trade", "trading day"}}) {
+    if (const std::size_t at = text.find(mark); at != std::string::npos)
+      text.replace(at, mark.size(), stepsAreDays ? days : trades);
+  }
   return text;
 }
 

@@ -62,7 +62,8 @@ TUnit InSteps(TUnit unit, bool stepsAreDays);
 std::string_view UnitWord(TUnit unit, bool plural);
 // A label with its words for the unit put in: "{unit}" becomes the unit's
 // plural word ("Longest Time Under Water ({unit})": "... (trading days)"),
-// "{Steps}" the steps' name in a title ("Trades", "Trading Days").
+// "{Steps}", "{Step}" and "{step}" the steps' name in a title and in words
+// ("Trades", "Trading Day", "trade").
 std::string UnitLabel(std::string_view label, TUnit unit, bool stepsAreDays);
 
 // How figures are written: as the window's tables and the command line write
