@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "report/Descriptions.h"
 #include "report/EvidenceText.h"
 #include "report/PortfolioText.h"
 #include "report/ReportDocument.h"
@@ -27,34 +28,69 @@ void PrintSummaryTable(const TMC_Aggregate& aggregate, const TRegionalSettings& 
   }
 }
 
-// The fraction curve as a table after the risk answers, cells separated by
-// tabs, then its two marks.
-void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& regional,
-                        std::ostream& out) {
-  const auto percent = [&](double v) { return FormatAmount(v, regional) + " %"; };
-  const bool goal = !curve.Points.empty() && curve.Points.front().ProbGoal.has_value();
-  out << "\nPercent Risk\tMedian End Balance\tEnd Balance 5 %\tEnd Balance 95 %\tDeepest Fall % ("
-      << FormatSettingNumber(curve.Settings.Confidence, regional) << " %)\tProb. of Ruin"
-      << (goal ? "\tProb. of Goal" : "") << '\n';
-  for (const TFractionPoint& p : curve.Points) {
-    out << percent(p.Percent) << '\t' << FormatAmount(p.MedianEndBalance, regional) << '\t'
-        << FormatAmount(p.EndBalance5, regional) << '\t' << FormatAmount(p.EndBalance95, regional)
-        << '\t' << percent(p.MaxDDPercentAtConfidence) << '\t' << percent(p.ProbRuin);
-    if (p.ProbGoal) out << '\t' << percent(*p.ProbGoal);
-    out << '\n';
-  }
-  if (curve.OptimalPercent)
-    out << "Highest median end balance at\t" << percent(*curve.OptimalPercent) << '\n';
-  out << "Largest percent within a " << percent(curve.Settings.DrawdownLimit) << " fall\t"
-      << (curve.LargestPercentWithinDD ? percent(*curve.LargestPercentWithinDD)
-                                       : std::string("none of the curve"))
-      << '\n';
-}
-
 // Cells separated by tabs, then the line's end.
 void PrintTabbedLine(const std::vector<std::string>& cells, std::ostream& out) {
   for (std::size_t i = 0; i < cells.size(); ++i) out << (i > 0 ? "\t" : "") << cells[i];
   out << '\n';
+}
+
+// The fraction curve as a table after the risk answers, cells separated by
+// tabs, then its two marks.
+void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& regional,
+                        std::ostream& out) {
+  const std::vector<const TColumn<TFractionPoint>*> columns = FractionCurveColumnsShown(curve);
+  std::vector<std::string> titles;
+  for (const TColumn<TFractionPoint>* column : columns)
+    titles.push_back(FractionCurveTitle(*column, curve, regional));
+  out << '\n';
+  PrintTabbedLine(titles, out);
+  for (const TFractionPoint& p : curve.Points) {
+    std::vector<std::string> cells;
+    for (const TColumn<TFractionPoint>* column : columns)
+      cells.push_back(FormatColumn(p, *column, TTextStyle::Table, regional));
+    PrintTabbedLine(cells, out);
+  }
+  for (const TColumn<TFractionCurve>& mark : FractionCurveMarks()) {
+    // Without a highest median (no point at all) the mark says nothing.
+    if (mark.Key == "OptimalPercent" && !curve.OptimalPercent) continue;
+    out << FractionCurveMarkLabel(mark, curve, regional) << '\t'
+        << FractionCurveMarkValue(mark, curve, regional) << '\n';
+  }
+}
+
+// The monthly table after the risk answers: a row a year, a cell a month
+// (its net and, after it, its percent), the year's total last; then the
+// figures of the months taken together, a line each.
+void PrintMonthly(const TMonthlyResults& monthly, const TRegionalSettings& regional,
+                  std::ostream& out) {
+  const auto cell = [&](const auto& result, const auto& columns) {
+    std::string net, percent;
+    for (const auto& column : columns) {
+      if (column.Key == "Net") net = FormatColumn(result, column, TTextStyle::Table, regional);
+      if (column.Key == "Percent")
+        percent = FormatColumn(result, column, TTextStyle::Table, regional);
+    }
+    return percent.empty() ? net : net + " (" + percent + ")";
+  };
+  std::vector<std::string> titles = {"Monthly Results"};
+  for (int m = 1; m <= 12; ++m) titles.emplace_back(MonthAbbreviation(m));
+  titles.emplace_back("Year");
+  out << '\n';
+  PrintTabbedLine(titles, out);
+  std::size_t next = 0;
+  for (const TYearResult& year : monthly.Years) {
+    std::vector<std::string> cells(14);
+    cells.front() = std::to_string(year.Year);
+    for (; next < monthly.Months.size() && monthly.Months[next].Year == year.Year; ++next) {
+      const TMonthResult& month = monthly.Months[next];
+      cells[static_cast<std::size_t>(month.Month)] = cell(month, MonthColumns());
+    }
+    cells.back() = cell(year, YearColumns());
+    PrintTabbedLine(cells, out);
+  }
+  for (const TMonthlyFigure& figure : MonthlySummaryFigures())
+    out << figure.Figure.Label << '\t' << MonthlyFigureText(monthly, figure, regional) << '\n';
+  if (!monthly.NetOf.empty()) out << monthly.NetOf << '\n';
 }
 
 // The evidence after the risk answers: its method, the table of figures
@@ -77,14 +113,8 @@ void PrintRiskTables(const TSimulationRun& run, const TRiskSettings& settings,
   for (const TRiskFigure& figure : RiskFigures(run.Risk, settings, regional, TTextStyle::Table))
     out << figure.Label << '\t' << figure.Value << '\n';
   for (const TRequiredCapital& c : capital)
-    out << (c.OfPercentRisk ? "Largest Percent Risk (at most " : "Required Capital (at most ")
-        << FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Table, regional)
-        << " ruined)\t"
-        << (!c.OfPercentRisk   ? FormatAmount(c.Balance, regional)
-            : c.LargestPercent ? FormatAmount(*c.LargestPercent, regional) + " %" +
-                                     (c.AtCurveEnd ? " or more" : "")
-                               : std::string("none of the fraction curve"))
-        << '\n';
+    out << RequiredCapitalLabel(c, TTextStyle::Table, regional) << '\t'
+        << RequiredCapitalValue(c, TTextStyle::Table, regional) << '\n';
   out << "Original series\t" << OriginalSeriesSentence(run.Risk, regional) << '\n';
   out << '\n';
   PrintTabbedLine(ConfidenceColumnTitles(run.Risk), out);
@@ -121,7 +151,9 @@ void WriteAnalysisText(const TAnalysis& analysis, bool riskAnswers,
                        const TRegionalSettings& regional, std::ostream& out) {
   const TSimulationRun& run = *analysis.Run;
   PrintSummaryTable(run.Aggregate, regional, out);
-  if (riskAnswers) PrintRiskTables(run, analysis.Plan.Shown, analysis.RequiredCapital, regional, out);
+  if (riskAnswers)
+    PrintRiskTables(run, analysis.Plan.Shown, analysis.RequiredCapital, regional, out);
+  if (riskAnswers && analysis.Plan.Monthly) PrintMonthly(*analysis.Plan.Monthly, regional, out);
   if (analysis.FractionCurve) PrintFractionCurve(*analysis.FractionCurve, regional, out);
   if (riskAnswers && analysis.Evidence) PrintEvidence(*analysis.Evidence, regional, out);
   if (analysis.Portfolio) PrintPortfolio(*analysis.Portfolio, regional, out);

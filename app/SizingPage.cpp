@@ -8,6 +8,7 @@
 #include <string>
 
 #include "charts/Chart.h"
+#include "report/Descriptions.h"
 #include "report/Statistics.h"
 #include "text/Formats.h"
 
@@ -67,24 +68,17 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
   if (kelly.Fraction && kelly.Percent)
     lines[0].push_back("Kelly fraction f* " + percent(*kelly.Fraction * 100) + ": risking " +
                        percent(*kelly.Percent) + " of the balance per R");
+  // The marks and the required capital with the labels every view gives them.
   if (curve) {
-    if (curve->OptimalPercent)
-      lines[1].push_back("highest median end balance at " + percent(*curve->OptimalPercent));
-    lines[1].push_back("largest percent whose deepest fall stays within " +
-                       percent(curve->Settings.DrawdownLimit) + " at " +
-                       orvel::FormatSettingNumber(curve->Settings.Confidence, regional) +
-                       " % confidence: " +
-                       (curve->LargestPercentWithinDD ? percent(*curve->LargestPercentWithinDD)
-                                                      : std::string("none of the curve")));
+    for (const orvel::TColumn<orvel::TFractionCurve>& mark : orvel::FractionCurveMarks()) {
+      if (mark.Key == "OptimalPercent" && !curve->OptimalPercent) continue;
+      lines[1].push_back(orvel::FractionCurveMarkLabel(mark, *curve, regional) + ": " +
+                         orvel::FractionCurveMarkValue(mark, *curve, regional));
+    }
   }
   for (const orvel::TRequiredCapital& c : capital)
-    lines[2].push_back((c.OfPercentRisk ? "largest percent risk with at most "
-                                        : "required capital with at most ") +
-                       percent(c.RuinProbability) + " ruined: " +
-                       (!c.OfPercentRisk ? orvel::FormatAmount(c.Balance, regional)
-                        : c.LargestPercent
-                            ? percent(*c.LargestPercent) + (c.AtCurveEnd ? " or more" : "")
-                            : std::string("none of the fraction curve")));
+    lines[2].push_back(orvel::RequiredCapitalLabel(c, orvel::TTextStyle::Table, regional) + ": " +
+                       orvel::RequiredCapitalValue(c, orvel::TTextStyle::Table, regional));
   std::string text;
   for (const std::vector<std::string>& parts : lines) {
     if (parts.empty()) continue;

@@ -286,15 +286,12 @@ std::string MonthlyFigureText(const TMonthlyResults& results, const TMonthlyFigu
 std::span<const TColumn<TFractionPoint>> FractionCurveColumns() { return kFractionCurve; }
 
 std::vector<const TColumn<TFractionPoint>*> FractionCurveColumnsShown(const TFractionCurve& curve) {
+  // A column the points lack (the goal's, without a goal) is left out; a
+  // curve without points shows the columns every point has.
+  const TFractionPoint probe = curve.Points.empty() ? TFractionPoint{} : curve.Points.front();
   std::vector<const TColumn<TFractionPoint>*> shown;
-  for (const TColumn<TFractionPoint>& column : kFractionCurve) {
-    // A column some point lacks (the goal's, without a goal) is left out.
-    const bool every =
-        std::all_of(curve.Points.begin(), curve.Points.end(), [&](const TFractionPoint& p) {
-          return !std::holds_alternative<std::monostate>(column.Read(p));
-        });
-    if (every && !curve.Points.empty()) shown.push_back(&column);
-  }
+  for (const TColumn<TFractionPoint>& column : kFractionCurve)
+    if (!std::holds_alternative<std::monostate>(column.Read(probe))) shown.push_back(&column);
   return shown;
 }
 

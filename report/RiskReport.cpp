@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/Descriptions.h"
 #include "report/EvidenceText.h"
 #include "report/ReportDocument.h"
 #include "text/Formats.h"
@@ -84,41 +85,25 @@ std::vector<std::string> SizingReportLines(const TRiskReport& report,
   lines.push_back(SectionStart("Position Sizing",
                                "display:block;width:auto;margin:12px 0 0 0;overflow-x:auto;"));
   for (const TRequiredCapital& c : report.RequiredCapital)
-    lines.push_back(ReportTableRow(
-        (c.OfPercentRisk ? "Largest Percent Risk (at most " : "Required Capital (at most ") +
-            FormatFigure(c.RuinProbability, TValueFormat::Level, TTextStyle::Report, regional) +
-            " ruined)",
-        !c.OfPercentRisk   ? FormatReportAmount(c.Balance, regional)
-        : c.LargestPercent ? percent(*c.LargestPercent) + (c.AtCurveEnd ? " or more" : "")
-                           : std::string("none of the fraction curve")));
+    lines.push_back(ReportTableRow(RequiredCapitalLabel(c, TTextStyle::Report, regional),
+                                   RequiredCapitalValue(c, TTextStyle::Report, regional)));
   lines.emplace_back("</table>");
   if (const std::optional<TFractionCurve>& curve = report.FractionCurve) {
-    const bool goal = !curve->Points.empty() && curve->Points.front().ProbGoal.has_value();
+    // The curve's cells as the window's tables write them ("2.50 %").
+    const std::vector<const TColumn<TFractionPoint>*> columns = FractionCurveColumnsShown(*curve);
     lines.emplace_back("<table>");
     std::string titles = "<tr>";
-    std::vector<std::string> names = {
-        "Percent Risk",
-        "Median End Balance",
-        "End Balance 5 %",
-        "End Balance 95 %",
-        "Deepest Fall % (" + FormatSettingNumber(curve->Settings.Confidence, regional) + " %)",
-        "Prob. of Ruin"};
-    if (goal) names.emplace_back("Prob. of Goal");
-    for (const std::string& name : names)
-      titles += "<th style=\"width:auto;\">" + HtmlEscape(name) + "</th>";
+    for (const TColumn<TFractionPoint>* column : columns)
+      titles += "<th style=\"width:auto;\">" +
+                HtmlEscape(FractionCurveTitle(*column, *curve, regional)) + "</th>";
     lines.push_back(titles + "</tr>");
     for (const TFractionPoint& p : curve->Points) {
       const bool marked =
           p.Percent == curve->OptimalPercent || p.Percent == curve->LargestPercentWithinDD;
-      std::vector<std::string> cells = {percent(p.Percent),
-                                        FormatReportAmount(p.MedianEndBalance, regional),
-                                        FormatReportAmount(p.EndBalance5, regional),
-                                        FormatReportAmount(p.EndBalance95, regional),
-                                        percent(p.MaxDDPercentAtConfidence),
-                                        percent(p.ProbRuin)};
-      if (p.ProbGoal) cells.push_back(percent(*p.ProbGoal));
       std::string line = marked ? "<tr style=\"font-weight:bold;\">" : "<tr>";
-      for (const std::string& cell : cells) line += "<td>" + HtmlEscape(cell) + "</td>";
+      for (const TColumn<TFractionPoint>* column : columns)
+        line +=
+            "<td>" + HtmlEscape(FormatColumn(p, *column, TTextStyle::Table, regional)) + "</td>";
       lines.push_back(line + "</tr>");
     }
     lines.emplace_back("</table>");

@@ -928,7 +928,9 @@ TEST_F(Cli, TheFractionCurveInTheJsonAndTheTable) {
   ASSERT_EQ(table.Status, 0) << table.Err;
   EXPECT_NE(table.Out.find("\nPercent Risk\tMedian End Balance\t"), std::string::npos) << table.Out;
   EXPECT_NE(table.Out.find("\n10.00 %\t"), std::string::npos) << "the default maximum";
-  EXPECT_NE(table.Out.find("Largest percent within a 20.00 % fall\t"), std::string::npos);
+  EXPECT_NE(table.Out.find(
+                "Largest percent whose deepest fall stays within 20.00 % at 95 % confidence\t"),
+            std::string::npos);
 
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"--fraction-curve", "0.05"},

@@ -37,9 +37,9 @@
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/HoverLabel.h"
-#include "engine/sizing/RequiredCapital.h"
-#include "engine/risk/RiskAggregate.h"
 #include "engine/paths/Simulation.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "window_support.h"
 
 namespace {
@@ -718,7 +718,8 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
       form->State.SimSummaries(), form->RiskSettings.PathRules(), std::vector<double>{1, 5});
   EXPECT_EQ(form->State.SimRequiredCapital[1].Balance, expected[1].Balance);
   EXPECT_EQ(form->Chart8->SeriesCount(), 4) << "the median, the 5 % and 95 % lines, the fall";
-  EXPECT_TRUE(form->SizingLabel1->text().contains(QStringLiteral("Required capital with at most")))
+  EXPECT_TRUE(form->SizingLabel1->text().contains(
+      QStringLiteral("Required Capital (at most 1 % ruined): ")))
       << form->SizingLabel1->text().toStdString();
 
   // Half Kelly: f* = 1/2 - (1/2) / 1.5 = 1/6 of the balance per R, and the
@@ -743,7 +744,7 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
   EXPECT_TRUE(form->State.SimRequiredCapital[0].LargestPercent);
   const QString page = form->SizingLabel1->text();
   EXPECT_TRUE(page.contains(QStringLiteral("Kelly fraction f* 16")) &&
-              page.contains(QStringLiteral("\nLargest percent risk with at most")))
+              page.contains(QStringLiteral("\nLargest Percent Risk (at most 5 % ruined): ")))
       << page.toStdString();
 }
 
