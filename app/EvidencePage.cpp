@@ -49,8 +49,7 @@ std::optional<double> ReferenceOf(orvel::TEvidenceFigure figure) {
 }
 
 QString LabelOf(orvel::TEvidenceFigure figure) {
-  const std::string_view label = orvel::EvidenceFigureLabel(figure);
-  return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+  return QString::fromStdString(orvel::EvidenceFigureLabel(figure));
 }
 
 // Where the plot of the figure at `index` of kEvidenceFigures sits in the

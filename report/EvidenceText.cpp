@@ -4,64 +4,30 @@
 #include <charconv>
 #include <cmath>
 
+#include "report/Descriptions.h"
 #include "report/Statistics.h"
 #include "text/Formats.h"
 
 namespace orvel {
 
-std::string_view EvidenceFigureKey(TEvidenceFigure figure) {
-  switch (figure) {
-    case TEvidenceFigure::Expectancy:
-      return "Expectancy";
-    case TEvidenceFigure::WinRate:
-      return "WinRate";
-    case TEvidenceFigure::ProfitFactor:
-      return "ProfitFactor";
-    case TEvidenceFigure::PayoffRatio:
-      return "PayoffRatio";
-    case TEvidenceFigure::Sharpe:
-      return "Sharpe";
-    case TEvidenceFigure::SQN:
-      return "SQN";
-  }
-  return {};
-}
+std::string_view EvidenceFigureKey(TEvidenceFigure figure) { return DescriptionOf(figure).Key; }
 
-std::string_view EvidenceFigureLabel(TEvidenceFigure figure) {
-  switch (figure) {
-    case TEvidenceFigure::Expectancy:
-      return "Average Trade";
-    case TEvidenceFigure::WinRate:
-      return "Win Rate";
-    case TEvidenceFigure::ProfitFactor:
-      return "Profit Factor";
-    case TEvidenceFigure::PayoffRatio:
-      return "Payoff Ratio";
-    case TEvidenceFigure::Sharpe:
-      return "Sharpe Ratio (per trade)";
-    case TEvidenceFigure::SQN:
-      return "SQN";
-  }
-  return {};
+std::string EvidenceFigureLabel(TEvidenceFigure figure) {
+  return UnitLabel(DescriptionOf(figure).Label, TUnit::Trades, false);
 }
 
 namespace {
 
-// The text with its trades made days, for evidence on a portfolio's days.
-std::string InUnit(std::string text, const TEvidence& evidence) {
-  if (!evidence.OfDays) return text;
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"trade", "day"},
-                                 {"Trade", "Day"}})
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  return text;
+// Words counted in the evidence's steps: "{unit}" its trades, or a
+// portfolio's trading days; "{step}" one of them.
+std::string InSteps(std::string_view text, const TEvidence& evidence) {
+  return UnitLabel(text, TUnit::Trades, evidence.OfDays);
 }
 
 }  // namespace
 
 std::string EvidenceFigureLabel(TEvidenceFigure figure, const TEvidence& evidence) {
-  return InUnit(std::string(EvidenceFigureLabel(figure)), evidence);
+  return InSteps(DescriptionOf(figure).Label, evidence);
 }
 
 std::string EvidenceLevelKey(double level) {
@@ -74,19 +40,7 @@ std::string EvidenceValueText(const TEvidenceValue& value, TEvidenceFigure figur
                               const TRegionalSettings& regional) {
   if (value.IsInfinite()) return bound ? "unbounded" : "infinite (no losses)";
   if (value.IsUndefined()) return "none";
-  switch (figure) {
-    case TEvidenceFigure::Expectancy:
-      return FormatAmount(value.Value, regional);
-    case TEvidenceFigure::WinRate:
-      return FormatPercent(value.Value, regional);
-    case TEvidenceFigure::Sharpe:
-      return FormatDecimals(value.Value, 3, regional);
-    case TEvidenceFigure::ProfitFactor:
-    case TEvidenceFigure::PayoffRatio:
-    case TEvidenceFigure::SQN:
-      break;
-  }
-  return FormatAmount(value.Value, regional);
+  return FormatFigure(value.Value, DescriptionOf(figure).Format, TTextStyle::Table, regional);
 }
 
 std::vector<std::string> EvidenceColumnTitles(const TEvidence& evidence,
@@ -136,24 +90,24 @@ std::string PValueMeaning(double p, std::int32_t resamples, const TRegionalSetti
 }  // namespace
 
 std::string EvidenceMethodLine(const TEvidence& evidence, const TRegionalSettings& regional) {
-  return InUnit("Bootstrap percentile intervals, two-sided, from " +
-                    Count(evidence.Resamples, regional) + " resamples of the " +
-                    Count(evidence.Trades, regional) +
-                    (evidence.Trades == 1 ? " trade." : " trades."),
-                evidence);
+  const TUnit steps = InSteps(TUnit::Trades, evidence.OfDays);
+  return "Bootstrap percentile intervals, two-sided, from " + Count(evidence.Resamples, regional) +
+         " resamples of the " + Count(evidence.Trades, regional) + " " +
+         std::string(UnitWord(steps, evidence.Trades != 1)) + ".";
 }
 
 std::vector<std::string> PValueLines(const TEvidence& evidence, const TRegionalSettings& regional) {
   std::vector<std::string> lines;
-  lines.push_back(InUnit(
-      "No edge, by the bootstrap (the trades moved to an average of 0 and resampled): " +
-          (evidence.PValueBootstrap
-               ? PValueMeaning(*evidence.PValueBootstrap, evidence.Resamples, regional)
-               : std::string("no p-value: every trade is the same, so its resamples cannot vary.")),
-      evidence));
-  lines.push_back(InUnit("No edge, by sign flips (each trade's sign flipped at random): " +
-                             PValueMeaning(evidence.PValueSignFlip, evidence.Resamples, regional),
-                         evidence));
+  lines.push_back(
+      InSteps("No edge, by the bootstrap (the {unit} moved to an average of 0 and resampled): ",
+              evidence) +
+      (evidence.PValueBootstrap
+           ? PValueMeaning(*evidence.PValueBootstrap, evidence.Resamples, regional)
+           : InSteps("no p-value: every {step} is the same, so its resamples cannot vary.",
+                     evidence)));
+  lines.push_back(
+      InSteps("No edge, by sign flips (each {step}'s sign flipped at random): ", evidence) +
+      PValueMeaning(evidence.PValueSignFlip, evidence.Resamples, regional));
   return lines;
 }
 

@@ -18,10 +18,11 @@ namespace orvel {
 // The figure's key in the JSON: "Expectancy", "WinRate", "ProfitFactor",
 // "PayoffRatio", "Sharpe", "SQN".
 std::string_view EvidenceFigureKey(TEvidenceFigure figure);
-// Its name in tables: "Average Trade", "Win Rate", ...
-std::string_view EvidenceFigureLabel(TEvidenceFigure figure);
-// The same, of days where `evidence` was drawn from a portfolio's days
-// ("Average Day").
+// Its name in tables, from its description (report/Descriptions.h):
+// "Average Trade", "Win Rate", ...
+std::string EvidenceFigureLabel(TEvidenceFigure figure);
+// The same, counted in trading days where `evidence` was drawn from a
+// portfolio's days ("Average Trading Day").
 std::string EvidenceFigureLabel(TEvidenceFigure figure, const TEvidence& evidence);
 
 // A level as the JSON keys it, as written and in the C locale: "90", "97.5".

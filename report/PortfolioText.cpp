@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/Import.h"
+#include "report/Descriptions.h"
 #include "report/Statistics.h"
 #include "text/Formats.h"
 
@@ -122,12 +123,15 @@ std::string PortfolioOverlapWarning(const TPortfolioReport& report) {
 
 std::vector<std::vector<std::string>> PortfolioStrategyRows(const TPortfolioReport& report,
                                                             const TRegionalSettings& regional) {
-  std::vector<std::vector<std::string>> rows = {
-      {"Strategy", "Kind", "Trades", "First Close", "Last Close", "Multiplier"}};
+  std::vector<std::vector<std::string>> rows(1);
+  for (const TColumn<TPortfolioReport::TStrategy>& column : PortfolioStrategyColumns())
+    rows.front().push_back(ColumnLabel(column));
   for (std::size_t i = 0; i < report.Strategies.size(); ++i) {
-    const TPortfolioReport::TStrategy& s = report.Strategies[i];
-    rows.push_back({std::to_string(i + 1) + " " + s.File, s.Kind, Count(s.Trades, regional),
-                    s.First, s.Last, FormatSettingNumber(s.Multiplier, regional)});
+    std::vector<std::string> row;
+    for (const TColumn<TPortfolioReport::TStrategy>& column : PortfolioStrategyColumns())
+      row.push_back(FormatColumn(report.Strategies[i], column, TTextStyle::Table, regional));
+    row.front() = std::to_string(i + 1) + " " + row.front();  // its number before its name
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -147,16 +151,22 @@ std::vector<std::vector<std::string>> ContributionRows(const TPortfolioReport& r
   std::vector<std::vector<std::string>> rows;
   const std::optional<TPortfolioContribution>& c = report.Analysis.Contribution;
   if (!c) return rows;
-  const std::string worst = FormatSettingNumber(c->WorstPercent, regional) + " %";
-  rows.push_back({"Strategy", "Net", "Mean Profit a Path", "End Balance Share",
-                  "Drawdown (Worst " + worst + ")", "Drawdown Share"});
+  const std::string worst = FormatSettingNumber(c->WorstPercent, regional);
+  std::vector<std::string> titles = {"Strategy"};
+  for (const TColumn<TStrategyContribution>& column : ContributionColumns()) {
+    std::string title = ColumnLabel(column);
+    if (const std::size_t at = title.find("{worst}"); at != std::string::npos)
+      title.replace(at, 7, worst);
+    titles.push_back(title);
+  }
+  rows.push_back(titles);
   for (std::size_t i = 0; i < c->Strategies.size(); ++i) {
-    const TStrategyContribution& s = c->Strategies[i];
-    rows.push_back({std::to_string(i + 1) + " " +
-                        (i < report.Strategies.size() ? report.Strategies[i].File : std::string()),
-                    FormatAmount(s.Net, regional), FormatAmount(s.EndMean, regional),
-                    FormatPercent(s.EndShare, regional), FormatAmount(s.DrawdownMean, regional),
-                    FormatPercent(s.DrawdownShare, regional)});
+    std::vector<std::string> row = {
+        std::to_string(i + 1) + " " +
+        (i < report.Strategies.size() ? report.Strategies[i].File : std::string())};
+    for (const TColumn<TStrategyContribution>& column : ContributionColumns())
+      row.push_back(FormatColumn(c->Strategies[i], column, TTextStyle::Table, regional));
+    rows.push_back(std::move(row));
   }
   rows.push_back({"Portfolio", "", FormatAmount(c->EndMean, regional), "",
                   FormatAmount(-c->MeanDrawdown, regional), ""});
@@ -166,14 +176,15 @@ std::vector<std::vector<std::string>> ContributionRows(const TPortfolioReport& r
 std::vector<std::vector<std::string>> AloneDrawdownRows(const TPortfolioReport& report,
                                                         const TRegionalSettings& regional) {
   const TAloneDrawdowns& a = report.Analysis.Alone;
-  std::vector<std::vector<std::string>> rows = {{"Level", "Portfolio Max DD",
-                                                 "Sum of Strategies Alone", "Diversification",
-                                                 "Diversification %"}};
-  for (std::size_t l = 0; l < a.Levels.size(); ++l)
-    rows.push_back({FormatSettingNumber(a.Levels[l], regional) + " %",
-                    FormatAmount(a.Portfolio[l], regional), FormatAmount(a.SumAlone[l], regional),
-                    FormatAmount(a.Diversification(l), regional),
-                    FormatPercent(a.DiversificationPercent(l), regional)});
+  std::vector<std::vector<std::string>> rows(1);
+  for (const TColumn<TAloneRow>& column : AloneDrawdownColumns())
+    rows.front().push_back(ColumnLabel(column));
+  for (std::size_t l = 0; l < a.Levels.size(); ++l) {
+    std::vector<std::string> row;
+    for (const TColumn<TAloneRow>& column : AloneDrawdownColumns())
+      row.push_back(FormatColumn(TAloneRow{&a, l}, column, TTextStyle::Table, regional));
+    rows.push_back(std::move(row));
+  }
   return rows;
 }
 

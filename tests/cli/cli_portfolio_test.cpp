@@ -265,14 +265,14 @@ TEST_F(Portfolio, TheReportShowsTheStrategiesTheMatrixAndTheContributions) {
       {"simulate", a, b, "--portfolio", "--risk", "--report", report, "--seed", "3", "--quiet"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string html = ReadAll(report);
-  for (const char* text :
-       {"Source: [a.csv + b.csv] (Portfolio of 2 strategies)", "<h3>Portfolio of 2 strategies</h3>",
-        "Correlation of the daily results", "Losing days shared", "End Balance Share",
-        "Sum of Strategies Alone",
-        // A portfolio's steps are its trading days, and its tables say so.
-        "Trading Days per Year", "Longest Time Under Water (trading days)",
-        // The evidence is on the days too.
-        "resamples of the 27 days.", "Average Day", "each day&#39;s sign flipped"})
+  for (const char* text : {"Source: [a.csv + b.csv] (Portfolio of 2 strategies)",
+                           "<h3>Portfolio of 2 strategies</h3>", "Correlation of the daily results",
+                           "Losing days shared", "End Balance Share", "Sum of Strategies Alone",
+                           // A portfolio's steps are its trading days, and its tables say so.
+                           "Trading Days per Year", "Longest Time Under Water (trading days)",
+                           // The evidence is on the trading days too, in the same words.
+                           "resamples of the 27 trading days.", "Average Trading Day",
+                           "each trading day&#39;s sign flipped", "Sharpe Ratio (per trading day)"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
   EXPECT_EQ(html.find("Trades per Year"), std::string::npos);
   // The diagonal's cells are shaded the deepest red.
