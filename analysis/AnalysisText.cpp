@@ -51,10 +51,9 @@ void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& re
     PrintTabbedLine(cells, out);
   }
   for (const TColumn<TFractionCurve>& mark : FractionCurveMarks()) {
-    // Without a highest median (no point at all) the mark says nothing.
-    if (mark.Key == "OptimalPercent" && !curve.OptimalPercent) continue;
-    out << FractionCurveMarkLabel(mark, curve, regional) << '\t'
-        << FractionCurveMarkValue(mark, curve, regional) << '\n';
+    const std::string value = FractionCurveMarkValue(mark, curve, regional);
+    if (!value.empty())
+      out << FractionCurveMarkLabel(mark, curve, regional) << '\t' << value << '\n';
   }
 }
 
@@ -63,14 +62,9 @@ void PrintFractionCurve(const TFractionCurve& curve, const TRegionalSettings& re
 // figures of the months taken together, a line each.
 void PrintMonthly(const TMonthlyResults& monthly, const TRegionalSettings& regional,
                   std::ostream& out) {
-  const auto cell = [&](const auto& result, const auto& columns) {
-    std::string net, percent;
-    for (const auto& column : columns) {
-      if (column.Key == "Net") net = FormatColumn(result, column, TTextStyle::Table, regional);
-      if (column.Key == "Percent")
-        percent = FormatColumn(result, column, TTextStyle::Table, regional);
-    }
-    return percent.empty() ? net : net + " (" + percent + ")";
+  const auto cell = [&](const auto& result) {
+    const TMonthCell c = MonthCellOf(result, TTextStyle::Table, regional);
+    return c.Percent.empty() ? c.Net : c.Net + " (" + c.Percent + ")";
   };
   std::vector<std::string> titles = {"Monthly Results"};
   for (int m = 1; m <= 12; ++m) titles.emplace_back(MonthAbbreviation(m));
@@ -83,9 +77,9 @@ void PrintMonthly(const TMonthlyResults& monthly, const TRegionalSettings& regio
     cells.front() = std::to_string(year.Year);
     for (; next < monthly.Months.size() && monthly.Months[next].Year == year.Year; ++next) {
       const TMonthResult& month = monthly.Months[next];
-      cells[static_cast<std::size_t>(month.Month)] = cell(month, MonthColumns());
+      cells[static_cast<std::size_t>(month.Month)] = cell(month);
     }
-    cells.back() = cell(year, YearColumns());
+    cells.back() = cell(year);
     PrintTabbedLine(cells, out);
   }
   for (const TMonthlyFigure& figure : MonthlySummaryFigures())

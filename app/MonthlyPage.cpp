@@ -11,21 +11,23 @@
 #include <cmath>
 #include <string>
 
+#include "report/Descriptions.h"
 #include "text/Formats.h"
 
 namespace {
 
 // The month's or year's percent and, on a second line, its money; the money
 // alone when its starting balance was at or below 0.
-QTableWidgetItem* HeatCell(double net, const std::optional<double>& percent, double scale,
+template <class TResult>
+QTableWidgetItem* HeatCell(const TResult& result, double scale,
                            const orvel::TRegionalSettings& regional) {
-  const QString money = QString::fromStdString(orvel::FormatAmount(net, regional));
+  const orvel::TMonthCell cell = orvel::MonthCellOf(result, orvel::TTextStyle::Table, regional);
+  const QString money = QString::fromStdString(cell.Net);
   const QString text =
-      percent ? QString::fromStdString(orvel::FormatPercent(*percent, regional)) + "\n" + money
-              : money;
+      cell.Percent.empty() ? money : QString::fromStdString(cell.Percent) + "\n" + money;
   auto* item = new QTableWidgetItem(text);
   item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  item->setBackground(QColor(QString::fromStdString(orvel::HeatColour(net, scale))));
+  item->setBackground(QColor(QString::fromStdString(orvel::HeatColour(result.Net, scale))));
   // Dark text on the light heat colours, whatever the window's theme.
   item->setForeground(QBrush(Qt::black));
   item->setToolTip(money);
@@ -73,9 +75,9 @@ void FillMonthlyPage(const std::optional<orvel::TMonthlyResults>& monthly, QLabe
     rows << QString::number(year.Year);
     for (; next < monthly->Months.size() && monthly->Months[next].Year == year.Year; ++next) {
       const orvel::TMonthResult& month = monthly->Months[next];
-      grid->setItem(row, month.Month - 1, HeatCell(month.Net, month.Percent, monthScale, regional));
+      grid->setItem(row, month.Month - 1, HeatCell(month, monthScale, regional));
     }
-    QTableWidgetItem* total = HeatCell(year.Net, year.Percent, yearScale, regional);
+    QTableWidgetItem* total = HeatCell(year, yearScale, regional);
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);

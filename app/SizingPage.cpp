@@ -71,9 +71,9 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
   // The marks and the required capital with the labels every view gives them.
   if (curve) {
     for (const orvel::TColumn<orvel::TFractionCurve>& mark : orvel::FractionCurveMarks()) {
-      if (mark.Key == "OptimalPercent" && !curve->OptimalPercent) continue;
-      lines[1].push_back(orvel::FractionCurveMarkLabel(mark, *curve, regional) + ": " +
-                         orvel::FractionCurveMarkValue(mark, *curve, regional));
+      const std::string value = orvel::FractionCurveMarkValue(mark, *curve, regional);
+      if (!value.empty())
+        lines[1].push_back(orvel::FractionCurveMarkLabel(mark, *curve, regional) + ": " + value);
     }
   }
   for (const orvel::TRequiredCapital& c : capital)

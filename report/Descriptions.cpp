@@ -105,7 +105,8 @@ const TColumn<TFractionCurve> kFractionCurveMarks[] = {
     {"LargestPercentWithinDD",
      "Largest percent whose deepest fall stays within {limit} at {confidence} % confidence",
      U::Percent, F::Percent,
-     [](const TFractionCurve& c) { return Maybe(c.LargestPercentWithinDD); }},
+     [](const TFractionCurve& c) { return Maybe(c.LargestPercentWithinDD); }, false, nullptr,
+     "none of the curve"},
 };
 
 bool OfPercentRisk(const TRequiredCapital& c) { return c.OfPercentRisk; }
@@ -276,6 +277,31 @@ std::span<const TColumn<TMonthResult>> MonthColumns() { return kMonthColumns; }
 std::span<const TColumn<TYearResult>> YearColumns() { return kYearColumns; }
 std::span<const TMonthlyFigure> MonthlySummaryFigures() { return kMonthlySummary; }
 
+namespace {
+
+template <class TRow>
+TMonthCell CellOf(const TRow& row, std::span<const TColumn<TRow>> columns, TTextStyle style,
+                  const TRegionalSettings& regional) {
+  TMonthCell cell;
+  for (const TColumn<TRow>& column : columns) {
+    if (column.Key == "Net") cell.Net = FormatColumn(row, column, style, regional);
+    if (column.Key == "Percent") cell.Percent = FormatColumn(row, column, style, regional);
+  }
+  return cell;
+}
+
+}  // namespace
+
+TMonthCell MonthCellOf(const TMonthResult& month, TTextStyle style,
+                       const TRegionalSettings& regional) {
+  return CellOf(month, MonthColumns(), style, regional);
+}
+
+TMonthCell MonthCellOf(const TYearResult& year, TTextStyle style,
+                       const TRegionalSettings& regional) {
+  return CellOf(year, YearColumns(), style, regional);
+}
+
 std::string MonthlyFigureText(const TMonthlyResults& results, const TMonthlyFigure& figure,
                               const TRegionalSettings& regional) {
   if (figure.Month) return MonthWords(*figure.Month(results), regional);
@@ -313,7 +339,7 @@ std::string FractionCurveMarkLabel(const TColumn<TFractionCurve>& mark, const TF
 std::string FractionCurveMarkValue(const TColumn<TFractionCurve>& mark, const TFractionCurve& curve,
                                    const TRegionalSettings& regional) {
   const std::string value = FormatColumn(curve, mark, TTextStyle::Table, regional);
-  return value.empty() ? std::string("none of the curve") : value;
+  return value.empty() ? std::string(mark.NoneText) : value;
 }
 
 std::string RequiredCapitalLabel(const TRequiredCapital& capital, TTextStyle style,

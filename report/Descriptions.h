@@ -48,6 +48,9 @@ struct TColumn {
   // Whether the row has the figure at all (none: always); a row without it
   // leaves it out of the JSON, whatever NullWhenNone says.
   bool (*Has)(const TRow&) = nullptr;
+  // What a list shows for a figure the row lacks ("none of the curve");
+  // empty: the list leaves the figure out.
+  std::string_view NoneText = {};
 };
 
 // The cell in its format and `style`; "" for none. A counted unit's word
@@ -69,6 +72,17 @@ std::string ColumnLabel(const TColumn<TRow>& column, bool stepsAreDays = false) 
 // A month's columns: Year, Month, Net, Percent; a year's: Year, Net, Percent.
 std::span<const TColumn<TMonthResult>> MonthColumns();
 std::span<const TColumn<TYearResult>> YearColumns();
+
+// A cell of the monthly table, a month's or a year's: its net and its
+// percent as their columns write them (Percent empty when the starting
+// balance was at or below 0).
+struct TMonthCell {
+  std::string Net, Percent;
+};
+TMonthCell MonthCellOf(const TMonthResult& month, TTextStyle style,
+                       const TRegionalSettings& regional);
+TMonthCell MonthCellOf(const TYearResult& year, TTextStyle style,
+                       const TRegionalSettings& regional);
 
 // A figure of the months taken together: a number (Read), or one month of
 // the span (Month: its name, net and percent; in the JSON the month's
@@ -102,7 +116,7 @@ std::string FractionCurveTitle(const TColumn<TFractionPoint>& column, const TFra
 // The curve's two marks: OptimalPercent ("Highest median end balance at")
 // and LargestPercentWithinDD ("Largest percent whose deepest fall stays
 // within {limit} at {confidence} % confidence"); the latter "none of the
-// curve" when no point qualifies.
+// curve" when no point qualifies, the former left out (an empty value).
 std::span<const TColumn<TFractionCurve>> FractionCurveMarks();
 std::string FractionCurveMarkLabel(const TColumn<TFractionCurve>& mark, const TFractionCurve& curve,
                                    const TRegionalSettings& regional);

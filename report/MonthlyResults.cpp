@@ -128,23 +128,20 @@ std::vector<std::string> MonthlyReportLines(const TMonthlyResults& results,
 
   // A cell: the percent, and the money on a second, smaller line (and in the
   // title, for a reader who points at it). Without a percent the money alone.
-  const auto cell = [&](double net, const std::optional<double>& percent, double scale,
-                        bool total) {
-    const std::string money = FormatReportAmount(net, regional);
-    std::string style =
-        "text-align:right;white-space:nowrap;padding:3px 6px;background:" + HeatColour(net, scale) +
-        ";";
+  const auto cell = [&](const auto& result, double scale, bool total) {
+    const TMonthCell c = MonthCellOf(result, TTextStyle::Report, regional);
+    std::string style = "text-align:right;white-space:nowrap;padding:3px 6px;background:" +
+                        HeatColour(result.Net, scale) + ";";
     if (total) style += "font-weight:bold;border-left:2px solid #888;";
-    std::string text = "<td style=\"" + style + "\" title=\"" + HtmlEscape(money) + "\">";
-    if (percent) {
-      text += HtmlEscape(FormatReportPercent(*percent, regional)) +
-              "<br/><span style=\"font-size:10px;color:#333;\">" + HtmlEscape(money) + "</span>";
+    std::string text = "<td style=\"" + style + "\" title=\"" + HtmlEscape(c.Net) + "\">";
+    if (!c.Percent.empty()) {
+      text += HtmlEscape(c.Percent) + "<br/><span style=\"font-size:10px;color:#333;\">" +
+              HtmlEscape(c.Net) + "</span>";
     } else {
-      text += HtmlEscape(money);
+      text += HtmlEscape(c.Net);
     }
     return text + "</td>";
   };
-
   std::vector<std::string> lines;
   lines.emplace_back(
       "<div class=\"section no-break\" style=\"display:block;width:auto;margin:12px 0 0 0;"
@@ -163,12 +160,12 @@ std::vector<std::string> MonthlyReportLines(const TMonthlyResults& results,
       if (next < results.Months.size() && results.Months[next].Year == year.Year &&
           results.Months[next].Month == m) {
         const TMonthResult& month = results.Months[next++];
-        row += cell(month.Net, month.Percent, monthScale, false);
+        row += cell(month, monthScale, false);
       } else {
         row += "<td></td>";  // before the first month or after the last
       }
     }
-    lines.push_back(row + cell(year.Net, year.Percent, yearScale, true) + "</tr>");
+    lines.push_back(row + cell(year, yearScale, true) + "</tr>");
   }
   lines.emplace_back("</table>");
   std::string words = "<p style=\"font-size:12px;margin:6px 6px 0 6px;\">" +

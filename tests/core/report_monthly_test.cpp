@@ -110,6 +110,39 @@ TEST(MonthlyResults, OneMonthIsBestWorstAndAverage) {
   EXPECT_DOUBLE_EQ(results->ProfitablePercent, 0);
 }
 
+// The longest run of losing months, by hand: a month without a trade (or
+// one that breaks even) ends a run, as a winning month does.
+TEST(MonthlyResults, LongestRunOfLosingMonthsCountsConsecutiveLosingMonthsOnly) {
+  struct TCase {
+    const char* Name;
+    TTradeRecords Records;
+    int Longest;
+  };
+  const TCase cases[] = {
+      {"no losing month", {Closed("2024-01-10", 10), Closed("2024-02-10", 5)}, 0},
+      {"one losing month", {Closed("2024-01-10", -10)}, 1},
+      // Jan -, Feb -, Mar +, Apr -, May -, Jun -: the second run is longest.
+      {"the later run",
+       {Closed("2024-01-10", -10), Closed("2024-02-10", -5), Closed("2024-03-10", 30),
+        Closed("2024-04-10", -1), Closed("2024-05-10", -2), Closed("2024-06-10", -3)},
+       3},
+      // Jan -, Feb without a trade, Mar -: two runs of one.
+      {"an empty month between", {Closed("2024-01-10", -10), Closed("2024-03-10", -5)}, 1},
+      // Jan nets -10 + 15 = +5, Feb -1 + 1 = 0, Mar -4: one losing month.
+      {"months net their trades",
+       {Closed("2024-01-10", -10), Closed("2024-01-20", 15), Closed("2024-02-10", -1),
+        Closed("2024-02-11", 1), Closed("2024-03-10", -4)},
+       1},
+      // Dec 2023 -, Jan 2024 -: a run goes on across the year's end.
+      {"across a year", {Closed("2023-12-10", -10), Closed("2024-01-10", -5)}, 2},
+  };
+  for (const TCase& c : cases) {
+    const std::optional<TMonthlyResults> results = MonthlyResults(c.Records, 1000);
+    ASSERT_TRUE(results) << c.Name;
+    EXPECT_EQ(results->LongestLosingMonths, c.Longest) << c.Name;
+  }
+}
+
 TEST(MonthlyResults, HeatColoursAreWhiteAtZeroGreenForGainsRedForLossesDeeperWithSize) {
   EXPECT_EQ(HeatColour(0, 100), "#ffffff");
   EXPECT_EQ(HeatColour(5, 0), "#ffffff") << "no scale: nothing to compare with";
@@ -139,6 +172,8 @@ TEST(MonthlyResults, ReportSectionHasOneRowAYearAndTheSummaryLine) {
   EXPECT_NE(html.find("title=\"60.00\">6.00%<br/>"), std::string::npos) << html;
   EXPECT_NE(html.find("Best month: 2023-11, 60.00 (6.00 %)"), std::string::npos) << html;
   EXPECT_NE(html.find("Profitable months: 3 of 6 (50.00 %)"), std::string::npos) << html;
+  // Nov +60, Dec 0, Jan +50, Feb -10, Mar 0, Apr +60: one losing month.
+  EXPECT_NE(html.find("Longest run of losing months: 1."), std::string::npos) << html;
   // 2023 starts in November: ten empty cells before it, none after December.
   const std::size_t row = html.find(">2023</td>");
   const std::string firstRow = html.substr(row, html.find("</tr>", row) - row);

@@ -199,6 +199,10 @@ TEST_F(RiskWindow, TheMonthlyPageShowsTheRunsTradesByMonthAgainstItsInitialBalan
   EXPECT_GT(gain.green(), gain.red()) << "a gain is green";
   EXPECT_TRUE(form->MonthlyLabel1->text().contains(QStringLiteral("Profitable months: 3 of 4")))
       << form->MonthlyLabel1->text().toStdString();
+  // No month lost money: the monthly group's figure, from its description.
+  EXPECT_TRUE(
+      form->MonthlyLabel1->text().contains(QStringLiteral("Longest run of losing months: 0")))
+      << form->MonthlyLabel1->text().toStdString();
 
   Upload(40);
   form->Button2Click();
