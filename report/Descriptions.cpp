@@ -51,9 +51,9 @@ std::string MonthName(const TMonthResult& month) {
 
 // "2024-03, 1,204.50 (3.10 %)": the month, its net and its percent.
 std::string MonthWords(const TMonthResult& month, const TRegionalSettings& regional) {
-  std::string text = MonthName(month) + ", " + FormatAmount(month.Net, regional);
-  if (month.Percent) text += " (" + FormatPercent(*month.Percent, regional) + ")";
-  return text;
+  const TMonthCell cell = MonthCellOf(month, TTextStyle::Table, regional);
+  return MonthName(month) + ", " + cell.Net +
+         (cell.Percent.empty() ? "" : " (" + cell.Percent + ")");
 }
 
 std::string ProfitableMonthsWords(const TMonthlyResults& results,

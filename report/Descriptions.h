@@ -125,7 +125,9 @@ std::string FractionCurveMarkValue(const TColumn<TFractionCurve>& mark, const TF
 
 // The required capital at one ruin probability: its label ("Required
 // Capital (at most 1 % ruined)", "Largest Percent Risk (at most ...)") and
-// value ("12,500.00", "2.50 % or more", "none of the fraction curve").
+// value ("12,500.00", "2.50 % or more", "none of the fraction curve"); the
+// label in `style`, the value as the tables write it in every view (the
+// report's sizing section writes its percentages so).
 std::string RequiredCapitalLabel(const TRequiredCapital& capital, TTextStyle style,
                                  const TRegionalSettings& regional);
 std::string RequiredCapitalValue(const TRequiredCapital& capital, TTextStyle style,
