@@ -6,6 +6,7 @@
 #include <QSharedPointer>
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "charts/Chart.h"
 #include "report/Descriptions.h"
@@ -105,17 +106,17 @@ void FillSizingPage(const std::optional<orvel::TFractionCurve>& curve,
     high.push_back(std::max(p.EndBalance95, 0.01));
     fall.push_back(p.MaxDDPercentAtConfidence);
   }
-  AddCurveLine(chart, chart->yAxis, QStringLiteral("End balance 95 %"), x, high,
+  // Each line under its column's title in the curve's table.
+  const auto title = [&](std::string_view key) {
+    return QString::fromStdString(
+        orvel::FractionCurveTitle(orvel::FractionCurveColumn(key), *curve, regional));
+  };
+  AddCurveLine(chart, chart->yAxis, title("EndBalance95"), x, high,
                QPen(kBandColor, 1, Qt::DotLine));
-  AddCurveLine(chart, chart->yAxis, QStringLiteral("Median end balance"), x, median,
-               QPen(kMedianColor, 2));
-  AddCurveLine(chart, chart->yAxis, QStringLiteral("End balance 5 %"), x, low,
-               QPen(kBandColor, 1, Qt::DotLine));
-  AddCurveLine(chart, chart->yAxis2,
-               QStringLiteral("Deepest fall % (%1 %)")
-                   .arg(QString::fromStdString(
-                       orvel::FormatSettingNumber(curve->Settings.Confidence, regional))),
-               x, fall, QPen(kFallColor, 2));
+  AddCurveLine(chart, chart->yAxis, title("MedianEndBalance"), x, median, QPen(kMedianColor, 2));
+  AddCurveLine(chart, chart->yAxis, title("EndBalance5"), x, low, QPen(kBandColor, 1, Qt::DotLine));
+  AddCurveLine(chart, chart->yAxis2, title("MaxDDPercentAtConfidence"), x, fall,
+               QPen(kFallColor, 2));
   if (curve->OptimalPercent) AddMark(chart, *curve->OptimalPercent, kOptimalColor);
   if (curve->LargestPercentWithinDD) AddMark(chart, *curve->LargestPercentWithinDD, kWithinColor);
 

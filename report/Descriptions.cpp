@@ -321,6 +321,12 @@ std::vector<const TColumn<TFractionPoint>*> FractionCurveColumnsShown(const TFra
   return shown;
 }
 
+const TColumn<TFractionPoint>& FractionCurveColumn(std::string_view key) {
+  for (const TColumn<TFractionPoint>& column : kFractionCurve)
+    if (column.Key == key) return column;
+  throw std::logic_error("the fraction curve has no column of that key");
+}
+
 std::string FractionCurveTitle(const TColumn<TFractionPoint>& column, const TFractionCurve& curve,
                                const TRegionalSettings& regional) {
   return Replaced(std::string(column.Label), "{confidence}",

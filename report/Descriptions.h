@@ -110,6 +110,8 @@ std::string MonthlyFigureText(const TMonthlyResults& results, const TMonthlyFigu
 std::span<const TColumn<TFractionPoint>> FractionCurveColumns();
 // The curve's columns its points have (ProbGoal only with a goal).
 std::vector<const TColumn<TFractionPoint>*> FractionCurveColumnsShown(const TFractionCurve& curve);
+// The column of `key`; every key above has one.
+const TColumn<TFractionPoint>& FractionCurveColumn(std::string_view key);
 // A column's title, "{confidence}" as the curve's level.
 std::string FractionCurveTitle(const TColumn<TFractionPoint>& column, const TFractionCurve& curve,
                                const TRegionalSettings& regional);

@@ -722,6 +722,9 @@ TEST_F(RiskWindow, TheSizingFieldsSizeTheRunAndFillTheSizingPage) {
       form->State.SimSummaries(), form->RiskSettings.PathRules(), std::vector<double>{1, 5});
   EXPECT_EQ(form->State.SimRequiredCapital[1].Balance, expected[1].Balance);
   EXPECT_EQ(form->Chart8->SeriesCount(), 4) << "the median, the 5 % and 95 % lines, the fall";
+  // The lines go by the titles of the curve's columns in the table.
+  EXPECT_EQ(form->Chart8->Series(1)->name(), QStringLiteral("Median End Balance"));
+  EXPECT_EQ(form->Chart8->Series(3)->name(), QStringLiteral("Deepest Fall % (95 %)"));
   EXPECT_TRUE(form->SizingLabel1->text().contains(
       QStringLiteral("Required Capital (at most 1 % ruined): ")))
       << form->SizingLabel1->text().toStdString();
