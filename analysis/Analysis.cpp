@@ -286,6 +286,29 @@ TRan Analyse(const TAnalysisRequest& request, TRandom& rng, TRunControl* control
   return RunAnalysis(std::move(*planned.Plan), request, rng, control);
 }
 
+TRiskReport RiskReportOf(const TAnalysis& analysis, bool seedFixed) {
+  const TAnalysisPlan& plan = analysis.Plan;
+  const TSimulationRun& run = *analysis.Run;
+  TRiskReport risk;
+  risk.Settings = plan.Shown;
+  risk.Seed = run.Seed;
+  risk.SeedFixed = seedFixed;
+  risk.Risk = run.Risk;
+  risk.BandPaths = run.Bands.PathCount;
+  risk.RunPaths = run.Summaries.size();
+  risk.TradesChosen = plan.TradesChosen;
+  risk.TradeCount = plan.List.size();
+  risk.Monthly = plan.Monthly;
+  risk.RequiredCapital = analysis.RequiredCapital;
+  risk.FractionCurve = analysis.FractionCurve;
+  risk.KellyFraction = plan.Options.Sizing.KellyFraction;
+  risk.PercentRisk = plan.Options.Sizing.PercentRisk;
+  risk.Evidence = analysis.Evidence;
+  risk.Comparison = analysis.Comparison;
+  risk.Portfolio = analysis.Portfolio;
+  return risk;
+}
+
 TCompared CompareWithAnalysis(const TAnalysis& analysis, const TDoubleDynArray& live) {
   TCompared compared;
   if (analysis.Plan.Days) {

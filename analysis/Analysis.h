@@ -37,6 +37,7 @@
 #include "import/TradeList.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
+#include "report/RiskReport.h"
 #include "text/Regional.h"
 
 namespace orvel {
@@ -197,6 +198,11 @@ TRan RunAnalysis(TAnalysisPlan plan, const TAnalysisRequest& request, TRandom& r
 
 // Both, for a caller with nothing to show between them.
 TRan Analyse(const TAnalysisRequest& request, TRandom& rng, TRunControl* control = nullptr);
+
+// Everything the report's risk sections show of `analysis`, but the fan
+// chart's picture, which a view draws: the settings as chosen, the seed
+// (`seedFixed`: chosen by the user), the figures and every answer.
+TRiskReport RiskReportOf(const TAnalysis& analysis, bool seedFixed);
 
 // Live trades held against an analysis done without them (the window's
 // "Compare with…" after START): the problem, or the comparison.

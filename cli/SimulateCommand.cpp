@@ -267,25 +267,11 @@ TTradeList ReadComparedFile(const TSimulateOptions& options, const TRegionalSett
 // The report of an analysis, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TAnalysis& analysis, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TAnalysisPlan& plan = analysis.Plan;
-  TReportSource source;
-  source.Path = options.File;
-  source.Kind = options.Portfolio ? skUnknown : plan.Kind;
-  source.TradesChosen = plan.TradesChosen;
-  source.TradeCount = plan.List.size();
-  source.Monthly = plan.Monthly;
-  source.RequiredCapital = analysis.RequiredCapital;
-  source.FractionCurve = analysis.FractionCurve;
-  source.KellyFraction = plan.Options.Sizing.KellyFraction;
-  source.PercentRisk = plan.Options.Sizing.PercentRisk;
-  source.Evidence = analysis.Evidence;
-  source.Comparison = analysis.Comparison;
-  source.Portfolio = analysis.Portfolio;
+  const TReportSource source{options.File, analysis.Plan.Kind};
   if (options.Risk)
-    WriteRiskReport(options.Report, *analysis.Run, source, plan.Shown, options.Seed.has_value(),
-                    rng, regional);
+    WriteRiskReport(options.Report, analysis, source, options.Seed.has_value(), rng, regional);
   else
-    WriteReport(options.Report, *analysis.Run, source, rng, regional);
+    WriteReport(options.Report, analysis, source, rng, regional);
 }
 
 }  // namespace
