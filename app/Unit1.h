@@ -77,8 +77,9 @@
 //   TabSheet14, EvidenceLabel1, page "Evidence": the p-values, the  BuildRiskPages
 //   EvidenceTable1, Chart9    intervals of the list's figures
 //   MenuItem24                "Copy" (Ctrl+C) on EvidenceTable1   MenuItem24Click
-//   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
-//   TradesLabel1, TradesView1 loaded trades and their details
+//   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload,
+//   TradesLabel1, TradesView1 loaded trades and their details; a    FillStrategiesTradesPage
+//                             portfolio's, every strategy's       (PortfolioChanged)
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
 //   MenuItem26                Options > "Add to portfolio…": a    MenuItem26Click,
 //                             strategy run with the uploaded one  AddStrategyFile

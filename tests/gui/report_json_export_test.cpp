@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 {QStringLiteral("--goal"), QStringLiteral("27000"),
                                  QStringLiteral("--cost"), QStringLiteral("1.5")}},
+                      TJsonCase{"LiveTradesComparedWithTheRun",
+                                {"portfolio_a.csv"},
+                                [](TForm1& f) {
+                                  f.CompareWithFile(kFixtures + QStringLiteral("/portfolio_c.csv"));
+                                },
+                                {QStringLiteral("--compare"), QStringLiteral("portfolio_c.csv")}},
                       TJsonCase{
                           "APortfolioOfTwoFiles", {"portfolio_a.csv", "portfolio_b.csv"}, {}, {}},
                       TJsonCase{"APortfolioWithACostDrawnWithReplacement",
