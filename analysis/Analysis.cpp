@@ -169,9 +169,9 @@ TPlanned PlanAnalysis(const TAnalysisRequest& request) {
       plan.Warnings.push_back(std::move(warning));
 
   // By month, from the trades drawn from and the run's initial balance.
-  plan.Monthly = MonthlyResults(
-      plan.Portfolio ? MergedRecords(strategies, plan.Shown.Cost) : list.Records,
-      request.InitialBalance);
+  plan.Monthly =
+      MonthlyResults(plan.Portfolio ? MergedRecords(strategies, plan.Shown.Cost) : list.Records,
+                     request.InitialBalance);
 
   TSimulationOptions& run = plan.Options;
   run.Rounds = request.Rounds;
@@ -185,12 +185,13 @@ TPlanned PlanAnalysis(const TAnalysisRequest& request) {
   run.BandPaths = keep ? 0 : request.Views.BandPaths;
   // The sizing from the trades' records, after the cost; a setting out of
   // its range is told first.
-  const TSizingPlanned sizing = PlanSizing(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
+  const TSizingPlanned sizing =
+      PlanSizing(risk.Sizing, ApplyCost(list.Values, risk.Cost), list.Records);
   run.Sizing = sizing.Plan;
   // One run, one history: the months take each trade as the run does.
   if (!plan.Portfolio && (risk.Cost != 0 || !run.Sizing.AsTraded()))
-    plan.Monthly = MonthlyResults(list.Records, HistoryResults(list.Values, run),
-                                  request.InitialBalance);
+    plan.Monthly =
+        MonthlyResults(list.Records, HistoryResults(list.Values, run), request.InitialBalance);
   if (plan.Monthly) plan.Monthly->NetOf = MonthlyNetOf(plan.Shown, request.Regional);
   const TPreparedRun prepared = PrepareRun(
       list.Values, run, TRunViews{.Charts = request.Views.Charts, .Report = request.Views.Report});
@@ -286,6 +287,29 @@ TRan Analyse(const TAnalysisRequest& request, TRandom& rng, TRunControl* control
   return RunAnalysis(std::move(*planned.Plan), request, rng, control);
 }
 
+TRiskReport RiskReportOf(const TAnalysis& analysis, bool seedFixed) {
+  const TAnalysisPlan& plan = analysis.Plan;
+  const TSimulationRun& run = *analysis.Run;
+  TRiskReport risk;
+  risk.Settings = plan.Shown;
+  risk.Seed = run.Seed;
+  risk.SeedFixed = seedFixed;
+  risk.Risk = run.Risk;
+  risk.BandPaths = run.Bands.PathCount;
+  risk.RunPaths = run.Summaries.size();
+  risk.TradesChosen = plan.TradesChosen;
+  risk.TradeCount = plan.List.size();
+  risk.Monthly = plan.Monthly;
+  risk.RequiredCapital = analysis.RequiredCapital;
+  risk.FractionCurve = analysis.FractionCurve;
+  risk.KellyFraction = plan.Options.Sizing.KellyFraction;
+  risk.PercentRisk = plan.Options.Sizing.PercentRisk;
+  risk.Evidence = analysis.Evidence;
+  risk.Comparison = analysis.Comparison;
+  risk.Portfolio = analysis.Portfolio;
+  return risk;
+}
+
 TCompared CompareWithAnalysis(const TAnalysis& analysis, const TDoubleDynArray& live) {
   TCompared compared;
   if (analysis.Plan.Days) {
@@ -294,8 +318,8 @@ TCompared CompareWithAnalysis(const TAnalysis& analysis, const TDoubleDynArray& 
     return compared;
   }
   if (!TakesLiveTradesAsTraded(analysis.Plan.Shown)) {
-    compared.Problem = Problem(TAnalysisProblem::TKind::Compare, {},
-                               TAnalysisProblem::TCode::CompareNotAsTraded);
+    compared.Problem =
+        Problem(TAnalysisProblem::TKind::Compare, {}, TAnalysisProblem::TCode::CompareNotAsTraded);
     return compared;
   }
   TSimulationOptions options;

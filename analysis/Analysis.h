@@ -26,17 +26,18 @@
 #include "engine/common/SimTypes.h"
 #include "engine/evidence/Compare.h"
 #include "engine/evidence/Evidence.h"
+#include "engine/paths/Simulation.h"
 #include "engine/portfolio/Portfolio.h"
 #include "engine/risk/RiskSettings.h"
 #include "engine/sizing/FractionCurve.h"
 #include "engine/sizing/RequiredCapital.h"
 #include "engine/sizing/Sizing.h"
-#include "engine/paths/Simulation.h"
 #include "engine/time/TimeScale.h"
 #include "import/TradeFilter.h"
 #include "import/TradeList.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
+#include "report/RiskReport.h"
 #include "text/Regional.h"
 
 namespace orvel {
@@ -74,14 +75,14 @@ struct TAnalysisProblem {
   // The problems each program words its own way, naming its own controls.
   enum class TCode {
     None,
-    PortfolioSizing,       // a sizing other than as traded, or compounding, on a portfolio
-    PortfolioCompare,      // live trades against a portfolio
-    PortfolioNoTrades,     // a strategy left without trades by the filters (Strategy)
-    PortfolioNoCloseTimes, // a strategy without close times (Strategy)
-    CompareNotAsTraded,    // live trades with a sizing or compounding
-    CompareEmpty,          // a live file without trades
-    CurveUnitProblem,      // the fraction curve's R: Message is the sizing's reason
-    CurveNeedsOneUnit,     // the fraction curve needs one R for every trade
+    PortfolioSizing,        // a sizing other than as traded, or compounding, on a portfolio
+    PortfolioCompare,       // live trades against a portfolio
+    PortfolioNoTrades,      // a strategy left without trades by the filters (Strategy)
+    PortfolioNoCloseTimes,  // a strategy without close times (Strategy)
+    CompareNotAsTraded,     // live trades with a sizing or compounding
+    CompareEmpty,           // a live file without trades
+    CurveUnitProblem,       // the fraction curve's R: Message is the sizing's reason
+    CurveNeedsOneUnit,      // the fraction curve needs one R for every trade
   };
   TKind Kind = TKind::Run;
   TCode Code = TCode::None;
@@ -111,7 +112,7 @@ struct TAnalysisRequest {
   std::int32_t Rounds = 500;
   double InitialBalance = 10000;
   bool WithReplacement = false;
-  TRiskSettings Risk;        // as the user chose them
+  TRiskSettings Risk;            // as the user chose them
   bool BlockSizeChosen = false;  // else a portfolio drawn with replacement takes automatic blocks
   // The answers beyond the summary: the evidence, and the risk groups of
   // the JSON. The command line asks with --risk or any setting away from
@@ -128,18 +129,17 @@ struct TAnalysisRequest {
   TRegionalSettings Regional;
 
   // What draws the paths: Simulate, unless a test puts another in.
-  std::function<TSimulationRun(const TDoubleDynArray&, const TSimulationOptions&, TRandom&)>
-      Engine;
+  std::function<TSimulationRun(const TDoubleDynArray&, const TSimulationOptions&, TRandom&)> Engine;
 };
 
 // A request checked and ready: the list the engine draws from and
 // everything the run needs, decided before any path is drawn.
 struct TAnalysisPlan {
-  TSimulationOptions Options;  // the run's; Risk as it runs (a portfolio's without the cost)
-  TRiskSettings Shown;         // the settings as the user chose them
-  TDoubleDynArray List;        // the trades (or a portfolio's days) drawn from
+  TSimulationOptions Options;    // the run's; Risk as it runs (a portfolio's without the cost)
+  TRiskSettings Shown;           // the settings as the user chose them
+  TDoubleDynArray List;          // the trades (or a portfolio's days) drawn from
   TSourceKind Kind = skUnknown;  // the list's file's; unknown for a portfolio
-  TTradeRecords Records;       // their records; empty for a plain list and for days
+  TTradeRecords Records;         // their records; empty for a plain list and for days
   std::optional<TTimeScale> Scale;
   std::size_t FileTrades = 0;  // the trades of the files, before the filters
   std::string TradesChosen;    // "long only: 15 of 22 trades"; empty for every trade
@@ -150,7 +150,7 @@ struct TAnalysisPlan {
   // A portfolio's days and its strategies' rows (their analysis comes with the run).
   std::optional<TPortfolioDays> Days;
   std::optional<TPortfolioReport> Portfolio;
-  TTradeFilter Filter;         // the request's
+  TTradeFilter Filter;  // the request's
   bool RiskAnswers = false;
   // The paths the run draws after its own (the fraction curve's, the
   // strategies alone), for a progress bar that counts them all.
@@ -201,6 +201,11 @@ TRan RunAnalysis(TAnalysisPlan plan, const TAnalysisRequest& request, TRandom& r
 
 // Both, for a caller with nothing to show between them.
 TRan Analyse(const TAnalysisRequest& request, TRandom& rng, TRunControl* control = nullptr);
+
+// Everything the report's risk sections show of `analysis`, but the fan
+// chart's picture, which a view draws: the settings as chosen, the seed
+// (`seedFixed`: chosen by the user), the figures and every answer.
+TRiskReport RiskReportOf(const TAnalysis& analysis, bool seedFixed);
 
 // Live trades held against an analysis done without them (the window's
 // "Compare with…" after START): the problem, or the comparison.

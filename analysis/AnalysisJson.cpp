@@ -341,17 +341,16 @@ std::string AnalysisJson(const TAnalysis& analysis, const TAnalysisJsonOptions& 
   }
   const bool risk = options.RiskAnswers;
   if (risk)
-    AddRiskJson(j, run, plan.Shown, plan.Options.Sizing, analysis.RequiredCapital,
-                plan.List.size(), analysis.BandsFromPaths);
+    AddRiskJson(j, run, plan.Shown, plan.Options.Sizing, analysis.RequiredCapital, plan.List.size(),
+                analysis.BandsFromPaths);
   if (risk && plan.Monthly) AddMonthlyJson(j, *plan.Monthly);
   if (analysis.FractionCurve) AddFractionCurveJson(j, *analysis.FractionCurve);
   if (risk && analysis.Evidence) AddEvidenceJson(j, *analysis.Evidence);
   if (analysis.Comparison) AddCompareJson(j, *analysis.Comparison);
   if (analysis.Portfolio)
-    AddPortfolioJson(j, *analysis.Portfolio,
-                     plan.Options.WithReplacement
-                         ? EffectiveBlockSize(plan.Options.Risk, plan.List.size())
-                         : 1);
+    AddPortfolioJson(
+        j, *analysis.Portfolio,
+        plan.Options.WithReplacement ? EffectiveBlockSize(plan.Options.Risk, plan.List.size()) : 1);
   if (options.BatchLine) {
     nlohmann::ordered_json line = {{"File", options.File},
                                    {"Kind", SourceKindName(options.Kind)},

@@ -121,7 +121,8 @@ void WriteAnalysisText(const TAnalysis& analysis, bool riskAnswers,
                        const TRegionalSettings& regional, std::ostream& out) {
   const TSimulationRun& run = *analysis.Run;
   PrintSummaryTable(run.Aggregate, regional, out);
-  if (riskAnswers) PrintRiskTables(run, analysis.Plan.Shown, analysis.RequiredCapital, regional, out);
+  if (riskAnswers)
+    PrintRiskTables(run, analysis.Plan.Shown, analysis.RequiredCapital, regional, out);
   if (analysis.FractionCurve) PrintFractionCurve(*analysis.FractionCurve, regional, out);
   if (riskAnswers && analysis.Evidence) PrintEvidence(*analysis.Evidence, regional, out);
   if (analysis.Portfolio) PrintPortfolio(*analysis.Portfolio, regional, out);

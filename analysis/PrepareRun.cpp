@@ -21,8 +21,8 @@ TPreparedRun PrepareRun(const TDoubleDynArray& list, const TSimulationOptions& o
   plan.Report = views.Report;
   plan.Bands = options.ComputeBands;
   // Bands from paths held for them, unless they read the run's held paths.
-  const bool held = options.KeepPaths &&
-                    PathsFit(options.Rounds, plan.Trades + 1, options.HeldPathBytes);
+  const bool held =
+      options.KeepPaths && PathsFit(options.Rounds, plan.Trades + 1, options.HeldPathBytes);
   if (!held) plan.BandPaths = BandPathCount(options);
 
   const TRiskSettings& risk = options.Risk;

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/paths/Memory.h"
-#include "engine/risk/RiskSettings.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/Memory.h"
 #include "engine/paths/Simulation.h"
+#include "engine/risk/RiskSettings.h"
 
 namespace orvel {
 

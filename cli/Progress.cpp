@@ -45,13 +45,13 @@ bool StandardOutputIsTerminal() {
 #endif
 }
 
-std::string ProgressLine(std::int64_t done, std::int64_t total) {
+std::string ProgressLine(std::int64_t done, std::int64_t total, TRunPhase phase) {
   const double share =
       total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
                 : 0.0;
   const auto marks = static_cast<int>(share * kBarMarks);
   const auto percent = static_cast<int>(share * 100);
-  std::string line = "Simulating [";
+  std::string line = std::string(RunPhaseName(phase)) + " [";
   line.append(static_cast<std::size_t>(marks), '#');
   line.append(static_cast<std::size_t>(kBarMarks - marks), '.');
   line += "] ";
@@ -86,7 +86,7 @@ void TProgressBar::Watch(std::chrono::milliseconds delay, std::chrono::milliseco
   std::unique_lock lock(mutex_);
   if (wake_.wait_for(lock, delay, [this] { return stopping_; })) return;
   do {
-    const std::string line = ProgressLine(control_.PathsDone(), total_);
+    const std::string line = ProgressLine(control_.PathsDone(), total_, control_.Phase());
     // Over the previous drawing; a shorter line blanks what is left of it.
     out_ << '\r' << line;
     if (line.size() < drawnWidth_) out_ << std::string(drawnWidth_ - line.size(), ' ');

@@ -22,8 +22,9 @@ bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
 
 // One drawing of the bar: "Simulating [#####...............]  25%  250,000 of
-// 1,000,000 paths", 20 marks wide, the count grouped by commas.
-std::string ProgressLine(std::int64_t done, std::int64_t total);
+// 1,000,000 paths", 20 marks wide, the count grouped by commas; the step
+// after the paths names itself in place of "Simulating" ("Evidence [...").
+std::string ProgressLine(std::int64_t done, std::int64_t total, TRunPhase phase = TRunPhase::Paths);
 
 // Watches `control` from a thread of its own and, once the run has taken
 // `delay` (about a second: a quicker run shows nothing), redraws the bar on

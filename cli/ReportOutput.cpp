@@ -119,8 +119,8 @@ TReportCharts DrawCharts(const TSimulationRun& run, TRandom& rng, bool withFanCh
   return charts;
 }
 
-std::string Subtitle(const TReportSource& source) {
-  if (const std::optional<TPortfolioReport>& p = source.Portfolio) {
+std::string Subtitle(const TAnalysis& analysis, const TReportSource& source) {
+  if (const std::optional<TPortfolioReport>& p = analysis.Portfolio) {
     std::string files;
     for (const TPortfolioReport::TStrategy& s : p->Strategies)
       files += (files.empty() ? "" : " + ") + ExtractFileName(s.File);
@@ -131,41 +131,27 @@ std::string Subtitle(const TReportSource& source) {
 
 }  // namespace
 
-void WriteReport(const std::string& path, const TSimulationRun& run, const TReportSource& source,
+void WriteReport(const std::string& path, const TAnalysis& analysis, const TReportSource& source,
                  TRandom& rng, const TRegionalSettings& regional) {
+  const TSimulationRun& run = *analysis.Run;
   const TReportCharts charts = DrawCharts(run, rng, false);
-  SaveFileAtomically(
-      path, ReportDocument(run.Aggregate, Subtitle(source), charts.PathChartPngBase64, regional));
+  SaveFileAtomically(path, ReportDocument(run.Aggregate, Subtitle(analysis, source),
+                                          charts.PathChartPngBase64, regional));
 }
 
-void WriteRiskReport(const std::string& path, const TSimulationRun& run,
-                     const TReportSource& source, const TRiskSettings& settings, bool seedFixed,
-                     TRandom& rng, const TRegionalSettings& regional) {
+void WriteRiskReport(const std::string& path, const TAnalysis& analysis,
+                     const TReportSource& source, bool seedFixed, TRandom& rng,
+                     const TRegionalSettings& regional) {
+  const TSimulationRun& run = *analysis.Run;
   const TReportCharts charts =
       DrawCharts(run, rng, true,
-                 source.Comparison ? std::span<const double>(source.Comparison->Path)
-                                   : std::span<const double>());
-  TRiskReport risk;
-  risk.Settings = settings;
-  risk.Seed = run.Seed;
-  risk.SeedFixed = seedFixed;
-  risk.Risk = run.Risk;
-  risk.BandPaths = run.Bands.PathCount;
-  risk.RunPaths = run.Summaries.size();
+                 analysis.Comparison ? std::span<const double>(analysis.Comparison->Path)
+                                     : std::span<const double>());
+  TRiskReport risk = RiskReportOf(analysis, seedFixed);
   risk.FanChartPngBase64 = charts.FanChartPngBase64;
-  risk.TradesChosen = source.TradesChosen;
-  risk.TradeCount = source.TradeCount;
-  risk.Monthly = source.Monthly;
-  risk.RequiredCapital = source.RequiredCapital;
-  risk.FractionCurve = source.FractionCurve;
-  risk.KellyFraction = source.KellyFraction;
-  risk.PercentRisk = source.PercentRisk;
-  risk.Evidence = source.Evidence;
-  risk.Comparison = source.Comparison;
-  risk.Portfolio = source.Portfolio;
-  SaveFileAtomically(path,
-                     RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(source),
-                                        charts.PathChartPngBase64, risk, regional));
+  SaveFileAtomically(
+      path, RiskReportDocument(run.Aggregate, std::string(ReportTitle), Subtitle(analysis, source),
+                               charts.PathChartPngBase64, risk, regional));
 }
 
 }  // namespace orvel::cli

@@ -25,6 +25,27 @@ enum class TRunPhase : std::uint8_t {
   TimeFigures,    // the annual returns and days under water of the paths
 };
 
+// The step in a few words, for a progress display: "Simulating", "Evidence".
+constexpr const char* RunPhaseName(TRunPhase phase) {
+  switch (phase) {
+    case TRunPhase::Paths:
+      return "Simulating";
+    case TRunPhase::Bands:
+      return "Balance bands";
+    case TRunPhase::RiskFigures:
+      return "Risk figures";
+    case TRunPhase::SizingAnswers:
+      return "Required capital";
+    case TRunPhase::Evidence:
+      return "Evidence";
+    case TRunPhase::Portfolio:
+      return "Portfolio figures";
+    case TRunPhase::TimeFigures:
+      return "Time figures";
+  }
+  return "Simulating";
+}
+
 class TRunControl {
  public:
   void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }

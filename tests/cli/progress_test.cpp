@@ -27,6 +27,9 @@ TEST(ProgressLine, ShowsTheShareDoneAsMarksAPercentAndGroupedCounts) {
        "Simulating [####################] 100%  10,000,000 of 10,000,000 paths"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ProgressLine(c.done, c.total), c.line);
+  // The steps after the paths draw none: the bar stands still and says which runs.
+  EXPECT_EQ(ProgressLine(1000, 1000, orvel::TRunPhase::Evidence),
+            "Evidence [####################] 100%  1,000 of 1,000 paths");
 }
 
 TEST(TProgressBar, DrawsOverItselfAfterItsDelayAndErasesItselfWhenStopped) {

@@ -1,5 +1,3 @@
-#include "cli/Commands.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,28 +14,30 @@
 #include <utility>
 #include <variant>
 
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisJson.h"
+#include "analysis/AnalysisText.h"
+#include "analysis/PrepareRun.h"
+#include "cli/Commands.h"
 #include "cli/EscapedErrors.h"
+#include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
+#include "engine/common/Random.h"
+#include "engine/common/TradeTransforms.h"
 #include "engine/evidence/Compare.h"
 #include "engine/evidence/Evidence.h"
-#include "engine/sizing/FractionCurve.h"
-#include "engine/portfolio/Portfolio.h"
-#include "engine/common/Random.h"
-#include "engine/sizing/RequiredCapital.h"
 #include "engine/paths/Simulation.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "engine/time/TimeScale.h"
-#include "engine/common/TradeTransforms.h"
 #include "import/Import.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
 #include "report/EvidenceText.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
-#include "analysis/Analysis.h"
-#include "analysis/AnalysisJson.h"
-#include "analysis/AnalysisText.h"
-#include "analysis/PrepareRun.h"
 #include "report/ReportDocument.h"
 #include "report/RiskReport.h"
 #include "report/Statistics.h"
@@ -48,120 +48,7 @@
 
 namespace orvel::cli {
 
-std::string FilterFlag(TFilterField field) {
-  switch (field) {
-    case TFilterField::Side:
-      return "--side";
-    case TFilterField::Symbol:
-      return "--symbol";
-    case TFilterField::From:
-      return "--from";
-    case TFilterField::To:
-      return "--to";
-    case TFilterField::DropBest:
-      return "--drop-best";
-  }
-  return {};
-}
-
 namespace {
-
-// Reads a trade list the way the window's upload does, except that a file
-// that is not there is an error here rather than an empty list. The report
-// reader's diagnostic line goes to standard error: standard output is for
-// the values. A choice that fits no kind of file the reading names is
-// refused where `strict` (the files simulated, not a --compare file).
-TTradeList ReadTradeFile(const std::string& file, const TRegionalSettings& regional,
-                         const TReadOptions& choices, bool strict = true) {
-  if (const std::string message = NoFileMessage(file); !message.empty())
-    throw TCliExit(ExitFileError, message);
-  TTradeList list;
-  try {
-    list = ReadTradeList(file, regional, std::cerr, choices);
-  } catch (const std::bad_alloc&) {
-    throw TCliExit(ExitFileError,
-                   "Cannot read \"" + file + "\": it is too large for this machine's memory.");
-  }
-  if (list.Kind == skUnknown) {
-    throw TCliExit(ExitUsage, std::string(UnsupportedFileMessage) +
-                                  "\n"
-                                  "Trade lists are read from .csv and .txt files (plain lists, "
-                                  "CSV trade exports, MetaTrader 5 graph exports, Interactive "
-                                  "Brokers Activity Statements), from MetaTrader 4 and 5 "
-                                  "reports saved as .htm or .html, and from .json files "
-                                  "(Freqtrade backtest results).");
-  }
-  if (list.ColumnMissing) throw TCliExit(ExitUsage, list.Problem + "\n" + list.Description);
-  // A Freqtrade result of several strategies, none named, or one named
-  // that it does not hold.
-  if (!list.Strategies.empty())
-    throw TCliExit(ExitUsage, "\"" + file + "\": " +
-                                  NameTheWayOut(list.Problem, kChooseAStrategy,
-                                                "choose one with --strategy NAME"));
-  if (strict && !choices.Column.empty() && list.Kind != skCsvExport) {
-    throw TCliExit(ExitUsage, "--column chooses a column of a CSV trade export, but \"" + file +
-                                  "\" reads as " + SourceKindName(list.Kind) + ".");
-  }
-  if (strict && !choices.Strategy.empty() && list.Kind != skFreqtrade) {
-    throw TCliExit(ExitUsage,
-                   "--strategy chooses a strategy of a Freqtrade backtest result, but \"" + file +
-                       "\" reads as " + SourceKindName(list.Kind) + ".");
-  }
-  return list;
-}
-
-// The trades the filter keeps; a filter on a detail the file does not give
-// ends the command.
-TTradeList ChooseTrades(TTradeList list, const TTradeFilter& filter,
-                        const TRegionalSettings& regional) {
-  if (!filter.Any()) return list;
-  TFilteredList chosen = FilterTrades(list, filter, FilterFlag, regional);
-  if (!chosen.Problem.empty()) throw TCliExit(ExitUsage, chosen.Problem);
-  return std::move(chosen.List);
-}
-
-// Refuses a list too short to simulate with the message both programs
-// show, followed by the line that says what was read. A list that reads
-// under the other separators names the flags that choose them (both, since
-// the two separators must differ).
-void RequireEnoughValues(const TTradeList& list) {
-  std::string message = TradeListMessage(list);
-  if (const auto& wayOut = list.SeparatorsWayOut)
-    message = NameTheWayOut(message, kChooseThatDecimalSeparator,
-                            "add --decimal-separator \"" + wayOut->DecimalSeparator +
-                                "\" --thousands-separator \"" + wayOut->ThousandSeparator + "\"");
-  if (!message.empty()) throw TCliExit(ExitTooFewValues, message + "\n" + list.Description);
-}
-
-// What was read, in one line; standard output stays for machines.
-void SayWhatWasRead(const TTradeList& list) { std::cerr << list.Description << '\n'; }
-
-// The shortest text that reads back to the same double, always with ".".
-std::string ShortestText(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// printf's "%.17g" without printf, which would follow the C locale.
-void AppendFullPrecision(std::string& text, double value) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-  text.append(buffer, result.ptr);
-}
-
-double ReadBalance(const std::string& text, const TRegionalSettings& regional) {
-  double balance = 0;
-  if (!TryParseNumber(text, regional, balance) || !std::isfinite(balance) || balance <= 0) {
-    throw TCliExit(ExitUsage,
-                   "The initial balance must be a positive number, such as 10000 "
-                   "(decimal separator \"" +
-                       regional.DecimalSeparator + "\", no thousands separator); got \"" +
-                       ShowOutsideText(text) + "\".");
-  }
-  return balance;
-}
 
 // Paths as lines of the paths file, each point in full precision, written
 // in pieces of about 1 MB as the paths come.
@@ -229,55 +116,6 @@ bool CheckOutputs(const TSimulateOptions& options) {
   return onStandardOutput == nullptr;
 }
 
-// The flag that sets a risk setting, for messages that name it.
-std::string_view RiskFlag(TRiskField field) {
-  switch (field) {
-    case TRiskField::RuinBalance:
-      return "--ruin-balance";
-    case TRiskField::RuinDrawdown:
-      return "--ruin-drawdown";
-    case TRiskField::BlockSize:
-      return "--block-size";
-    case TRiskField::Skip:
-      return "--skip";
-    case TRiskField::Cost:
-      return "--cost";
-    case TRiskField::Goal:
-      return "--goal";
-    case TRiskField::Confidence:
-      return "--confidence";
-    case TRiskField::Horizon:
-      return "--horizon";
-    case TRiskField::Sizing:
-      return "--sizing";
-    case TRiskField::RiskUnit:
-      return "--risk-unit";
-    case TRiskField::RequiredCapital:
-      return "--required-capital";
-    case TRiskField::FractionCurve:
-      return "--fraction-curve";
-    case TRiskField::DDLimit:
-      return "--dd-limit";
-    case TRiskField::Resamples:
-      return "--resamples";
-  }
-  return {};
-}
-
-// Ends the command on a wrong risk setting, naming its flag:
-// "--skip must be a percentage from 0 up to (not including) 100; got 100."
-[[noreturn]] void RefuseSetting(const TRiskProblem& problem) {
-  std::string reason = problem.Reason;
-  // Here the block size may also be the word "auto": "a whole number or
-  // auto; got ...", "a whole number from 1 to ... (40), or auto; got ...".
-  if (const std::size_t got = reason.rfind("; got");
-      problem.Field == TRiskField::BlockSize && got != std::string::npos)
-    reason.insert(got,
-                  reason.compare(0, got, "must be a whole number") == 0 ? " or auto" : ", or auto");
-  throw TCliExit(ExitUsage, std::string(RiskFlag(problem.Field)) + " " +
-                                NameTheWayOut(reason, "add --replacement"));
-}
-
 // The bands, one line a point: its number and the balances at the 5th, 25th,
 // 50th, 75th and 95th percentiles, in full precision with ".".
 void WriteBandsCsv(const std::string& path, const TBalanceBands& bands) {
@@ -297,42 +135,6 @@ void WriteBandsCsv(const std::string& path, const TBalanceBands& bands) {
     }
     write(text);
   });
-}
-
-// The trades one a line as CSV, or as one JSON array of objects. Both are
-// data: a symbol or id is the file's text itself, as --symbol matches it,
-// the JSON's only escapes JSON's own. On a terminal the CSV's control
-// characters are written out and the JSON's characters past ASCII are
-// escaped the JSON way (the same value once read), so nothing is obeyed.
-void PrintTradeDetails(const TTradeList& list, bool json, std::ostream& out) {
-  const bool terminal = &out == &std::cout && StandardOutputIsTerminal();
-  const TDetailText kind = terminal ? TDetailText::Shown : TDetailText::Data;
-  if (!json) {
-    std::string text;
-    WriteTradeDetailsCsv(list, text, kind);
-    out << text;
-    return;
-  }
-  const std::span<const std::string_view> columns = TradeDetailColumns();
-  nlohmann::ordered_json trades = nlohmann::ordered_json::array();
-  for (std::size_t i = 0; i < list.Values.size(); ++i) {
-    const std::vector<TTradeDetail> cells = TradeDetails(list, i, TDetailText::Data);
-    nlohmann::ordered_json trade;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string name(columns[c]);
-      std::visit(
-          [&](const auto& value) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
-              trade[name] = nullptr;
-            else
-              trade[name] = value;
-          },
-          cells[c]);
-    }
-    trades.push_back(std::move(trade));
-  }
-  // A byte that is no UTF-8 cannot be JSON: U+FFFD in its place.
-  out << trades.dump(2, ' ', terminal, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 // The multipliers of --weights, one a file: numbers above 0.
@@ -357,36 +159,6 @@ std::vector<double> ReadWeights(const std::string& text, std::size_t files,
   return weights;
 }
 
-
-}  // namespace
-
-int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
-              const std::string& column) {
-  return RunImport(file, regional, out, TReadOptions{column, {}}, TDetailsOptions{});
-}
-
-int RunImport(const std::string& file, const TRegionalSettings& regional, std::ostream& out,
-              const TReadOptions& choices, const TDetailsOptions& details) {
-  if (details.Json && !details.Details)
-    throw TCliExit(ExitUsage, "--json prints the details of import; add --details.");
-  const TTradeList list =
-      ChooseTrades(ReadTradeFile(file, regional, choices), details.Filter, regional);
-  if (details.Details) {
-    PrintTradeDetails(list, details.Json, out);
-    RequireEnoughValues(list);
-    SayWhatWasRead(list);
-    return ExitOk;
-  }
-  out << "kind: " << SourceKindName(list.Kind) << '\n';
-  out << "values: " << list.Values.size() << '\n';
-  for (const double value : list.Values) out << ShortestText(value) << '\n';
-  RequireEnoughValues(list);
-  SayWhatWasRead(list);
-  return ExitOk;
-}
-
-namespace {
-
 // Ends the command on a refusal of the analysis, in the command line's
 // words, naming its flags.
 [[noreturn]] void RefuseProblem(const TAnalysisProblem& problem, const TSimulateOptions& options) {
@@ -409,10 +181,10 @@ namespace {
                      "--compare holds one strategy's live trades against its "
                      "backtest; leave it out of a portfolio.");
     case TCode::PortfolioNoTrades:
-      throw TCliExit(ExitTooFewValues,
-                     "\"" + file() + "\": " +
-                         (problem.Message.empty() ? std::string("holds no trades") : problem.Message) +
-                         (options.Filter.Any() ? " (after the filter)." : "."));
+      throw TCliExit(ExitTooFewValues, "\"" + file() + "\": " +
+                                           (problem.Message.empty() ? std::string("holds no trades")
+                                                                    : problem.Message) +
+                                           (options.Filter.Any() ? " (after the filter)." : "."));
     case TCode::PortfolioNoCloseTimes:
       throw TCliExit(ExitUsage, "\"" + file() +
                                     "\" cannot join a portfolio: its trades have no close times, "
@@ -423,8 +195,8 @@ namespace {
                      "--compare holds the live trades as traded against the backtest's; leave "
                      "--sizing and --compounding out.");
     case TCode::CurveUnitProblem:
-      throw TCliExit(ExitUsage, std::string(RiskFlag(*problem.Field)) + ": the sizing " +
-                                    problem.Message);
+      throw TCliExit(ExitUsage,
+                     std::string(RiskFlag(*problem.Field)) + ": the sizing " + problem.Message);
     case TCode::CurveNeedsOneUnit:
       throw TCliExit(ExitUsage, std::string(RiskFlag(*problem.Field)) +
                                     (*problem.Field == TRiskField::FractionCurve
@@ -443,10 +215,10 @@ namespace {
       // choose them (both, since the two separators must differ).
       std::string message = problem.Message;
       if (const auto& wayOut = problem.SeparatorsWayOut)
-        message = NameTheWayOut(message, kChooseThatDecimalSeparator,
-                                "add --decimal-separator \"" + wayOut->DecimalSeparator +
-                                    "\" --thousands-separator \"" + wayOut->ThousandSeparator +
-                                    "\"");
+        message =
+            NameTheWayOut(message, kChooseThatDecimalSeparator,
+                          "add --decimal-separator \"" + wayOut->DecimalSeparator +
+                              "\" --thousands-separator \"" + wayOut->ThousandSeparator + "\"");
       throw TCliExit(ExitTooFewValues, message + "\n" + problem.Description);
     }
     case TKind::Filter:
@@ -463,8 +235,9 @@ std::vector<TAnalysisStrategy> ReadStrategies(const TSimulateOptions& options,
                                               const TRegionalSettings& regional) {
   std::vector<TAnalysisStrategy> strategies;
   if (!options.Portfolio) {
-    strategies.push_back(
-        {options.File, ReadTradeFile(options.File, regional, {options.Column, options.Strategy}), 1});
+    strategies.push_back({options.File,
+                          ReadTradeFile(options.File, regional, {options.Column, options.Strategy}),
+                          1});
     return strategies;
   }
   const std::vector<double> weights = ReadWeights(options.Weights, options.Files.size(), regional);
@@ -494,25 +267,11 @@ TTradeList ReadComparedFile(const TSimulateOptions& options, const TRegionalSett
 // The report of an analysis, with the risk sections when asked for.
 void WriteReportFile(const TSimulateOptions& options, const TAnalysis& analysis, TRandom& rng,
                      const TRegionalSettings& regional) {
-  const TAnalysisPlan& plan = analysis.Plan;
-  TReportSource source;
-  source.Path = options.File;
-  source.Kind = options.Portfolio ? skUnknown : plan.Kind;
-  source.TradesChosen = plan.TradesChosen;
-  source.TradeCount = plan.List.size();
-  source.Monthly = plan.Monthly;
-  source.RequiredCapital = analysis.RequiredCapital;
-  source.FractionCurve = analysis.FractionCurve;
-  source.KellyFraction = plan.Options.Sizing.KellyFraction;
-  source.PercentRisk = plan.Options.Sizing.PercentRisk;
-  source.Evidence = analysis.Evidence;
-  source.Comparison = analysis.Comparison;
-  source.Portfolio = analysis.Portfolio;
+  const TReportSource source{options.File, analysis.Plan.Kind};
   if (options.Risk)
-    WriteRiskReport(options.Report, *analysis.Run, source, plan.Shown, options.Seed.has_value(),
-                    rng, regional);
+    WriteRiskReport(options.Report, analysis, source, options.Seed.has_value(), rng, regional);
   else
-    WriteReport(options.Report, *analysis.Run, source, rng, regional);
+    WriteReport(options.Report, analysis, source, rng, regional);
 }
 
 }  // namespace
