@@ -159,6 +159,7 @@ TPlanned PlanAnalysis(const TAnalysisRequest& request) {
     TAnalysisProblem p = Problem(TKind::TooFewTrades, std::move(message));
     p.SeparatorsWayOut = list.SeparatorsWayOut;
     p.Description = list.Description;
+    p.TradesChosen = plan.TradesChosen;
     return refuse(std::move(p));
   }
   plan.Description = list.Description;

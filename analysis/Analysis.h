@@ -94,6 +94,9 @@ struct TAnalysisProblem {
   // read under (TTradeList's), for the views that name them.
   std::string Description;
   std::optional<TRegionalSettings> SeparatorsWayOut;
+  // TooFewTrades of trades the filters chose: what they chose ("long only:
+  // 15 of 22 trades"), for the views that say it; empty without filters.
+  std::string TradesChosen;
 };
 
 struct TAnalysisRequest {

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/Unit1.h"
+#include "app/AppName.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <iostream>
 
+#include "analysis/Analysis.h"
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
 #include "app/StrategyChoice.h"
 #include "app/Unit1.h"
-#include "engine/evidence/Compare.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
@@ -72,35 +72,28 @@ void TForm1::CompareWithLastRun(bool tell) {
   State.Comparison.reset();
   if (State.ComparedTrades.empty()) return;
   const QString name = QString::fromStdString(State.ComparedName);
-  if (!State.Run || State.SimDrawnFrom.empty()) {
+  if (!State.Analysis) {
     StatusPanel1->setText(QStringLiteral("%1 live trades of \"%2\" to compare: press START.")
                               .arg(State.ComparedTrades.size())
                               .arg(name));
     return;
   }
-  if (State.SimPortfolio) {
-    const QString why = QString::fromUtf8(kNotForPortfolio);
-    StatusPanel1->setText(why);
-    if (tell) prompts_.Message(this, why);
-    return;
-  }
-  const orvel::TRiskSettings& settings = State.SimRiskSettings();
-  if (!orvel::TakesLiveTradesAsTraded(settings)) {
-    const QString why = QStringLiteral(
-        "Compare with holds the live trades as traded against the backtest's: set Sizing to "
-        "\"As traded\" and Compounding off, then press START.");
-    StatusPanel1->setText(why);
-    if (tell) prompts_.Message(this, why);
-    return;
-  }
   // The backtest's paths of as many trades as the live file holds, on the
   // last run's settings and seed.
-  orvel::TSimulationOptions options;
-  options.Rounds = static_cast<std::int32_t>(State.SimSummaries().size());
-  options.InitialBalance = State.SimAggregate().InitialBalance;
-  options.Risk = settings;
-  State.Comparison = orvel::CompareWithBacktest(State.ComparedTrades, State.SimDrawnFrom, options,
-                                                *State.SimSeed());
+  orvel::TCompared compared = orvel::CompareWithAnalysis(*State.Analysis, State.ComparedTrades);
+  if (compared.Problem) {
+    const QString why =
+        compared.Problem->Code == orvel::TAnalysisProblem::TCode::PortfolioCompare
+            ? QString::fromUtf8(kNotForPortfolio)
+            : QStringLiteral(
+                  "Compare with holds the live trades as traded against the "
+                  "backtest's: set Sizing to \"As traded\" and Compounding off, then "
+                  "press START.");
+    StatusPanel1->setText(why);
+    if (tell) prompts_.Message(this, why);
+    return;
+  }
+  State.Comparison = std::move(compared.Comparison);
 
   std::string line =
       "\"" + State.ComparedName + "\": " + orvel::CompareVerdict(*State.Comparison, Regional);

@@ -1,11 +1,14 @@
 // "Export" > "To HTML Report": the report of the last run, with a snapshot
 // of the path chart, saved where the user chooses and opened in the
-// desktop's default application for HTML.
+// desktop's default application for HTML. "Export" > "To JSON…": the last
+// run's analysis as one JSON document, the command line's.
 
 #include <QFileInfo>
 #include <QUrl>
 #include <string>
 
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisJson.h"
 #include "app/HtmlReport.h"
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
@@ -63,4 +66,29 @@ void TForm1::MenuItem9Click() {
                    [this](const QString& path, const QString& title, const QString& subtitle) {
                      BuildHtmlReport(Chart1, State.SimAggregate(), path, title, subtitle, Regional);
                    });
+}
+
+void TForm1::MenuItem28Click() {
+  if (!State.Analysis) {
+    Prompts().Message(this, QStringLiteral("Invalid file data to export!"));
+    return;
+  }
+  const QString chosen =
+      Prompts().SaveFile(this, QStringLiteral("Save MonteCarlo Simulation Analysis"),
+                         QStringLiteral("JSON (*.json);;All Files (*)"), QStringLiteral("json"),
+                         QStringLiteral("My_MonteCarloSim_Analysis"), LastSaveFolder());
+  if (chosen.isEmpty()) return;
+  const QString path = QFileInfo(chosen).absoluteFilePath();
+  if (RefuseToWriteOverTradeList(path)) return;
+  RememberSavedFile(path);
+
+  // The live trades compared after the run go with it, as they would with
+  // the command line's --compare. The risk groups are written as the
+  // command line writes them without --risk: when a setting was changed.
+  orvel::TAnalysis analysis = *State.Analysis;
+  analysis.Comparison = State.Comparison;
+  orvel::TAnalysisJsonOptions options;
+  options.RiskAnswers = State.SimRiskSettingsChanged;
+  orvel::SaveFileAtomically(path.toStdString(), orvel::AnalysisJson(analysis, options));
+  Prompts().Message(this, QStringLiteral("Analysis saved to: ") + path);
 }

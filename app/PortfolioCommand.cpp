@@ -12,20 +12,20 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "analysis/PrepareRun.h"
 #include "app/Application.h"
 #include "app/PortfolioPage.h"
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
-#include "app/RunInput.h"
 #include "app/SettingsDialog.h"
 #include "app/StrategyChoice.h"
+#include "app/TradesPage.h"
 #include "app/Unit1.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeFilter.h"
 #include "import/TradeList.h"
 #include "platform/SaveFile.h"
-#include "analysis/PrepareRun.h"
 #include "report/RiskReport.h"
 #include "text/Formats.h"
 
@@ -195,6 +195,18 @@ void TForm1::PortfolioTable1Edited(int row, int column) {
 
 void TForm1::PortfolioChanged() {
   FillPortfolioPage();
+  // The Trades page lists every strategy's trades, or the uploaded list's
+  // as the upload showed them.
+  if (State.IsPortfolio()) {
+    std::vector<TTradesModel::TStrategyTrades> strategies;
+    for (const TMainState::TStrategyFile& file : State.Portfolio)
+      strategies.push_back({file.Name, file.Values, file.Records});
+    FillStrategiesTradesPage(std::move(strategies), TradesModel1, TradesView1, TradesLabel1,
+                             Regional);
+  } else if (TradesModel1->ShowsStrategies()) {
+    FillTradesPage(State.ProfitLoss, State.TradeRecords, TradesModel1, TradesView1, TradesLabel1,
+                   Regional);
+  }
   UpdateSettingsSummary();
   if (State.Portfolio.empty()) return;
   const TMainState::TStrategyFile& first = State.Portfolio.front();
@@ -205,69 +217,6 @@ void TForm1::PortfolioChanged() {
     title += QStringLiteral(" \u00b7 ") +
              QString::fromStdString(orvel::PortfolioTitle(State.Portfolio.size()));
   setWindowTitle(title);
-}
-
-TRunInput TForm1::PortfolioRunInput(orvel::TSimulationOptions options) {
-  if (!options.Risk.Sizing.IsDefault() || options.Risk.Compounding)
-    throw std::runtime_error(
-        std::string("Simulation settings: ") +
-        (options.Risk.Compounding ? "Compounding" : "a sizing other than \"As traded\"") +
-        " works on the trades of one list; a portfolio adds its strategies' results day by day "
-        "in money, and the trades of several lists cannot be sized as one. The multipliers on "
-        "the Portfolio page scale each strategy.");
-  std::vector<orvel::TPortfolioStrategy> strategies;
-  TRunInput input;
-  std::size_t chosenTrades = 0, fileTrades = 0;
-  for (const TMainState::TStrategyFile& file : State.Portfolio) {
-    TMainState::TStrategyFile drawn = file;
-    fileTrades += file.Values.size();
-    // The settings' filters choose of each strategy's trades alike.
-    if (TradeFilter.Any()) {
-      orvel::TTradeList loaded;
-      loaded.Values = file.Values;
-      loaded.Records = file.Records;
-      orvel::TFilteredList chosen =
-          orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
-      if (chosen.Refused)
-        throw std::runtime_error("Simulation settings: \"" + file.Name + "\": " + chosen.Problem);
-      if (chosen.List.Values.empty())
-        throw std::runtime_error("Simulation settings: the trade filters leave \"" + file.Name +
-                                 "\" no trades.");
-      drawn.Values = std::move(chosen.List.Values);
-      drawn.Records = std::move(chosen.List.Records);
-    }
-    chosenTrades += drawn.Values.size();
-    strategies.push_back(PortfolioStrategyOf(drawn));
-    input.Strategies.push_back(ReportStrategyOf(drawn));
-  }
-  if (TradeFilter.Any())
-    input.TradesChosen = orvel::TradesChosenText(TradeFilter, chosenTrades, fileTrades);
-  if (const std::optional<std::size_t> without = orvel::StrategyWithoutCloseTimes(strategies))
-    throw std::runtime_error(
-        "Portfolio: \"" + strategies[*without].Name +
-        "\" gives no close times for its trades; a portfolio lays its strategies' trades on one "
-        "calendar by the days they closed. Upload a file with close times.");
-
-  // The cost comes off each trade before the days are summed; the days
-  // then run without one.
-  input.Cost = options.Risk.Cost;
-  input.Days = orvel::PortfolioDays(strategies, input.Cost);
-  input.List = input.Days->Combined;
-  input.Scale = orvel::PortfolioTimeScale(*input.Days);
-  input.Monthly =
-      orvel::MonthlyResults(orvel::MergedRecords(strategies, input.Cost), options.InitialBalance);
-  if (input.Monthly) {
-    orvel::TRiskSettings cost;
-    cost.Cost = input.Cost;
-    input.Monthly->NetOf = orvel::MonthlyNetOf(cost, Regional);
-  }
-  // Days depend on the days before: drawn with replacement, they come in
-  // blocks of the automatic length unless the user chose a block size.
-  const bool blockSizeChosen = RiskSettings.AutoBlockSize || RiskSettings.BlockSize != 1;
-  options.Risk.Cost = 0;
-  orvel::DefaultPortfolioBlocks(options.Risk, options.WithReplacement, blockSizeChosen);
-  input.Options = std::move(options);
-  return input;
 }
 
 orvel::TRiskSettings TMainState::SimSettingsAsChosen() const {

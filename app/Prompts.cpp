@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "app/Unit1.h"
+#include "app/AppName.h"
 
 namespace {
 

@@ -84,6 +84,9 @@ void TForm1::CreateRiskControls() {
       QStringLiteral("Hold live trades of the strategy against the simulations (or drop their "
                      "file with Shift held)"));
   MenuItem21 = MenuItem8->addAction(QStringLiteral("To HTML Report with Risk Analysis"));
+  MenuItem28 = MenuItem8->addAction(QStringLiteral("To JSON\u2026"));
+  MenuItem28->setToolTip(
+      QStringLiteral("The last run's analysis as the command line's simulate --json writes it"));
 
   Label7 = new QLabel(Panel1);
   Label7->setTextFormat(Qt::PlainText);
@@ -220,6 +223,7 @@ void TForm1::CreateRiskControls() {
 void TForm1::ConnectRiskHandlers() {
   connect(MenuItem20, &QAction::triggered, this, Guarded(&TForm1::MenuItem20Click));
   connect(MenuItem21, &QAction::triggered, this, Guarded(&TForm1::MenuItem21Click));
+  connect(MenuItem28, &QAction::triggered, this, Guarded(&TForm1::MenuItem28Click));
   connect(MenuItem22, &QAction::triggered, this, Guarded(&TForm1::MenuItem22Click));
   connect(MenuItem24, &QAction::triggered, this, Guarded(&TForm1::MenuItem24Click));
   connect(MenuItem25, &QAction::triggered, this, Guarded(&TForm1::MenuItem25Click));

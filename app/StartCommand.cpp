@@ -1,6 +1,7 @@
-// The START command: reads the run's options, runs the engine, replaces
-// every result store, then has the path chart, the summary table and the
-// distribution charts rebuilt from them.
+// The START command: collects the run's request from the window, has the
+// core analyse it (orvel::PlanAnalysis, then orvel::RunAnalysis), replaces
+// every result store from the analysis, then has the path chart, the
+// summary table and the distribution charts rebuilt from them.
 //
 // The engine runs on threads of its own. A short run is simply waited for;
 // a longer one keeps the window answering: its controls and menus are off
@@ -23,22 +24,16 @@
 #include <string>
 #include <thread>
 
+#include "analysis/Analysis.h"
+#include "analysis/PrepareRun.h"
 #include "app/Inputs.h"
 #include "app/RadioGroup.h"
-#include "app/RunInput.h"
 #include "app/SettingsDialog.h"
 #include "app/SummaryTable.h"
 #include "app/Unit1.h"
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
-#include "engine/evidence/Evidence.h"
-#include "engine/sizing/FractionCurve.h"
-#include "engine/sizing/RequiredCapital.h"
-#include "engine/paths/Simulation.h"
-#include "engine/time/TimeScale.h"
-#include "engine/common/TradeTransforms.h"
-#include "import/TradeFilter.h"
-#include "analysis/PrepareRun.h"
+#include "import/Import.h"
 #include "report/RiskReport.h"
 
 namespace {
@@ -79,24 +74,75 @@ QString PhaseText(orvel::TRunPhase phase) {
   return QStringLiteral("Simulating the paths...");
 }
 
-// Why a run cannot start; a wrong setting is named by its field in the
-// settings dialog.
-std::string RunProblemMessage(const orvel::TPreparedRun& prepared) {
-  if (!prepared.WrongSetting) return prepared.Problem;
-  return "Simulation settings: " + std::string(RiskFieldLabel(prepared.WrongSetting->Field)) + " " +
-         orvel::NameTheWayOut(prepared.WrongSetting->Reason, "choose \"Replaced\"");
+// Why a run cannot start, in the window's words: a setting is named by its
+// field in the settings dialog, a strategy of a portfolio by its file's name.
+std::string ProblemText(const orvel::TAnalysisProblem& problem,
+                        const orvel::TAnalysisRequest& request) {
+  using TKind = orvel::TAnalysisProblem::TKind;
+  using TCode = orvel::TAnalysisProblem::TCode;
+  const std::string name = problem.Strategy && *problem.Strategy < request.Strategies.size()
+                               ? request.Strategies[*problem.Strategy].Name
+                               : std::string();
+  const auto label = [&problem] {
+    return std::string(RiskFieldLabel(problem.Field.value_or(orvel::TRiskField::Sizing)));
+  };
+  switch (problem.Code) {
+    case TCode::PortfolioSizing:
+      return std::string("Simulation settings: ") +
+             (problem.Field ? "a sizing other than \"As traded\"" : "Compounding") +
+             " works on the trades of one list; a portfolio adds its strategies' results day by "
+             "day in money, and the trades of several lists cannot be sized as one. The "
+             "multipliers on the Portfolio page scale each strategy.";
+    case TCode::PortfolioNoTrades:
+      return "Simulation settings: the trade filters leave \"" + name + "\" no trades.";
+    case TCode::PortfolioNoCloseTimes:
+      return "Portfolio: \"" + name +
+             "\" gives no close times for its trades; a portfolio lays its strategies' trades on "
+             "one calendar by the days they closed. Upload a file with close times.";
+    case TCode::CurveUnitProblem:
+      return "Simulation settings: " + label() + ": the sizing " + problem.Message;
+    case TCode::CurveNeedsOneUnit:
+      return "Simulation settings: " + label() +
+             (problem.Field == orvel::TRiskField::FractionCurve
+                  ? ""
+                  : " under percent risk reads the fraction curve, which") +
+             " takes one R for every trade; give the risk unit an amount, or leave it empty for "
+             "the largest loss.";
+    // START holds no live trades: they are held against the finished run.
+    case TCode::PortfolioCompare:
+    case TCode::CompareNotAsTraded:
+    case TCode::CompareEmpty:
+    case TCode::None:
+      break;
+  }
+  switch (problem.Kind) {
+    case TKind::Setting:
+      return "Simulation settings: " + label() + " " +
+             orvel::NameTheWayOut(problem.Message, "choose \"Replaced\"");
+    case TKind::Filter:
+      return request.Portfolio ? "Simulation settings: \"" + name + "\": " + problem.Message
+                               : "Simulation settings: " + problem.Message;
+    case TKind::TooFewTrades:
+      if (!problem.TradesChosen.empty())
+        return problem.Message + " The simulation settings choose " + problem.TradesChosen + ".";
+      break;
+    case TKind::Portfolio:
+    case TKind::Compare:
+    case TKind::Run:
+      break;
+  }
+  return problem.Message;
 }
 
 }  // namespace
 
-std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions options,
-                                                       orvel::TDoubleDynArray list,
-                                                       const TAfterRun& after,
-                                                       std::int64_t afterPaths) {
+std::optional<orvel::TRan> TForm1::RunEngine(orvel::TAnalysisPlan plan,
+                                             const orvel::TAnalysisRequest& request) {
   orvel::TRunControl control;
-  options.Control = &control;
-  // The worker draws from its own copy of the list.
-  std::optional<orvel::TSimulationRun> run;
+  // The bar counts every path drawn, the run's and those after it.
+  const double allPaths =
+      static_cast<double>(plan.Options.Rounds) + static_cast<double>(plan.PathsAfterRun);
+  std::optional<orvel::TRan> ran;
   std::exception_ptr error;
   std::promise<void> finished;
   std::future<void> done = finished.get_future();
@@ -104,13 +150,12 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
 
   // Of the window, the worker uses only the engine and the generator (the
   // window's own, or one seeded with the fixed seed), which nothing else
-  // uses until the run ends. It fills `run` or `error`, then
+  // uses until the run ends. It fills `ran` or `error`, then
   // wakes the waiting loop, if there is one by then.
   orvel::TRandom& random = RunRandom();
   std::thread worker([&] {
     try {
-      run = Engine(list, options, random);
-      if (after && !control.CancelRequested()) after(*run, list, control);
+      ran = orvel::RunAnalysis(std::move(plan), request, random, &control);
     } catch (...) {
       error = std::current_exception();
     }
@@ -149,10 +194,9 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
     Panel1->setEnabled(false);
     menuBar()->setEnabled(false);
 
-    // The bar counts every path drawn, the run's and those after it, in
-    // thousandths of them all, so that no count outgrows it.
+    // The bar counts in thousandths of every path, so that no count
+    // outgrows it.
     constexpr int kProgressSteps = 1000;
-    const double allPaths = static_cast<double>(options.Rounds) + static_cast<double>(afterPaths);
     QProgressDialog progress(PhaseText(control.Phase()), QStringLiteral("Cancel"), 0,
                              kProgressSteps, this);
     progress.setObjectName(QStringLiteral("RunProgress"));
@@ -191,163 +235,83 @@ std::optional<orvel::TSimulationRun> TForm1::RunEngine(orvel::TSimulationOptions
   }
   // Cancelled as the last paths were drawn: still cancelled.
   if (control.CancelRequested()) return std::nullopt;
-  return run;
+  return ran;
 }
 
-TRunInput TForm1::SingleRunInput(orvel::TSimulationOptions options) {
-  TRunInput input;
-  // The trades drawn from: the loaded list's, or those the settings'
-  // filters choose of it.
-  if (!TradeFilter.Any()) {
-    input.List = State.ProfitLoss;
-    input.Records = State.TradeRecords;
+orvel::TAnalysisRequest TForm1::StartRequest() {
+  orvel::TAnalysisRequest request;
+  // The loaded list, or every strategy of the portfolio with its multiplier.
+  if (State.IsPortfolio()) {
+    request.Portfolio = true;
+    for (const TMainState::TStrategyFile& file : State.Portfolio) {
+      orvel::TAnalysisStrategy strategy;
+      strategy.Name = file.Name;
+      strategy.List.Kind = file.Kind;
+      strategy.List.Values = file.Values;
+      strategy.List.Records = file.Records;
+      strategy.Multiplier = file.Multiplier;
+      request.Strategies.push_back(std::move(strategy));
+    }
   } else {
-    orvel::TTradeList loaded;
-    loaded.Values = State.ProfitLoss;
-    loaded.Records = State.TradeRecords;
-    orvel::TFilteredList chosen =
-        orvel::FilterTrades(loaded, TradeFilter, TradeFilterLabel, Regional);
-    if (chosen.Refused) throw std::runtime_error("Simulation settings: " + chosen.Problem);
-    input.List = std::move(chosen.List.Values);
-    input.Records = std::move(chosen.List.Records);
-    input.TradesChosen =
-        orvel::TradesChosenText(TradeFilter, input.List.size(), State.ProfitLoss.size());
-    if (input.List.size() < orvel::MinimumTradeCount)
-      throw std::runtime_error(std::string(orvel::TooFewValuesMessage) +
-                               " The simulation settings choose " + input.TradesChosen + ".");
+    orvel::TAnalysisStrategy strategy;
+    strategy.Name = orvel::ExtractFileName(State.CurrentFileName);
+    strategy.List.Kind = State.CurrentSourceKind;
+    strategy.List.Values = State.ProfitLoss;
+    strategy.List.Records = State.TradeRecords;
+    request.Strategies.push_back(std::move(strategy));
   }
-  // The history of the trades drawn from, month by month.
-  input.Monthly = orvel::MonthlyResults(input.Records, options.InitialBalance);
-  // The trades' close times give the run its time scale (a horizon in
-  // months, the time figures); a list without them has none.
-  input.Scale =
-      input.Records.size() == input.List.size() ? orvel::TimeScaleOf(input.Records) : std::nullopt;
-  input.Options = std::move(options);
-  return input;
+  request.Filter = TradeFilter;
+  request.FilterName = TradeFilterLabel;
+  request.Rounds = ReadRounds(ComboBox1->currentText());
+  request.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
+  request.WithReplacement = RadioGroup1->ItemIndex() == 0;
+  request.Risk = RiskSettings;
+  // Days depend on the days before: a portfolio's, drawn with replacement,
+  // come in blocks of the automatic length unless the user chose a size.
+  request.BlockSizeChosen = RiskSettings.AutoBlockSize || RiskSettings.BlockSize != 1;
+  // The window shows the evidence after every run, and keeps what its
+  // charts, the fan chart and a report would draw.
+  request.RiskAnswers = true;
+  request.Views.Charts = true;
+  request.Views.Report = true;
+  request.Views.Bands = true;
+  request.Regional = Regional;
+  request.Engine = Engine;
+  return request;
 }
 
 void TForm1::Button2Click() {
-  orvel::TSimulationOptions startOptions;
-  startOptions.WithReplacement = RadioGroup1->ItemIndex() == 0;
-  startOptions.InitialBalance = ReadInitialBalance(ComboBox2->currentText(), Regional);
-  startOptions.Rounds = ReadRounds(ComboBox1->currentText());
-  startOptions.Risk = RiskSettings;
-  startOptions.ComputeBands = true;  // the fan chart
-  TRunInput input = State.IsPortfolio() ? PortfolioRunInput(std::move(startOptions))
-                                        : SingleRunInput(std::move(startOptions));
-  orvel::TSimulationOptions& options = input.Options;
-  orvel::TDoubleDynArray& list = input.List;
-  const orvel::TTradeRecords& records = input.Records;
-  const std::optional<orvel::TTimeScale>& scale = input.Scale;
-  if (const std::optional<std::string> problem = orvel::ResolveHorizon(
-          options.Risk, scale ? std::optional(scale->TradesPerYear) : std::nullopt))
-    throw std::runtime_error(
-        "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::Horizon)) + " " +
-        *problem);
-  // The sizing from the trades' records, after the cost.
-  const orvel::TSizingPlanned sizing =
-      orvel::PlanSizing(options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
-  options.Sizing = sizing.Plan;
-  // One run, one history: the months take each trade as the run does (a
-  // portfolio's trades come net of the cost already).
-  if (!input.Days && (options.Risk.Cost != 0 || !options.Sizing.AsTraded()))
-    input.Monthly = orvel::MonthlyResults(records, orvel::HistoryResults(list, options),
-                                          options.InitialBalance);
-  if (input.Monthly && !input.Days)
-    input.Monthly->NetOf = orvel::MonthlyNetOf(options.Risk, Regional);
-  // Counted besides the run: the charts of the window, and the report an
-  // export would render. A run refused changes nothing.
-  const orvel::TPreparedRun prepared =
-      orvel::PrepareRun(list, options, {.Charts = true, .Report = true});
-  if (!prepared.Ready()) throw std::runtime_error(RunProblemMessage(prepared));
-  if (!sizing.Problem.empty())
-    throw std::runtime_error(
-        "Simulation settings: " + std::string(RiskFieldLabel(orvel::TRiskField::Sizing)) + " " +
-        sizing.Problem);
-  // The fraction curve's R: the one a percent sizing would take.
-  std::optional<double> curveUnit;
-  if (orvel::CurveToDraw(options.Risk)) {
-    const orvel::TRiskField field = orvel::CurveField(options.Risk);
-    const std::string label(RiskFieldLabel(field));
-    const orvel::TCurveRiskUnit unit = orvel::FractionCurveRiskUnit(
-        options.Risk.Sizing, orvel::ApplyCost(list, options.Risk.Cost), records);
-    if (!unit.Problem.empty())
-      throw std::runtime_error("Simulation settings: " + label + ": the sizing " + unit.Problem);
-    if (!unit.R)
-      throw std::runtime_error(
-          "Simulation settings: " + label +
-          (field == orvel::TRiskField::FractionCurve
-               ? ""
-               : " under percent risk reads the fraction curve, which") +
-          " takes one R for every trade; give the risk unit an amount, or leave it empty for the "
-          "largest loss.");
-    curveUnit = unit.R;
-  }
+  // Collect; a run refused changes nothing.
+  const orvel::TAnalysisRequest request = StartRequest();
+  if (const std::optional<orvel::TAnalysisProblem> problem = orvel::SettingsProblem(request))
+    throw std::runtime_error(ProblemText(*problem, request));
+  orvel::TPlanned planned = orvel::PlanAnalysis(request);
+  if (planned.Problem) throw std::runtime_error(ProblemText(*planned.Problem, request));
 
-  // The engine runs first, then the sizing's answers and the evidence on
-  // the same worker; nothing on screen changes until the store holds the
-  // new run. A cancelled run leaves the last one in place.
-  const std::size_t tradeCount = list.size();
-  orvel::TDoubleDynArray drawnFrom = list;  // kept for a comparison with live trades
-  orvel::TSizingAnswers answers;
-  std::optional<orvel::TEvidence> evidence;
-  const std::optional<orvel::TFractionCurveSettings> curveSettings =
-      orvel::CurveToDraw(options.Risk);
-  // A portfolio's figures beside its run: how its strategies move together,
-  // what each contributes, each run alone on the same days.
-  std::optional<orvel::TPortfolioAnalysis> analysis;
-  // The time figures, with the list's close times only.
-  std::optional<orvel::TRiskAggregate> timedRisk;
-  const TAfterRun afterRun = [&](const orvel::TSimulationRun& done,
-                                 const orvel::TDoubleDynArray& drawn, orvel::TRunControl& control) {
-    answers = orvel::SizingAnswersOf(drawn, options, done, curveUnit, &control);
-    // The evidence resamples the list, it draws no path: the progress bar
-    // counts none for it, the text says what runs.
-    orvel::EnterPhase(&control, orvel::TRunPhase::Evidence);
-    evidence =
-        orvel::EvidenceOf(orvel::ApplyCost(drawn, options.Risk.Cost), options.Risk.ConfidenceLevels,
-                          done.Seed, options.Risk.Resamples, &control);
-    if (evidence) evidence->OfDays = input.Days.has_value();
-    if (input.Days) analysis = orvel::AnalysePortfolio(*input.Days, options, done, &control);
-    if (scale) {
-      orvel::EnterPhase(&control, orvel::TRunPhase::TimeFigures);
-      timedRisk = done.Risk;
-      orvel::AddTimeFigures(*timedRisk, done.Summaries, orvel::PathSteps(options.Risk, tradeCount),
-                            *scale, &control);
-    }
-  };
-  // The strategies run alone draw as many paths each as the portfolio.
-  const std::int64_t alonePaths =
-      input.Days
-          ? std::int64_t{options.Rounds} * static_cast<std::int64_t>(input.Days->StrategyCount())
-          : 0;
-  std::optional<orvel::TSimulationRun> run = RunEngine(
-      options, std::move(list), afterRun,
-      (curveUnit && curveSettings ? std::int64_t{options.Rounds} * curveSettings->Points : 0) +
-          alonePaths);
-  if (!run) return;
-  if (const std::string wrong = orvel::FinishedRunProblem(*run); !wrong.empty())
-    throw std::runtime_error(wrong);
-  if (timedRisk) run->Risk = std::move(*timedRisk);
-  // A portfolio's steps are days: the figures counted in steps say so.
-  run->Risk.StepsAreDays = input.Days.has_value();
-  State.Run = std::make_shared<const orvel::TSimulationRun>(std::move(*run));
-  State.SimFractionCurve = std::move(answers.Curve);
-  State.SimRequiredCapital = std::move(answers.Capital);
-  State.SimKellyFraction = sizing.Plan.KellyFraction;
-  State.SimPercentRisk = sizing.Plan.PercentRisk;
-  State.SimEvidence = std::move(evidence);
+  // Analyse on the worker: nothing on screen changes until the store holds
+  // the new run. A cancelled run leaves the last one in place.
+  std::optional<orvel::TRan> ran = RunEngine(std::move(*planned.Plan), request);
+  if (!ran) return;
+  if (ran->Problem) throw std::runtime_error(ProblemText(*ran->Problem, request));
+  auto analysis = std::make_shared<const orvel::TAnalysis>(std::move(*ran->Analysis));
+
+  // Render: the stores from the analysis, then every view from the stores.
+  const orvel::TAnalysisPlan& plan = analysis->Plan;
+  State.Analysis = analysis;
+  State.Run = analysis->Run;
+  State.SimFractionCurve = analysis->FractionCurve;
+  State.SimRequiredCapital = analysis->RequiredCapital;
+  State.SimKellyFraction = plan.Options.Sizing.KellyFraction;
+  State.SimPercentRisk = plan.Options.Sizing.PercentRisk;
+  State.SimEvidence = analysis->Evidence;
   State.SimSeedFixed = FixedSeed.has_value();
-  State.SimTradeCount = tradeCount;
-  State.SimTradesChosen = std::move(input.TradesChosen);
-  State.SimMonthly = std::move(input.Monthly);
-  State.SimDrawnFrom = std::move(drawnFrom);
-  if (input.Days && analysis)
-    State.SimPortfolio =
-        orvel::MakePortfolioReport(std::move(input.Strategies), *input.Days, std::move(*analysis));
-  else
-    State.SimPortfolio.reset();
-  State.SimPortfolioCost = input.Cost;
+  State.SimRiskSettingsChanged = orvel::RiskSettingsChanged(request.Risk);
+  State.SimTradeCount = plan.List.size();
+  State.SimTradesChosen = plan.TradesChosen;
+  State.SimMonthly = plan.Monthly;
+  State.SimDrawnFrom = plan.List;
+  State.SimPortfolio = analysis->Portfolio;
+  State.SimPortfolioCost = plan.Shown.Cost;
   // Live trades loaded for comparison are held against the new run.
   CompareWithLastRun(false);
 

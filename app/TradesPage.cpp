@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <variant>
 
@@ -30,6 +31,8 @@ constexpr int kSortRole = Qt::UserRole;
 
 void TTradesModel::SetTrades(std::span<const double> values, const orvel::TTradeRecords* records) {
   beginResetModel();
+  strategies_.clear();
+  ends_.clear();
   values_ = values;
   records_ = records != nullptr && records->size() == values.size() ? records : nullptr;
   known_.assign(orvel::TradeDetailColumns().size(), false);
@@ -43,16 +46,53 @@ void TTradesModel::SetTrades(std::span<const double> values, const orvel::TTrade
   endResetModel();
 }
 
+void TTradesModel::SetStrategies(std::vector<TStrategyTrades> strategies) {
+  beginResetModel();
+  strategies_ = std::move(strategies);
+  values_ = {};
+  records_ = nullptr;
+  ends_.clear();
+  std::size_t end = 0;
+  for (const TStrategyTrades& s : strategies_) ends_.push_back(end += s.Values.size());
+  // The strategy's column, then the details some strategy's file gives.
+  known_.assign(orvel::TradeDetailColumns().size() + 1, false);
+  known_[0] = true;
+  known_[10] = true;  // Net: every trade has it
+  for (const TStrategyTrades& s : strategies_) {
+    if (s.Records.size() != s.Values.size()) continue;
+    for (std::size_t c = 1; c < known_.size(); ++c)
+      for (std::size_t i = 0; i < s.Values.size() && !known_[c]; ++i)
+        known_[c] = !std::holds_alternative<std::monostate>(
+            orvel::TradeDetail(s.Values, s.Records, i, c - 1));
+  }
+  endResetModel();
+}
+
+TTradesModel::TRow TTradesModel::RowAt(int row) const {
+  const auto at = static_cast<std::size_t>(row);
+  if (strategies_.empty()) return {values_, records_, at, nullptr};
+  const std::size_t s =
+      static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), at) - ends_.begin());
+  const TStrategyTrades& strategy = strategies_[s];
+  const std::size_t first = s == 0 ? 0 : ends_[s - 1];
+  return {strategy.Values,
+          strategy.Records.size() == strategy.Values.size() ? &strategy.Records : nullptr,
+          at - first, &strategy.Name};
+}
+
 bool TTradesModel::ColumnKnown(int column) const {
   return column >= 0 && static_cast<std::size_t>(column) < known_.size() && known_[column];
 }
 
 int TTradesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(values_.size());
+  if (parent.isValid()) return 0;
+  return static_cast<int>(strategies_.empty() ? values_.size() : ends_.back());
 }
 
 int TTradesModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(orvel::TradeDetailColumns().size());
+  return parent.isValid()
+             ? 0
+             : static_cast<int>(orvel::TradeDetailColumns().size()) + (strategies_.empty() ? 0 : 1);
 }
 
 QVariant TTradesModel::data(const QModelIndex& index, int role) const {
@@ -60,9 +100,14 @@ QVariant TTradesModel::data(const QModelIndex& index, int role) const {
       (role != Qt::DisplayRole && role != kSortRole && role != Qt::TextAlignmentRole))
     return {};
   static const orvel::TTradeRecords kNone;
-  const orvel::TTradeDetail cell = orvel::TradeDetail(
-      values_, records_ != nullptr ? *records_ : kNone, static_cast<std::size_t>(index.row()),
-      static_cast<std::size_t>(index.column()));
+  const TRow row = RowAt(index.row());
+  if (row.Strategy != nullptr && index.column() == 0) {
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return QString::fromStdString(*row.Strategy);
+  }
+  const orvel::TTradeDetail cell =
+      orvel::TradeDetail(row.Values, row.Records != nullptr ? *row.Records : kNone, row.Index,
+                         static_cast<std::size_t>(DetailColumn(index.column())));
   if (const double* number = std::get_if<double>(&cell)) {
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == kSortRole) return *number;
@@ -77,9 +122,11 @@ QVariant TTradesModel::data(const QModelIndex& index, int role) const {
 QVariant TTradesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
+  if (!strategies_.empty() && section == 0) return QStringLiteral("Strategy");
   const auto columns = orvel::TradeDetailColumns();
-  if (section < 0 || static_cast<std::size_t>(section) >= columns.size()) return {};
-  const std::string_view name = columns[static_cast<std::size_t>(section)];
+  const int detail = DetailColumn(section);
+  if (detail < 0 || static_cast<std::size_t>(detail) >= columns.size()) return {};
+  const std::string_view name = columns[static_cast<std::size_t>(detail)];
   return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -107,6 +154,23 @@ void FillTradesPage(std::span<const double> values, const orvel::TTradeRecords& 
                                         .arg(values.size())
                                         .arg(QString::fromStdString(orvel::FormatAmount(
                                             orvel::CompensatedSum(values), regional))));
+}
+
+void FillStrategiesTradesPage(std::vector<TTradesModel::TStrategyTrades> strategies,
+                              TTradesModel* model, QTableView* view, QLabel* summary,
+                              const orvel::TRegionalSettings& regional) {
+  orvel::TDoubleDynArray all;
+  for (const TTradesModel::TStrategyTrades& s : strategies)
+    all.insert(all.end(), s.Values.begin(), s.Values.end());
+  const std::size_t count = strategies.size();
+  model->SetStrategies(std::move(strategies));
+  for (int column = 0; column < model->columnCount(); ++column)
+    view->setColumnHidden(column, !model->ColumnKnown(column));
+  summary->setText(
+      QStringLiteral("%1 trades of %2 strategies, sum %3")
+          .arg(all.size())
+          .arg(count)
+          .arg(QString::fromStdString(orvel::FormatAmount(orvel::CompensatedSum(all), regional))));
 }
 
 QString TradesTableText(const QTableView* view) {

@@ -421,6 +421,7 @@ void TForm1::NameControls() {
       {Timer1, "Timer1"},
       {MenuItem20, "MenuItem20"},
       {MenuItem21, "MenuItem21"},
+      {MenuItem28, "MenuItem28"},
       {Label7, "Label7"},
       {Label8, "Label8"},
       {TabSheet10, "TabSheet10"},

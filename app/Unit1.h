@@ -7,54 +7,54 @@
 // The window's map. Every control keeps its designer name, which is also
 // its objectName (tests and Qt's inspector find it by that name).
 //
+// clang-format off
 //   control                   what it is                          handlers, in app/
 //   Panel1                    the controller panel                MenuItem7Click (MenuCommands.cpp)
 //   Button1                   "Upload File"                       Button1Click (UploadCommand.cpp)
 //   Button2                   "START"                             Button2Click (StartCommand.cpp)
 //   GroupBox1                 "Adjusted paremeter"
-//   Label3, ComboBox1         "Simulate rounds"                   ComboBox1Change
-//   (MenuCommands.cpp) Label4, ComboBox2         "Initial balance" ComboBox2Change
-//   (MenuCommands.cpp) Label5, ComboBox3         "Displayed lines" ComboBox3Change
-//   (DisplayOptions.cpp) Label6, ComboBox4         "Line width" ComboBox4Change
-//   (DisplayOptions.cpp) RadioGroup1               "Replacement" RadioGroup1Click
-//   (MenuCommands.cpp) GroupBox2                 "Options" CheckBox1 .. CheckBox4    Mean Line,
-//   Init balance line,       CheckBox1..4Change (DisplayOptions.cpp)
+//   Label3, ComboBox1         "Simulate rounds"                   ComboBox1Change (MenuCommands.cpp)
+//   Label4, ComboBox2         "Initial balance"                   ComboBox2Change (MenuCommands.cpp)
+//   Label5, ComboBox3         "Displayed lines"                   ComboBox3Change (DisplayOptions.cpp)
+//   Label6, ComboBox4         "Line width"                        ComboBox4Change (DisplayOptions.cpp)
+//   RadioGroup1               "Replacement"                       RadioGroup1Click (MenuCommands.cpp)
+//   GroupBox2                 "Options"
+//   CheckBox1 .. CheckBox4    Mean Line, Init balance line,       CheckBox1..4Change (DisplayOptions.cpp)
 //                             Summary table, Hilight Original
 //   PageControl1              pages Simulation, End Balance Distribution, DD Distribution
-//   TabSheet1, Chart1         the balance paths                   BuildPathChart
-//   (DisplayOptions.cpp) TabSheet2, Chart2         end-balance distribution            built by
-//   Button2Click EndBalanceStaticText2     notice over Chart2 after a shuffle run TabSheet3,
-//   PageControl2   pages Max DD, Min DD, Avg DD TabSheet4..6, Chart3..5   drawdown distributions
-//   built by Button2Click Chart1 .. Chart5          hover read-out ChartMouseMove/Enter/Leave,
-//                                                                 ChartAfterPaint
-//                                                                 (HoverReadout.cpp)
+//   TabSheet1, Chart1         the balance paths                   BuildPathChart (DisplayOptions.cpp)
+//   TabSheet2, Chart2         end-balance distribution            built by Button2Click
+//   EndBalanceStaticText2     notice over Chart2 after a shuffle run
+//   TabSheet3, PageControl2   pages Max DD, Min DD, Avg DD
+//   TabSheet4..6, Chart3..5   drawdown distributions              built by Button2Click
+//   Chart1 .. Chart5          hover read-out                      ChartMouseMove/Enter/Leave,
+//                                                                 ChartAfterPaint (HoverReadout.cpp)
 //   Timer1                    hover repaint, 30 ms                Timer1Timer (HoverReadout.cpp)
 //   RunProgress               a long START's progress, Cancel     shown by Button2Click
-//   PanelSummary, SumTable1   the summary grid                    FillSummaryTable
-//   (SummaryTable.cpp) StatusBar1                hints of the control under the mouse StatusPanel1
-//   its panel: what the last upload     set by Button1Click
+//   PanelSummary, SumTable1   the summary grid                    FillSummaryTable (SummaryTable.cpp)
+//   StatusBar1                hints of the control under the mouse
+//   StatusPanel1              its panel: what the last upload     set by Button1Click
 //                             read                                (UploadCommand.cpp)
-//   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click
-//   (ExportCommand.cpp) MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset MenuItem7Click,
-//   MenuItem3Click MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click
-//   (MenuCommands.cpp)
+//   MenuItem8, MenuItem9      Export > To HTML Report             MenuItem9Click (ExportCommand.cpp)
+//   MenuItem1, MenuItem7, 3   Options > Hide Controller, Reset    MenuItem7Click, MenuItem3Click
+//   MenuItem2, MenuItem4, 6, 5 Help > How to use, Visit our       MenuItem4/6/5Click (MenuCommands.cpp)
 //                             Website, About
-//   PopupMenu1                right-click on Chart1 .. 7, Chart9  ChartContextPopup
-//   (ContextMenus.cpp) MenuItem10, MenuItem11    "Save Image…", "Copy Image" MenuItem10/11Click
-//   (ContextMenus.cpp) PopupMenu2                right-click on SumTable1 SumTable1ContextPopup
-//   (ContextMenus.cpp) MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table" MenuItem12/13Click
-//   (ContextMenus.cpp) (window)                  a dropped file, the file named on dragEnterEvent,
-//   dropEvent,
+//   PopupMenu1                right-click on Chart1 .. 7, Chart9  ChartContextPopup (ContextMenus.cpp)
+//   MenuItem10, MenuItem11    "Save Image…", "Copy Image"         MenuItem10/11Click (ContextMenus.cpp)
+//   PopupMenu2                right-click on SumTable1            SumTable1ContextPopup (ContextMenus.cpp)
+//   MenuItem12, MenuItem13    "Copy" (Ctrl+C), "Copy Table"       MenuItem12/13Click (ContextMenus.cpp)
+//   (window)                  a dropped file, the file named on   dragEnterEvent, dropEvent,
 //                             the command line; Ctrl+O presses    OpenAtStart, CreateShortcuts
 //                             Upload, F5 presses START            (OpenFiles.cpp)
 //   The risk answers, beside the specified window (RiskCommands.cpp):
 //   MenuItem20                Options > "Simulation settings…"    MenuItem20Click (TSettingsForm)
 //   MenuItem21                Export > "To HTML Report with       MenuItem21Click
 //                             Risk Analysis"
+//   MenuItem28                Export > "To JSON…": the last run's MenuItem28Click (ExportCommand.cpp)
+//                             analysis, as simulate --json
 //   MenuItem25                Options > "Compare with…": live     MenuItem25Click, CompareWithFile
 //                             trades against each run, drawn on   (CompareCommand.cpp); a file
 //                             the fan chart, in the status bar    dropped with Shift held
-
 //   Label7                    in Panel1: the settings of the next UpdateSettingsSummary
 //                             START that differ from their
 //                             defaults; hidden at the defaults
@@ -77,8 +77,9 @@
 //   TabSheet14, EvidenceLabel1, page "Evidence": the p-values, the  BuildRiskPages
 //   EvidenceTable1, Chart9    intervals of the list's figures
 //   MenuItem24                "Copy" (Ctrl+C) on EvidenceTable1   MenuItem24Click
-//   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload
-//   TradesLabel1, TradesView1 loaded trades and their details
+//   TabSheet11                page "Trades", after "Risk": the    FillTradesPage on upload,
+//   TradesLabel1, TradesView1 loaded trades and their details; a    FillStrategiesTradesPage
+//                             portfolio's, every strategy's       (PortfolioChanged)
 //   MenuItem23                "Copy" (Ctrl+C) on TradesView1      MenuItem23Click
 //   MenuItem26                Options > "Add to portfolio…": a    MenuItem26Click,
 //                             strategy run with the uploaded one  AddStrategyFile
@@ -94,6 +95,7 @@
 //   PageControl4,             its tables: Contributions, Drawdown
 //   PortfolioTable2 .. 5      vs. Alone, Losing Days, Correlation
 //   (window)                  construction, layout, FormShow      Unit1.cpp
+// clang-format on
 
 #include <QMainWindow>
 #include <QString>
@@ -104,18 +106,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/risk/BalanceBands.h"
+#include "app/AppName.h"
+#include "engine/common/Random.h"
+#include "engine/common/SimTypes.h"
+#include "engine/common/TradeRecord.h"
 #include "engine/evidence/Compare.h"
 #include "engine/evidence/Evidence.h"
-#include "engine/sizing/FractionCurve.h"
+#include "engine/paths/Simulation.h"
 #include "engine/portfolio/Portfolio.h"
-#include "engine/common/Random.h"
-#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/BalanceBands.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/common/SimTypes.h"
-#include "engine/paths/Simulation.h"
-#include "engine/common/TradeRecord.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "import/Import.h"
 #include "import/TradeFilter.h"
 #include "report/MonthlyResults.h"
@@ -147,10 +150,13 @@ class QTableView;
 class TRadioGroup;
 
 namespace orvel {
+struct TAnalysis;
+struct TAnalysisPlan;
+struct TAnalysisRequest;
+struct TRan;
 struct TSimulationOptions;
 struct TSimulationRun;
 }  // namespace orvel
-struct TRunInput;
 
 // Everything the window keeps between events: the loaded list, the last run
 // whole, the source file and the flags. Each store is replaced as a whole by
@@ -163,6 +169,13 @@ struct TMainState {
   // dropped whole by an upload, so nothing of a run outlives the list it was
   // drawn from. None before the first run.
   std::shared_ptr<const orvel::TSimulationRun> Run;
+  // The last run's whole analysis, as "To JSON…" writes it; the stores
+  // below are its parts as the pages read them. None before the first run.
+  std::shared_ptr<const orvel::TAnalysis> Analysis;
+  // Whether the last run's settings, as the user chose them, differ from
+  // their defaults: the JSON then holds the risk groups, as the command
+  // line's does.
+  bool SimRiskSettingsChanged = false;
   // Whether the last run's seed was chosen in the settings rather than
   // drawn; it means nothing without a Run.
   bool SimSeedFixed = false;
@@ -253,10 +266,6 @@ struct TMainState {
   const orvel::TSimulationRun& LastRun() const;
 };
 
-inline const QString AppName = QStringLiteral("Orvel MonteCarlo Simulator");
-// The project's version, which the build passes in (1.0.0.1).
-inline const QString AppVersion = QStringLiteral(ORVEL_VERSION);
-
 class TForm1 final : public QMainWindow {
   Q_OBJECT
  public:
@@ -338,6 +347,7 @@ class TForm1 final : public QMainWindow {
   // The risk answers (RiskCommands.cpp).
   QAction* MenuItem20 = nullptr;       // "Simulation settings…"
   QAction* MenuItem21 = nullptr;       // "To HTML Report with Risk Analysis"
+  QAction* MenuItem28 = nullptr;       // "To JSON…"
   QLabel* Label7 = nullptr;            // controller: settings that differ from their defaults
   QLabel* Label8 = nullptr;            // status bar: the last run's settings and seed
   QWidget* TabSheet10 = nullptr;       // "Risk", after "DD Distribution"
@@ -476,6 +486,9 @@ class TForm1 final : public QMainWindow {
   // stand; `tell` says in a message why they cannot be (a sized run).
   void CompareWithLastRun(bool tell);
   void MenuItem21Click();  // Export to HTML report with risk analysis
+  // Export to JSON: the last run's analysis, the document `simulate --json`
+  // writes for the same file, settings and seed.
+  void MenuItem28Click();
   void MenuItem22Click();  // Copy the confidence table's selected cells
   void MenuItem24Click();  // Copy the evidence table's selected cells
   void MenuItem23Click();  // Copy the selected trades under their column titles
@@ -538,21 +551,14 @@ class TForm1 final : public QMainWindow {
   // what it throws is shown to the user and never unwinds through Qt.
   std::function<void()> Guarded(void (TForm1::*handler)());
   void ConnectRiskHandlers();
-  // START's preparation (app/RunInput.h): the loaded list as the settings'
-  // filters choose it, or the days of a portfolio's strategies.
-  TRunInput SingleRunInput(orvel::TSimulationOptions options);
-  TRunInput PortfolioRunInput(orvel::TSimulationOptions options);
-  // Work a run does on its worker after the engine, on the finished run,
-  // the list it drew from and its control (to count paths and be stopped).
-  using TAfterRun = std::function<void(const orvel::TSimulationRun&, const orvel::TDoubleDynArray&,
-                                       orvel::TRunControl&)>;
-  // Runs Engine on the loaded list on threads of its own, then `after`
-  // (drawing `afterPaths` more paths, for the progress) and waits for both;
-  // empty when the user cancelled. What either throws is thrown here.
-  std::optional<orvel::TSimulationRun> RunEngine(orvel::TSimulationOptions options,
-                                                 orvel::TDoubleDynArray list,
-                                                 const TAfterRun& after = {},
-                                                 std::int64_t afterPaths = 0);
+  // What START asks of the core: the loaded list or the portfolio's
+  // strategies, the controls' values and the settings.
+  orvel::TAnalysisRequest StartRequest();
+  // Runs the analysis of `plan` on a thread of its own and waits for it,
+  // with a progress window and Cancel once it takes a while; none when the
+  // user cancelled. What the run throws is thrown here.
+  std::optional<orvel::TRan> RunEngine(orvel::TAnalysisPlan plan,
+                                       const orvel::TAnalysisRequest& request);
 
   TPrompts& prompts_;
   bool runInProgress_ = false;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "analysis/PrepareRun.h"
 #include "app/Prompts.h"
 #include "app/RememberedFolders.h"
 #include "app/StrategyChoice.h"
@@ -17,7 +18,6 @@
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
-#include "analysis/PrepareRun.h"
 
 namespace {
 const QString kEraseQuestion = QStringLiteral("This will erase old data.\r\nContinue?");
@@ -114,6 +114,7 @@ void TForm1::UploadTradeFile(const QString& chosen) {
   // figures, risk answers, bands, seed) stays for the new one. The charts
   // and tables keep showing it until the next START.
   State.Run.reset();
+  State.Analysis.reset();
   State.SimMonthly.reset();
   State.SimFractionCurve.reset();
   State.SimRequiredCapital.clear();

@@ -64,6 +64,22 @@ TAnalysisRequest TwoStrategies(TTradeList first, TTradeList second) {
   return request;
 }
 
+// Too few trades after the filters: the problem says what they chose, for
+// the window's message; too few in the file says nothing of filters.
+TEST(Analysis, TooFewTradesChosenSaysWhatTheFiltersChose) {
+  TAnalysisRequest chosen = OneList(TimedList(30));
+  chosen.Filter.Side = TTradeSide::Long;  // every other trade: 15 of 30
+  const TPlanned filtered = PlanAnalysis(chosen);
+  ASSERT_TRUE(filtered.Problem.has_value());
+  EXPECT_EQ(filtered.Problem->Kind, TAnalysisProblem::TKind::TooFewTrades);
+  EXPECT_EQ(filtered.Problem->TradesChosen, "long only: 15 of 30 trades");
+
+  const TPlanned few = PlanAnalysis(OneList(TimedList(12)));
+  ASSERT_TRUE(few.Problem.has_value());
+  EXPECT_EQ(few.Problem->Kind, TAnalysisProblem::TKind::TooFewTrades);
+  EXPECT_EQ(few.Problem->TradesChosen, "");
+}
+
 TEST(Analysis, NamesEachRefusalByItsKindCodeAndField) {
   using TKind = TAnalysisProblem::TKind;
   using TCode = TAnalysisProblem::TCode;

@@ -519,6 +519,47 @@ TEST_F(Portfolio, StartRefusesAnUploadedListWithoutCloseTimesByName) {
   EXPECT_FALSE(form->State.Run);
 }
 
+// The settings' trade filters choose of every strategy alike; a strategy
+// they cannot choose from, or leave without trades, refuses the run by its
+// file's name.
+struct TFilterRefusedCase {
+  const char* Name;
+  std::function<void(orvel::TTradeFilter&)> Set;
+  const char* Says;
+};
+
+class PortfolioFilterRefuses : public Portfolio,
+                               public ::testing::WithParamInterface<TFilterRefusedCase> {};
+
+TEST_P(PortfolioFilterRefuses, NamingTheStrategy) {
+  const TFilterRefusedCase& c = GetParam();
+  Upload(FixturePath("portfolio_a.csv"));
+  // Close times, but no side.
+  Add(files.Write(QStringLiteral("sideless.csv"),
+                  "Trade #,Symbol,Entry Time,Exit Time,Net P&L\n"
+                  "1,MES,2024-01-04 09:00:00,2024-01-04 10:00:00,12.5\n"
+                  "2,MES,2024-01-05 09:00:00,2024-01-05 10:00:00,-4.25\n"
+                  "3,MES,2024-01-08 09:00:00,2024-01-08 10:00:00,7\n"));
+  ASSERT_EQ(form->State.Portfolio.size(), 2u);
+  c.Set(form->TradeFilter);
+  form->Button2->click();
+  ASSERT_EQ(errors.Shown.size(), 1u);
+  EXPECT_EQ(errors.Shown[0].toStdString(), c.Says);
+  EXPECT_FALSE(form->State.Run) << "a refused run changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, PortfolioFilterRefuses,
+    ::testing::Values(
+        TFilterRefusedCase{"ASideTheFileDoesNotGive",
+                           [](orvel::TTradeFilter& f) { f.Side = orvel::TTradeSide::Long; },
+                           "Simulation settings: \"sideless.csv\": Side: this file does not say "
+                           "the side of its trades."},
+        TFilterRefusedCase{"NoTradeLeft", [](orvel::TTradeFilter& f) { f.Symbols = {"MNQ"}; },
+                           "Simulation settings: the trade filters leave \"portfolio_a.csv\" no "
+                           "trades."}),
+    [](const ::testing::TestParamInfo<TFilterRefusedCase>& info) { return info.param.Name; });
+
 TEST_F(Portfolio, CompareWithIsRefusedForAPortfolio) {
   UploadAAndAddB();
   form->MenuItem25->trigger();

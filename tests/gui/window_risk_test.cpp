@@ -40,6 +40,7 @@
 #include "engine/paths/Simulation.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/sizing/RequiredCapital.h"
+#include "import/TradeList.h"
 #include "window_support.h"
 
 namespace {
@@ -652,6 +653,21 @@ TEST_F(RiskWindow, AFilterTheNextFileCannotMeetRefusesTheRun) {
   } catch (const std::exception& error) {
     EXPECT_STREQ(error.what(),
                  "Simulation settings: Side: this file does not say the side of its trades.");
+  }
+  EXPECT_EQ(form->State.Run, nullptr);
+}
+
+// Filters that leave fewer trades than a run needs say what they chose.
+TEST_F(RiskWindow, FiltersThatLeaveTooFewTradesSayWhatTheyChose) {
+  Upload(40);
+  form->TradeFilter.DropBest = 25;
+  try {
+    form->Button2Click();
+    ADD_FAILURE() << "the run started";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              std::string(orvel::TooFewValuesMessage) +
+                  " The simulation settings choose without the 25 best trades: 15 of 40 trades.");
   }
   EXPECT_EQ(form->State.Run, nullptr);
 }

@@ -137,10 +137,12 @@ TEST_F(StartedProgram, PagesMenusAndChartsAreInPlace) {
   EXPECT_EQ(form().MenuItem6->text(), QStringLiteral("Visit our Website"));
   EXPECT_EQ(form().MenuItem5->text(), QStringLiteral("About"));
   // The specified items keep their places; the new ones come after them.
-  EXPECT_EQ(form().MenuItem8->actions(), (QList<QAction*>{form().MenuItem9, form().MenuItem21}));
+  EXPECT_EQ(form().MenuItem8->actions(),
+            (QList<QAction*>{form().MenuItem9, form().MenuItem21, form().MenuItem28}));
+  EXPECT_EQ(form().MenuItem28->text(), QStringLiteral("To JSON\u2026"));
   EXPECT_EQ(form().MenuItem1->actions(),
-            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20, form().MenuItem25,
-                             form().MenuItem26}));
+            (QList<QAction*>{form().MenuItem7, form().MenuItem3, form().MenuItem20,
+                             form().MenuItem25, form().MenuItem26}));
   EXPECT_EQ(form().MenuItem26->text(), QStringLiteral("Add to portfolio\u2026"));
 }
 

@@ -1,6 +1,6 @@
 // The "Trades" page: the loaded trades with what the file says of each,
 // the columns the file never fills hidden, sorting, the count and sum, and
-// copying under the column titles.
+// copying under the column titles; a portfolio's every strategy's trades.
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -86,6 +86,51 @@ TEST_F(Trades, APlainListShowsItsResultsAloneAndCopiesUnderTheTitles) {
       QItemSelectionModel::Select);
   form.MenuItem23Click();
   EXPECT_EQ(QApplication::clipboard()->text(), "Net\n1\n-2\n");
+}
+
+// With strategies added, the page lists every strategy's trades, each row
+// named by its strategy's file; with the added ones removed, the uploaded
+// list's page is as the upload showed it.
+TEST_F(Trades, APortfolioListsEveryStrategysTradesByName) {
+  const QString a = QStringLiteral(ORVEL_FIXTURES_DIR "/portfolio_a.csv");
+  const QString b = QStringLiteral(ORVEL_FIXTURES_DIR "/portfolio_b.csv");
+  Upload(a);
+  const QAbstractItemModel* model = form.TradesView1->model();
+  const int columns = model->columnCount();
+  const QString label = form.TradesLabel1->text();
+  ASSERT_EQ(Column("Strategy"), -1);
+
+  prompts.OpenAnswers.push_back(b);
+  form.MenuItem26->trigger();
+  ASSERT_EQ(form.State.Portfolio.size(), 2u);
+  const std::size_t countA = form.State.Portfolio[0].Values.size();
+  const std::size_t countB = form.State.Portfolio[1].Values.size();
+  ASSERT_EQ(model->rowCount(), static_cast<int>(countA + countB));
+  EXPECT_EQ(Column("Strategy"), 0);
+  EXPECT_FALSE(form.TradesView1->isColumnHidden(0));
+  EXPECT_EQ(Cell(0, "Strategy"), "portfolio_a.csv");
+  EXPECT_EQ(Cell(0, "Symbol"), "MES");
+  EXPECT_EQ(Cell(static_cast<int>(countA), "Strategy"), "portfolio_b.csv");
+  EXPECT_EQ(Cell(static_cast<int>(countA), "Symbol"), "MNQ");
+  EXPECT_EQ(Cell(static_cast<int>(countA), "Net").toDouble(), form.State.Portfolio[1].Values[0]);
+  EXPECT_EQ(Cell(static_cast<int>(countA + countB - 1), "Net").toDouble(),
+            form.State.Portfolio[1].Values.back());
+  EXPECT_TRUE(form.TradesLabel1->text().startsWith(
+      QStringLiteral("%1 trades of 2 strategies, sum ").arg(countA + countB)))
+      << form.TradesLabel1->text().toStdString();
+
+  // Sorted by strategy, then copied under the titles.
+  form.TradesView1->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(Cell(0, "Strategy"), "portfolio_b.csv");
+  form.TradesView1->sortByColumn(-1, Qt::AscendingOrder);
+
+  form.PortfolioTable1->setCurrentCell(1, 0);
+  form.PortfolioButton1Click();
+  ASSERT_EQ(form.State.Portfolio.size(), 1u);
+  EXPECT_EQ(model->rowCount(), static_cast<int>(countA));
+  EXPECT_EQ(model->columnCount(), columns);
+  EXPECT_EQ(Column("Strategy"), -1);
+  EXPECT_EQ(form.TradesLabel1->text(), label);
 }
 
 }  // namespace
