@@ -276,8 +276,8 @@ void TForm1::BuildRiskPages() {
                      Regional);
   const orvel::TDoubleDynArray original = State.SimOriginal();
   if (!original.empty() &&
-      BuildFanChartOn(Chart6, State.SimBands(), original,
-                      State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear,
+      BuildFanChartOn(Chart6, State.SimBands(), original, State.SimAggregate().InitialBalance,
+                      State.SimRisk().TradesPerYear,
                       State.Comparison ? std::span<const double>(State.Comparison->Path)
                                        : std::span<const double>()))
     Chart6->replot();
@@ -303,33 +303,33 @@ void TForm1::ShowRunSettings() {
 }
 
 void TForm1::MenuItem21Click() {
-  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Risk_Report"), [this](const QString& path,
-                                                                          const QString& title,
-                                                                          const QString& subtitle) {
-    orvel::TRiskReport risk;
-    risk.Settings = State.SimSettingsAsChosen();
-    risk.Seed = State.SimSeed();
-    risk.SeedFixed = State.SimSeedFixed;
-    risk.TradeCount = State.SimTradeCount;
-    risk.TradesChosen = State.SimTradesChosen;
-    risk.Monthly = State.SimMonthly;
-    risk.RequiredCapital = State.SimRequiredCapital;
-    risk.FractionCurve = State.SimFractionCurve;
-    risk.KellyFraction = State.SimKellyFraction;
-    risk.PercentRisk = State.SimPercentRisk;
-    risk.Evidence = State.SimEvidence;
-    risk.Comparison = State.Comparison;
-    risk.Portfolio = State.SimPortfolio;
-    risk.Risk = State.SimRisk();
-    risk.BandPaths = State.SimBands().PathCount;
-    risk.RunPaths = State.SimPathCount();
-    const orvel::TDoubleDynArray original = State.SimOriginal();
-    risk.FanChartPngBase64 =
-        FanChartSnapshot(State.SimBands(), original,
-                         State.SimAggregate().InitialBalance, State.SimRisk().TradesPerYear)
-            .toStdString();
-    BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title, subtitle, Regional);
-  });
+  ExportHtmlReport(QStringLiteral("My_MonteCarloSim_Risk_Report"),
+                   [this](const QString& path, const QString& title, const QString& subtitle) {
+                     orvel::TRiskReport risk;
+                     risk.Settings = State.SimSettingsAsChosen();
+                     risk.Seed = State.SimSeed();
+                     risk.SeedFixed = State.SimSeedFixed;
+                     risk.TradeCount = State.SimTradeCount;
+                     risk.TradesChosen = State.SimTradesChosen;
+                     risk.Monthly = State.SimMonthly;
+                     risk.RequiredCapital = State.SimRequiredCapital;
+                     risk.FractionCurve = State.SimFractionCurve;
+                     risk.KellyFraction = State.SimKellyFraction;
+                     risk.PercentRisk = State.SimPercentRisk;
+                     risk.Evidence = State.SimEvidence;
+                     risk.Comparison = State.Comparison;
+                     risk.Portfolio = State.SimPortfolio;
+                     risk.Risk = State.SimRisk();
+                     risk.BandPaths = State.SimBands().PathCount;
+                     risk.RunPaths = State.SimPathCount();
+                     const orvel::TDoubleDynArray original = State.SimOriginal();
+                     risk.FanChartPngBase64 = FanChartSnapshot(State.SimBands(), original,
+                                                               State.SimAggregate().InitialBalance,
+                                                               State.SimRisk().TradesPerYear)
+                                                  .toStdString();
+                     BuildHtmlReportWithRisk(Chart1, State.SimAggregate(), risk, path, title,
+                                             subtitle, Regional);
+                   });
 }
 
 void TForm1::MenuItem22Click() {

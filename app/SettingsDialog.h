@@ -40,9 +40,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/risk/RiskSettings.h"
 #include "engine/common/SimTypes.h"
 #include "engine/common/TradeRecord.h"
+#include "engine/risk/RiskSettings.h"
 #include "import/TradeFilter.h"
 #include "text/Regional.h"
 

@@ -43,8 +43,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/paths/Memory.h"
 #include "engine/common/Random.h"
+#include "engine/paths/Memory.h"
 #include "engine/paths/Simulation.h"
 #include "import/TradeList.h"
 

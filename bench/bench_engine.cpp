@@ -44,17 +44,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/evidence/Evidence.h"
 #include "engine/paths/Aggregate.h"
 #include "engine/paths/DisplayPaths.h"
-#include "engine/evidence/Evidence.h"
-#include "engine/sizing/FractionCurve.h"
 #include "engine/paths/Memory.h"
 #include "engine/paths/PathGenerator.h"
 #include "engine/paths/PathLanes.h"
-#include "engine/portfolio/Portfolio.h"
-#include "engine/sizing/RequiredCapital.h"
-#include "engine/risk/RiskSettings.h"
 #include "engine/paths/Simulation.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/risk/RiskSettings.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "tests/core/engine_reference.h"
 
 #ifdef ORVEL_GLIBC_HEAP
@@ -437,10 +437,9 @@ void BM_PathRoute(benchmark::State& state) {
     benchmark::DoNotOptimize(run.Summaries.data());
   }
   state.SetLabel(std::string(withReplacement ? "with replacement" : "shuffled") +
-                 (route == 0
-                      ? ", scalar"
-                      : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
-                            hwy::TargetName(LaneTarget()) + ")"));
+                 (route == 0 ? ", scalar"
+                             : ", lanes (" + std::to_string(LaneGroupSize(recipe)) + " paths, " +
+                                   hwy::TargetName(LaneTarget()) + ")"));
   SetPathRoute(TPathRoute::Lanes);
   AllowLaneTargets(0);
   state.counters["Points/s"] =

@@ -25,10 +25,10 @@
 #include "charts/Chart.h"
 #include "charts/Distribution.h"
 #include "charts/FanChart.h"
-#include "engine/risk/BalanceBands.h"
 #include "engine/paths/Memory.h"
 #include "engine/paths/Range.h"
 #include "engine/paths/Simulation.h"
+#include "engine/risk/BalanceBands.h"
 #include "report/Statistics.h"
 #include "tests/core/engine_reference.h"
 

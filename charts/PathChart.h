@@ -14,9 +14,9 @@
 #include <span>
 #include <utility>
 
-#include "engine/paths/PathStore.h"
 #include "engine/common/Random.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathStore.h"
 
 class TChart;
 class TDrawnLineCache;

@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
-#include "engine/risk/BalanceBands.h"
-#include "engine/paths/PathStore.h"
 #include "engine/common/Random.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathStore.h"
+#include "engine/risk/BalanceBands.h"
 
 #if defined(_WIN32)
 #define ORVEL_REPORT_MODULE_EXPORT __declspec(dllexport)
@@ -26,7 +26,7 @@ namespace orvel::cli {
 
 struct TReportChartRequest {
   std::shared_ptr<const TPathRows> Subset;  // the window's 100-line sample
-  int SimPathCount = 0;                    // paths in the run
+  int SimPathCount = 0;                     // paths in the run
   const TMC_Aggregate* Aggregate = nullptr;
   TRandom* Colors = nullptr;  // the run's generator, where the run left it
   std::string Watermark;

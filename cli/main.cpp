@@ -390,9 +390,10 @@ int Run(int argc, char** argv) {
     simulate.Weights = weights;
     if (portfolio) simulate.Files = simulateFiles;
     if (simulateFiles.size() > 1 && !portfolio)
-      throw TCliExit(ExitUsage, "simulate takes one trade file, or several with --portfolio to "
-                                "run them together as one portfolio; got " +
-                                    std::to_string(simulateFiles.size()) + " files.");
+      throw TCliExit(ExitUsage,
+                     "simulate takes one trade file, or several with --portfolio to "
+                     "run them together as one portfolio; got " +
+                         std::to_string(simulateFiles.size()) + " files.");
     if (weightsOption->count() > 0 && !portfolio)
       throw TCliExit(ExitUsage, "--weights sets the multipliers of a portfolio; add --portfolio.");
     simulate.Column = simulateColumn;

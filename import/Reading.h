@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/common/SimTypes.h"
-#include "import/readers/HtmlTables.h"
 #include "import/Import.h"
 #include "import/Readers.h"
 #include "import/TradeList.h"
+#include "import/readers/HtmlTables.h"
 #include "text/Regional.h"
 
 namespace orvel {

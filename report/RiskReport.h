@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/common/SimTypes.h"
 #include "engine/evidence/Compare.h"
 #include "engine/evidence/Evidence.h"
-#include "engine/sizing/FractionCurve.h"
-#include "engine/sizing/RequiredCapital.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/common/SimTypes.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "report/MonthlyResults.h"
 #include "report/PortfolioText.h"
 #include "report/Statistics.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -373,7 +373,7 @@ std::string UnitLabel(std::string_view label, TUnit unit, bool stepsAreDays) {
   // A step in a title and in words: "Average Trade", "per trading day".
   for (const auto& [mark, trades, days] :
        {std::tuple<std::string_view, std::string_view, std::string_view>{"{Steps}", "Trades",
-                                                                        "Trading Days"},
+                                                                         "Trading Days"},
         {"{Step}", "Trade", "Trading Day"},
         {"{step}", "trade", "trading day"}}) {
     if (const std::size_t at = text.find(mark); at != std::string::npos)

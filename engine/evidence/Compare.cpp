@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/paths/PathEvaluator.h"
 #include "engine/common/Random.h"
+#include "engine/paths/PathEvaluator.h"
 #include "engine/risk/RiskAggregate.h"
 
 namespace orvel {

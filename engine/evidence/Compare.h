@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/paths/PathRules.h"
-#include "engine/risk/RiskSettings.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathRules.h"
 #include "engine/paths/Simulation.h"
+#include "engine/risk/RiskSettings.h"
 
 namespace orvel {
 

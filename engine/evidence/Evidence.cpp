@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/common/Sort.h"
 #include "engine/paths/Aggregate.h"
 #include "engine/paths/PathStream.h"
-#include "engine/common/Sort.h"
 
 namespace orvel {
 namespace {

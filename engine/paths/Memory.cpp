@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/paths/Aggregate.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/Aggregate.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -257,7 +257,8 @@ TMemoryNeed MemoryNeedOf(const TRunPlan& plan) {
     const double column = held ? rounds : bandPaths;
     need.Samples += 5 * row + threads * column * sizeof(double);
   }
-  if (plan.Charts || plan.Report) need.Samples += (held ? std::min(rounds, kChartSampleRows) : 1) * row;
+  if (plan.Charts || plan.Report)
+    need.Samples += (held ? std::min(rounds, kChartSampleRows) : 1) * row;
 
   // Each thread's scratch row and shuffled list, and the groups of paths
   // drawn ahead of a path sink.

@@ -48,8 +48,8 @@ inline bool PathsFit(double rows, std::size_t points, std::size_t bytes) {
 
 // What a run will hold, which decides how much memory it needs.
 struct TRunPlan {
-  std::int64_t Rounds = 0;      // paths, the original series included
-  std::size_t Trades = 0;       // trades per path (a path has Trades + 1 points)
+  std::int64_t Rounds = 0;  // paths, the original series included
+  std::size_t Trades = 0;   // trades per path (a path has Trades + 1 points)
   // Every path readable to the end (the window, a report): held when their
   // points take at most HeldPathBytes, otherwise drawn again when read.
   bool KeepPaths = false;

@@ -32,8 +32,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/paths/PathRules.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathRules.h"
 
 namespace orvel {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <span>
 
-#include "engine/paths/PathRules.h"
 #include "engine/common/RunControl.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathRules.h"
 
 namespace orvel {
 

@@ -823,17 +823,17 @@ std::int64_t ChosenTarget() {
 }
 
 // Calls the lanes' function `F` compiled for the chosen target.
-#define ORVEL_LANE_CALL(F, ...)                                            \
-  [&] {                                                                   \
-    switch (ChosenTarget()) {                                             \
-      ORVEL_LANE_CASE_AVX3(F, __VA_ARGS__)                                \
-      ORVEL_LANE_CASE_AVX2(F, __VA_ARGS__)                                \
-      ORVEL_LANE_CASE_SSE4(F, __VA_ARGS__)                                \
-      ORVEL_LANE_CASE_SSSE3(F, __VA_ARGS__)                               \
-      default:                                                            \
-        break;                                                            \
-    }                                                                     \
-    return HWY_STATIC_DISPATCH(F)(__VA_ARGS__);                           \
+#define ORVEL_LANE_CALL(F, ...)                 \
+  [&] {                                         \
+    switch (ChosenTarget()) {                   \
+      ORVEL_LANE_CASE_AVX3(F, __VA_ARGS__)      \
+      ORVEL_LANE_CASE_AVX2(F, __VA_ARGS__)      \
+      ORVEL_LANE_CASE_SSE4(F, __VA_ARGS__)      \
+      ORVEL_LANE_CASE_SSSE3(F, __VA_ARGS__)     \
+      default:                                  \
+        break;                                  \
+    }                                           \
+    return HWY_STATIC_DISPATCH(F)(__VA_ARGS__); \
   }()
 #if HWY_TARGETS & HWY_AVX3
 #define ORVEL_LANE_CASE_AVX3(F, ...) \

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/paths/PathGenerator.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathGenerator.h"
 
 namespace orvel {
 

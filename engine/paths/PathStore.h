@@ -13,10 +13,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/paths/Memory.h"
-#include "engine/paths/PathGenerator.h"
 #include "engine/common/RunControl.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/Memory.h"
+#include "engine/paths/PathGenerator.h"
 
 namespace orvel {
 

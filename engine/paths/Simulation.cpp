@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/common/TradeTransforms.h"
 #include "engine/paths/Aggregate.h"
 #include "engine/paths/DisplayPaths.h"
 #include "engine/paths/PathGenerator.h"
-#include "engine/common/TradeTransforms.h"
 
 namespace orvel {
 

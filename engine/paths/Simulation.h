@@ -10,13 +10,13 @@
 #include <span>
 #include <vector>
 
-#include "engine/risk/BalanceBands.h"
-#include "engine/paths/PathStore.h"
 #include "engine/common/Random.h"
-#include "engine/risk/RiskAggregate.h"
-#include "engine/risk/RiskSettings.h"
 #include "engine/common/RunControl.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathStore.h"
+#include "engine/risk/BalanceBands.h"
+#include "engine/risk/RiskAggregate.h"
+#include "engine/risk/RiskSettings.h"
 #include "engine/sizing/Sizing.h"
 
 namespace orvel {

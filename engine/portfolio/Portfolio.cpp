@@ -7,8 +7,8 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "engine/paths/PathGenerator.h"
 #include "engine/common/Random.h"
+#include "engine/paths/PathGenerator.h"
 #include "engine/risk/RiskSettings.h"
 
 namespace orvel {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/SimTypes.h"
 #include "engine/common/RunControl.h"
+#include "engine/common/SimTypes.h"
+#include "engine/common/TradeRecord.h"
 #include "engine/paths/Simulation.h"
 #include "engine/time/TimeScale.h"
-#include "engine/common/TradeRecord.h"
 
 namespace orvel {
 
@@ -72,7 +72,8 @@ struct TPortfolioDays {
 
 // The first strategy with a trade that has no close time (it cannot join a
 // portfolio), or none.
-std::optional<std::size_t> StrategyWithoutCloseTimes(std::span<const TPortfolioStrategy> strategies);
+std::optional<std::size_t> StrategyWithoutCloseTimes(
+    std::span<const TPortfolioStrategy> strategies);
 
 // The timeline of `strategies` (every trade with a close time; at least one
 // trade each), each trade's result less `cost` and times the strategy's
@@ -109,18 +110,18 @@ void DefaultPortfolioBlocks(TRiskSettings& risk, bool withReplacement, bool bloc
 
 // What each strategy contributes to the portfolio's paths.
 struct TStrategyContribution {
-  double Net = 0;             // the sum of its daily results
-  double EndMean = 0;         // what it adds to a path's end balance on average
-  double EndShare = 0;        // EndMean in % of the portfolio's (none when that is 0: 0)
-  double DrawdownMean = 0;    // its results summed over a worst path's deepest fall, on average
-  double DrawdownShare = 0;   // DrawdownMean in % of the falls' mean depth (a loss counts +)
+  double Net = 0;            // the sum of its daily results
+  double EndMean = 0;        // what it adds to a path's end balance on average
+  double EndShare = 0;       // EndMean in % of the portfolio's (none when that is 0: 0)
+  double DrawdownMean = 0;   // its results summed over a worst path's deepest fall, on average
+  double DrawdownShare = 0;  // DrawdownMean in % of the falls' mean depth (a loss counts +)
 };
 struct TPortfolioContribution {
   std::vector<TStrategyContribution> Strategies;
-  double WorstPercent = 5;      // the share of paths taken as the worst
-  std::size_t WorstPaths = 0;   // how many paths that is (at least one)
-  double MeanDrawdown = 0;      // their deepest falls' mean depth, in money
-  double EndMean = 0;           // the portfolio's mean net profit over the paths
+  double WorstPercent = 5;     // the share of paths taken as the worst
+  std::size_t WorstPaths = 0;  // how many paths that is (at least one)
+  double MeanDrawdown = 0;     // their deepest falls' mean depth, in money
+  double EndMean = 0;          // the portfolio's mean net profit over the paths
 };
 
 // The contributions in the run of the portfolio's days `run` (Simulate of

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/paths/Aggregate.h"
 #include "engine/common/Sort.h"
+#include "engine/paths/Aggregate.h"
 
 namespace orvel {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/risk/RiskSettings.h"
 #include "engine/common/RunControl.h"
 #include "engine/common/SimTypes.h"
+#include "engine/risk/RiskSettings.h"
 
 namespace orvel {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/paths/Aggregate.h"
 #include "engine/common/Sort.h"
 #include "engine/common/TradeTransforms.h"
+#include "engine/paths/Aggregate.h"
 
 namespace orvel {
 

@@ -28,10 +28,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/sizing/FractionCurve.h"
+#include "engine/common/SimTypes.h"
 #include "engine/paths/PathRules.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/common/SimTypes.h"
+#include "engine/sizing/FractionCurve.h"
 
 namespace orvel {
 

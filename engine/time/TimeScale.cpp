@@ -7,8 +7,8 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/paths/Aggregate.h"
 #include "engine/common/Sort.h"
+#include "engine/paths/Aggregate.h"
 
 namespace orvel {
 

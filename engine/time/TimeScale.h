@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/risk/RiskAggregate.h"
 #include "engine/common/RunControl.h"
 #include "engine/common/SimTypes.h"
 #include "engine/common/TradeRecord.h"
+#include "engine/risk/RiskAggregate.h"
 
 namespace orvel {
 

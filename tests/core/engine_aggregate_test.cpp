@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Aggregate.h"
 #include "engine/common/Sort.h"
+#include "engine/paths/Aggregate.h"
 #include "tests/core/engine_reference.h"
 #include "text/Numbers.h"
 

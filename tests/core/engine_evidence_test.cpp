@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/evidence/Evidence.h"
 #include "engine/common/RunControl.h"
+#include "engine/evidence/Evidence.h"
 #include "report/EvidenceText.h"
 
 namespace orvel {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/portfolio/Portfolio.h"
 #include "engine/common/Random.h"
-#include "engine/risk/RiskSettings.h"
 #include "engine/paths/Simulation.h"
+#include "engine/portfolio/Portfolio.h"
+#include "engine/risk/RiskSettings.h"
 
 namespace orvel {
 namespace {
@@ -47,18 +47,19 @@ TPortfolioStrategy Strategy(std::string name, TTradeRecords records, double mult
 // in the evening), Saturday the 6th and Monday the 8th; B from Tuesday the
 // 9th to Friday the 12th, at half size. Sunday the 7th has no trade.
 std::vector<TPortfolioStrategy> TwoInJanuary() {
-  return {Strategy("a.csv", {Trade(SecondsAt(2024, 1, 5, 9), 10), Trade(SecondsAt(2024, 1, 5, 23), -4),
-                             Trade(SecondsAt(2024, 1, 6), 7), Trade(SecondsAt(2024, 1, 8, 0), -3)}),
-          Strategy("b.csv", {Trade(SecondsAt(2024, 1, 12), 8), Trade(SecondsAt(2024, 1, 9), -6)}, 0.5)};
+  return {
+      Strategy("a.csv", {Trade(SecondsAt(2024, 1, 5, 9), 10), Trade(SecondsAt(2024, 1, 5, 23), -4),
+                         Trade(SecondsAt(2024, 1, 6), 7), Trade(SecondsAt(2024, 1, 8, 0), -3)}),
+      Strategy("b.csv", {Trade(SecondsAt(2024, 1, 12), 8), Trade(SecondsAt(2024, 1, 9), -6)}, 0.5)};
 }
 
 TEST(PortfolioDays, LaysEachStrategysDailyNetOnWeekdaysAndTradedWeekendDays) {
   const std::vector<TPortfolioStrategy> strategies = TwoInJanuary();
   const TPortfolioDays days = PortfolioDays(strategies, /*cost=*/1);
   // Fri 5, Sat 6 (a trade closed), Mon 8 .. Fri 12; not Sun 7.
-  const std::vector<TDayNumber> timeline = {DayAt(2024, 1, 5), DayAt(2024, 1, 6), DayAt(2024, 1, 8),
-                                            DayAt(2024, 1, 9), DayAt(2024, 1, 10), DayAt(2024, 1, 11),
-                                            DayAt(2024, 1, 12)};
+  const std::vector<TDayNumber> timeline = {
+      DayAt(2024, 1, 5),  DayAt(2024, 1, 6),  DayAt(2024, 1, 8), DayAt(2024, 1, 9),
+      DayAt(2024, 1, 10), DayAt(2024, 1, 11), DayAt(2024, 1, 12)};
   EXPECT_EQ(days.Days, timeline);
   // Each trade less the cost of 1, times the multiplier.
   const std::vector<double> a = {(10 - 1) + (-4 - 1), 7 - 1, -3 - 1, 0, 0, 0, 0};
@@ -300,10 +301,9 @@ TEST(PortfolioContribution, StrategiesPartsAddUpToTheWorstPathsFalls) {
     double SkipPct;
     bool Blocks;
   };
-  for (const TCase& k : {TCase{"shuffled days", false, 0, false},
-                         TCase{"days with replacement", true, 0, false},
-                         TCase{"blocks of days", true, 0, true},
-                         TCase{"blocks, missed days", true, 20, true}}) {
+  for (const TCase& k :
+       {TCase{"shuffled days", false, 0, false}, TCase{"days with replacement", true, 0, false},
+        TCase{"blocks of days", true, 0, true}, TCase{"blocks, missed days", true, 20, true}}) {
     SCOPED_TRACE(k.Name);
     TSimulationOptions options = DayBlocks(300);
     options.WithReplacement = k.Replacement;
@@ -331,9 +331,7 @@ TEST(PortfolioContribution, StrategiesPartsAddUpToTheWorstPathsFalls) {
     EXPECT_NEAR(endShares, 100, 1e-9);
     // A strategy's expected part of a path: its mean day for each day taken.
     const double net0 = std::accumulate(days.Results[0].begin(), days.Results[0].end(), 0.0);
-    EXPECT_NEAR(c->Strategies[0].EndMean,
-                net0 * (1 - k.SkipPct / 100),
-                1e-9 * std::abs(net0));
+    EXPECT_NEAR(c->Strategies[0].EndMean, net0 * (1 - k.SkipPct / 100), 1e-9 * std::abs(net0));
   }
   // Not additive under compounding.
   TSimulationOptions compounding = DayBlocks(50);

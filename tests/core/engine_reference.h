@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/paths/PathRules.h"
 #include "engine/common/Random.h"
 #include "engine/common/SimTypes.h"
+#include "engine/paths/PathRules.h"
 
 namespace orvel {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/sizing/FractionCurve.h"
 #include "engine/common/Random.h"
-#include "engine/sizing/RequiredCapital.h"
-#include "engine/paths/Simulation.h"
-#include "engine/sizing/Sizing.h"
 #include "engine/common/TradeTransforms.h"
+#include "engine/paths/Simulation.h"
+#include "engine/sizing/FractionCurve.h"
+#include "engine/sizing/RequiredCapital.h"
+#include "engine/sizing/Sizing.h"
 
 namespace orvel {
 namespace {

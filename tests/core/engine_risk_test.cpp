@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/TradeTransforms.h"
 #include "engine/paths/Aggregate.h"
+#include "engine/paths/Simulation.h"
 #include "engine/risk/BalanceBands.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/paths/Simulation.h"
-#include "engine/common/TradeTransforms.h"
 #include "tests/core/engine_reference.h"
 
 namespace orvel {

@@ -19,16 +19,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/paths/Aggregate.h"
-#include "engine/risk/BalanceBands.h"
 #include "engine/evidence/Evidence.h"
+#include "engine/paths/Aggregate.h"
 #include "engine/paths/PathGenerator.h"
 #include "engine/paths/PathStream.h"
+#include "engine/paths/Simulation.h"
 #include "engine/portfolio/Portfolio.h"
-#include "engine/sizing/RequiredCapital.h"
+#include "engine/risk/BalanceBands.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/paths/Simulation.h"
+#include "engine/sizing/RequiredCapital.h"
 #include "engine/time/TimeScale.h"
 #include "tests/core/engine_reference.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/common/Random.h"
+#include "engine/common/TradeTransforms.h"
+#include "engine/paths/Simulation.h"
 #include "engine/risk/RiskSettings.h"
 #include "engine/risk/RiskSettingsText.h"
-#include "engine/paths/Simulation.h"
 #include "engine/sizing/Sizing.h"
-#include "engine/common/TradeTransforms.h"
 
 namespace orvel {
 namespace {

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <span>
 
-#include "engine/risk/BalanceBands.h"
 #include "engine/paths/PathRules.h"
 #include "engine/paths/Range.h"
+#include "engine/paths/Simulation.h"
+#include "engine/risk/BalanceBands.h"
 #include "engine/risk/RiskAggregate.h"
 #include "engine/risk/RiskSettings.h"
-#include "engine/paths/Simulation.h"
 #include "report/Statistics.h"
 #include "tests/core/engine_reference.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "import/CodePages.h"
-#include "import/readers/HtmlTables.h"
 #include "import/TradeList.h"
+#include "import/readers/HtmlTables.h"
 #include "trade_records_check.h"
 
 namespace {

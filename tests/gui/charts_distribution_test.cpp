@@ -11,8 +11,8 @@
 #include "charts/Chart.h"
 #include "charts/ChartSetup.h"
 #include "charts/Distribution.h"
-#include "engine/common/Histogram.h"
 #include "charts_test_support.h"
+#include "engine/common/Histogram.h"
 
 namespace {
 

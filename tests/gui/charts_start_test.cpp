@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "app/RadioGroup.h"
-#include "engine/common/Histogram.h"
 #include "charts_test_support.h"
+#include "engine/common/Histogram.h"
 
 namespace {
 
@@ -177,8 +177,7 @@ TEST_F(StartCommand, TradesTooLargeToSimulateAreRefusedAndTheLastRunStays) {
     form().Button2Click();
     FAIL() << "trades of 1e308 must reach the application's error handler";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("too large to simulate"), std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find("too large to simulate"), std::string::npos) << e.what();
   }
   EXPECT_EQ(form().State.SimPaths(), paths) << "no store is replaced";
   EXPECT_EQ(form().State.SimAggregate().MeanEndBalance, last.MeanEndBalance);
