@@ -344,8 +344,10 @@ std::string FormatFigure(const TFigureValue& value, TValueFormat format, TUnit u
   std::string text = FormatFigure(value, format, style, regional);
   // "1 trade" but "1.00 trades": the singular for the whole number one only.
   const bool one = format == F::Count && FigureAsDouble(value) == 1;
-  if (const std::string_view word = UnitWord(unit, !one); !word.empty())
-    text += " " + std::string(word);
+  if (const std::string_view word = UnitWord(unit, !one); !word.empty()) {
+    text += ' ';
+    text += word;
+  }
   return text;
 }
 
