@@ -53,25 +53,11 @@ void SetButtonLook(QPushButton* button, int pointSize, const QString& caption) {
   button->setText(caption);
 }
 
-// What the progress window says the run is doing.
+// What the progress window says the run is doing: the step's name, as the
+// command line's progress bar gives it, the paths in full words.
 QString PhaseText(orvel::TRunPhase phase) {
-  switch (phase) {
-    case orvel::TRunPhase::Paths:
-      return QStringLiteral("Simulating the paths...");
-    case orvel::TRunPhase::Bands:
-      return QStringLiteral("Balance bands...");
-    case orvel::TRunPhase::RiskFigures:
-      return QStringLiteral("Risk figures...");
-    case orvel::TRunPhase::SizingAnswers:
-      return QStringLiteral("Required capital...");
-    case orvel::TRunPhase::Evidence:
-      return QStringLiteral("Evidence...");
-    case orvel::TRunPhase::Portfolio:
-      return QStringLiteral("Portfolio figures...");
-    case orvel::TRunPhase::TimeFigures:
-      return QStringLiteral("Time figures...");
-  }
-  return QStringLiteral("Simulating the paths...");
+  if (phase == orvel::TRunPhase::Paths) return QStringLiteral("Simulating the paths...");
+  return QString::fromUtf8(orvel::RunPhaseName(phase)) + QStringLiteral("...");
 }
 
 // Why a run cannot start, in the window's words: a setting is named by its
